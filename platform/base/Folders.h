@@ -1,0 +1,35 @@
+#pragma once
+// The folders the system works in. Paths inside the system are wide texts written with "\" as
+// on Windows; PathFromWide is the one place that turns them into file-system paths.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder of the running executable (the "program folder"; data files lie beside it).
+// ONDREL_PROGRAM_DIR overrides it, so tests and scripts/run can point at the source tree's data.
+std::filesystem::path ProgramFolder();
+
+// "Local application data": $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path LocalAppDataFolder();
+
+// Where the settings store keeps its file: $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path ConfigFolder();
+
+// A private temporary folder of this user: $TMPDIR (else /tmp) + "/ondrel-<uid>", created with
+// mode 0700 and refused (empty path) when it exists but is not a folder owned by this user
+// with that mode, so no other user can plant or read files there.
+std::filesystem::path PrivateTempFolder();
+
+// A wide system path ("skin\\XML\\Main.xml", "C:\\a\\b.json") as a file-system path: UTF-8,
+// every backslash turned into "/". Nothing else is changed.
+std::filesystem::path PathFromWide(std::wstring_view path);
+// The reverse for texts shown or stored by the system: UTF-8 path bytes as a wide text.
+std::wstring WideFromPath(const std::filesystem::path& path);
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool EnsureFolder(const std::filesystem::path& folder);
+
+}  // namespace platform
