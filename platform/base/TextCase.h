@@ -1,0 +1,12 @@
+#pragma once
+// Case-insensitive comparison of the names the registry and INI files match without regard to
+// case (key paths, value names, sections, keys). Only ASCII letters are folded: every name the
+// system uses is ASCII or has no case, and the result does not depend on the process locale.
+
+#include <string_view>
+
+namespace platform {
+
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b);
+
+}  // namespace platform
