@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
 #include <exception>
 #include <memory>
 
@@ -62,8 +63,8 @@ bool ReadAll(int fd, std::string& out) {
 std::string CJsonFile::MakeTimeId() const {
     const platform::LocalTime now = platform::GetClock().GetLocalTime();
     char buffer[200] = {};
-    std::snprintf(buffer, sizeof(buffer), "%d_%02d_%02d_%02d_%02d_%02d_%03d", now.year,
-                  now.month, now.day, now.hour, now.minute, now.second, now.milliseconds);
+    std::snprintf(buffer, sizeof(buffer), "%d_%02d_%02d_%02d_%02d_%02d_%03d", now.year, now.month,
+                  now.day, now.hour, now.minute, now.second, now.milliseconds);
     return buffer;
 }
 

@@ -10,8 +10,7 @@ constexpr size_t kRightMargin = 74;
 
 bool HasComment(const Json::Value& value) {
     return value.hasComment(Json::commentBefore) ||
-           value.hasComment(Json::commentAfterOnSameLine) ||
-           value.hasComment(Json::commentAfter);
+           value.hasComment(Json::commentAfterOnSameLine) || value.hasComment(Json::commentAfter);
 }
 
 }  // namespace
@@ -251,7 +250,9 @@ void StyledJsonWriter::WriteWithIndent(const std::string& text) {
     document_ += text;
 }
 
-void StyledJsonWriter::Indent() { indentString_.append(kIndentSize, ' '); }
+void StyledJsonWriter::Indent() {
+    indentString_.append(kIndentSize, ' ');
+}
 
 void StyledJsonWriter::Unindent() {
     indentString_.resize(indentString_.size() >= kIndentSize ? indentString_.size() - kIndentSize

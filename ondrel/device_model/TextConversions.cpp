@@ -153,7 +153,9 @@ bool ReadLedEffectList(const Json::Value& list, std::vector<LightInfo>& records,
     return true;
 }
 
-std::wstring Utf8ToUi(std::string utf8) { return Utf8ToCString(utf8); }
+std::wstring Utf8ToUi(std::string utf8) {
+    return Utf8ToCString(utf8);
+}
 
 std::wstring Utf8ToCString(std::string_view utf8) {
     return platform::WideFromUtf8(utf8.substr(0, utf8.find('\0')));

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,6 +55,99 @@ protected:
     fs::path folder_;
     CJsonFile json_;
 };
+
+// One document with every form the layout has: nested objects, short arrays on one line,
+// arrays at and below the right margin, an array of 25 values, arrays of objects and of
+// arrays, empty containers, non-ASCII and control characters, 64-bit numbers, doubles,
+// booleans and null. Only numbers past the signed 64-bit range are unsigned, as the reader
+// gives them back.
+Json::Value GoldenDocument() {
+    Json::Value doc(Json::objectValue);
+    doc["profilename"] = "\xE9\xBC\xA0\xE6\xA0\x87 Profil \xC3\xBC \xF0\x9F\x8E\xAE";
+    doc["profileUUID"] = "2025_01_01_00_00_00_005";
+    doc["Zeta"] = "upper case sorts first";
+    static const char kControl[] =
+        "tab\there\nquote\" back\\slash bell\x07 esc\x1B cr\r ff\f bs\b nul\0 del\x7F /";
+    doc["control"] = std::string(kControl, sizeof(kControl) - 1);
+    doc["active"] = true;
+    doc["hidden"] = false;
+    doc["nothing"] = Json::Value();
+    doc["count"] = 42;
+    doc["negative"] = -42;
+    doc["int64Min"] = Json::Int64(INT64_MIN);
+    doc["largePositive"] = Json::Int64(5000000000);
+    doc["int64Max"] = Json::Int64(INT64_MAX);
+    doc["uint64Max"] = Json::UInt64(UINT64_MAX);
+    doc["ratio"] = 0.1;
+    doc["half"] = -2.5;
+    doc["whole"] = 3.0;
+    doc["emptyObject"] = Json::Value(Json::objectValue);
+    doc["emptyArray"] = Json::Value(Json::arrayValue);
+    Json::Value& nested = doc["Device"][0];
+    nested["LightInfo"]["SelectItem"] = 2;
+    nested["LightInfo"]["MultiColor"] = true;
+    nested["LightInfo"]["Red"] = 255;
+    nested["DPIStages"]["Stage"]["Values"] = Json::Value(Json::arrayValue);
+    for (int v : {400, 800, 1600}) {
+        nested["DPIStages"]["Stage"]["Values"].append(v);
+    }
+    Json::Value& shortArray = doc["shortArray"];
+    for (int v : {1, 2, 3}) {
+        shortArray.append(v);
+    }
+    // 4 + 7 * 2 + 8 * 7 = 74: just at the margin, so one value per line
+    Json::Value& atMargin = doc["wrapsAtMargin"];
+    for (int i = 0; i < 8; ++i)
+        atMargin.append(1000000 + i);
+    // 4 + 7 * 2 + 7 * 7 + 6 = 73: one line
+    Json::Value& belowMargin = doc["belowMargin"];
+    for (int i = 0; i < 7; ++i)
+        belowMargin.append(1000000 + i);
+    belowMargin.append(100000);
+    Json::Value& mixed = doc["mixed"];
+    mixed.append(1);
+    mixed.append("two");
+    mixed.append(Json::Value());
+    mixed.append(false);
+    mixed.append(Json::Value(Json::arrayValue));
+    mixed.append(Json::Value(Json::objectValue));
+    Json::Value& many = doc["manyShortValues"];
+    for (int i = 0; i < 25; ++i)
+        many.append(i % 10);
+    Json::Value& objects = doc["LightList"];
+    for (int i = 0; i < 2; ++i) {
+        Json::Value item(Json::objectValue);
+        item["LEDREGMode"] = i;
+        item["LEDDirection"] = i == 1;
+        item["red"] = 10 * i;
+        objects.append(item);
+    }
+    objects.append(Json::Value());
+    Json::Value& arrays = doc["arrays"];
+    arrays[0].append(1);
+    arrays[0].append(2);
+    arrays[1] = Json::Value(Json::arrayValue);
+    arrays[2].append("x");
+    return doc;
+}
+std::string ReadGolden(const char* name) {
+    std::ifstream in(std::string(ONDREL_TEST_DATA_DIR) + "/json/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(JsonFileTest, WritesTheGoldenLayoutByteForByteAndReadsItBack) {
+    const Json::Value document = GoldenDocument();
+    ASSERT_EQ(json_.WriteJsonFile(WidePath("golden.json"), document), 0);
+    const std::string golden = ReadGolden("styled_document.json");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadBytes("golden.json"), golden);
+    EXPECT_EQ(json_.ReadJsonFile(WidePath("golden.json")), document);
+
+    // Rewriting what was read gives the same bytes again.
+    const Json::Value reread = json_.ReadJsonFile(WidePath("golden.json"));
+    ASSERT_EQ(json_.WriteJsonFile(WidePath("again.json"), reread), 0);
+    EXPECT_EQ(ReadBytes("again.json"), golden);
+}
 
 TEST_F(JsonFileTest, TimeIdFormatsTheLocalTime) {
     struct Case {

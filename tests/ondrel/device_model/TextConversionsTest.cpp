@@ -265,8 +265,8 @@ TEST(TextConversionTest, RemoveCharRemovesInPlace) {
 
 TEST(TextConversionTest, IsBlank) {
     const std::pair<const wchar_t*, bool> cases[] = {
-        {L"", true},         {L"   ", true},       {L"\t\r\n\v\f", true}, {L"\u3000\u00A0", true},
-        {L" a ", false},     {L"\tname\n", false}, {L"_", false},         {L"\u200B", false},
+        {L"", true},     {L"   ", true},       {L"\t\r\n\v\f", true}, {L"\u3000\u00A0", true},
+        {L" a ", false}, {L"\tname\n", false}, {L"_", false},         {L"\u200B", false},
     };
     for (const auto& [text, blank] : cases) {
         SCOPED_TRACE(testing::Message() << "text " << text);
@@ -282,8 +282,8 @@ TEST(DeviceRecordsTest, LedEffectLaysOutTimeAndCycleAfterEightZeroBytes) {
     effect.cycle = -1;
     uint8_t bytes[sizeof(LedEffect)];
     std::memcpy(bytes, &effect, sizeof(effect));
-    const uint8_t expected[24] = {1, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF};
+    const uint8_t expected[24] = {1, 0, 0, 0, 0, 0, 0, 8, 0,    0,    0,    0,
+                                  0, 0, 0, 0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(std::memcmp(bytes, expected, sizeof(expected)), 0);
 }
 
