@@ -5,8 +5,9 @@
 // without regard to ASCII case. A key exists when it was created or when a key below it exists,
 // as in the registry. A missing, unreadable or corrupt file reads as an empty store: every key
 // is then missing. Each call reads the file afresh and every change rewrites it whole through
-// WriteFileAtomically, so another program of the system sees the change at once. Calls may come
-// from any thread.
+// WriteFileAtomically, so another program of the system sees the change at once and a reader
+// never sees half a file. Calls may come from any thread; two processes changing the store at
+// the same instant may lose one of the two changes (the system changes one value at a time).
 
 #include <cstdint>
 #include <filesystem>
