@@ -1,0 +1,47 @@
+#pragma once
+// What a scenario says about one emulated CFU update target: its identity, the firmware it
+// runs, and the faults it injects.
+
+#include <cstdint>
+#include <vector>
+
+namespace devsim {
+
+// How the target answers an offer (the CFU offer response status values).
+enum class CfuOfferAnswer : uint8_t {
+    Skip = 0,
+    Accept = 1,
+    Reject = 2,
+    Busy = 3,
+    CommandReady = 4,
+    NotSupported = 0xFF,
+};
+
+struct CfuTargetConfig {
+    uint16_t vendorId = 0x320F;
+    uint16_t productId = 0x2289;
+    uint16_t usagePage = 0xFF0B;  // of the CFU collection
+    uint16_t usage = 0x0104;
+
+    uint32_t firmwareVersion = 0x01000000;
+    int bank = 0;  // the bank the firmware runs from, 0 or 1
+    uint8_t componentId = 0x20;
+    uint8_t role = 0;
+
+    // Answers to the offers in the order they arrive; the last one repeats. Empty: the target
+    // checks the offer itself (bank and version) and accepts a fitting one.
+    std::vector<CfuOfferAnswer> offerAnswers;
+    // Content records (by sequence number) answered with failStatus instead of success; -1 in
+    // the list stands for the last-block record.
+    std::vector<int> failRecords;
+    uint8_t failStatus = 0x01;  // CFU content status: 1 prepare error, 2 write error, ...
+    // From this sequence number on, each content response carries the answer to the record
+    // before (a late acknowledgement, one behind); -1 never.
+    int lateAckFrom = -1;
+    // Records after which the target unplugs itself; -1 never.
+    int unplugAfterRecords = -1;
+    // Content records the target leaves unanswered (by sequence number).
+    std::vector<int> silentRecords;
+};
+
+}  // namespace devsim

@@ -1,0 +1,465 @@
+#include "selvrin/CDownloadProcedure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "common/CfuDeviceDescription.h"
+#include "common/CfuResult.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DebugOutput.h"
+#include "selvrin/CfuSettings.h"
+#include "selvrin/FirmwareVersion.h"
+#include "selvrin/LittleEndian.h"
+
+namespace {
+
+// Offer response status byte (CFU offer response "status").
+constexpr size_t kOfferStatusByte = 13;
+enum OfferStatus : int {
+    kOfferSkip = 0,
+    kOfferAccept = 1,
+    kOfferReject = 2,
+    kOfferBusy = 3,
+    kOfferCommandReady = 4,
+    kOfferCommandNotSupported = 0xFF,
+};
+
+// Content response: sequence number at bytes 1-2, status at byte 5.
+constexpr size_t kContentSequenceByte = 1;
+constexpr size_t kContentStatusByte = 5;
+enum ContentStatus : uint8_t { kContentSuccess = 0, kContentWriteError = 2 };
+
+// Content packet flags (CFU FLAG_FIRST_BLOCK and FLAG_LAST_BLOCK).
+constexpr uint8_t kFirstBlock = 0x80;
+constexpr uint8_t kLastBlock = 0x40;
+
+// Offers per image while the device answers "skip".
+constexpr int kOfferRounds = 4;
+// Percent points an accepted (or failed) offer adds.
+constexpr int kOfferPercent = 6;
+// Progress steps over one image's records.
+constexpr size_t kProgressSteps = 93;
+// Content responses kept while the update has not read them.
+constexpr size_t kMaxQueuedContentResponses = 32;
+
+const char* OfferStatusName(int status) {
+    switch (status) {
+        case kOfferSkip: return "skip";
+        case kOfferAccept: return "accept";
+        case kOfferReject: return "reject";
+        case kOfferBusy: return "busy";
+        case kOfferCommandReady: return "command ready";
+        case kOfferCommandNotSupported: return "command not supported";
+        default: return "unknown";
+    }
+}
+
+void Trace(const std::string& text) { platform::DebugOutput("selvrin: " + text + "\n"); }
+
+}  // namespace
+
+CDownloadProcedure::CDownloadProcedure(std::unique_ptr<IHidDevice> device,
+                                       const StoredFilter& filter, const CCFUImageMgr& images)
+    : filter_(filter), images_(images), device_(std::move(device)), sendQueue_(*device_) {
+    offerResponseId_ = Entry(kEntryOfferResponse).reportId;
+    contentResponseId_ = Entry(kEntryContentResponse).reportId;
+    (void)device_->SetReportHandler(
+        [this](const uint8_t* bytes, uint16_t length) { OnReport(bytes, length); });
+}
+
+CDownloadProcedure::~CDownloadProcedure() {
+    EnableTransport(false);
+    device_->Close();
+    device_->ClearReportHandler();
+}
+
+int CDownloadProcedure::Open(const std::u16string& path) {
+    if (device_->Open(path) != 0) {
+        Trace("open endpoint: the interface cannot be opened");
+        return 1;
+    }
+    if (CheckReports() != 0) {
+        Trace("open endpoint: a CFU report is missing on the interface");
+        return 1;
+    }
+    return 0;
+}
+
+int CDownloadProcedure::Close() {
+    EnableTransport(false);
+    device_->Close();
+    handle_ = -1;
+    return 0;
+}
+
+int CDownloadProcedure::CheckReports() {
+    if (filter_.filterMode != 0) {
+        for (int role = kEntryVersionReport; role < kEntryRoleCount; ++role) {
+            ReportFilterEntry entry = filter_.constraint.entries[role];
+            if (!device_->GetReportInfo(entry)) {
+                return 1;
+            }
+            filter_.constraint.entries[role] = entry;
+        }
+    }
+    std::lock_guard<std::mutex> lock(responseMutex_);
+    offerResponseId_ = Entry(kEntryOfferResponse).reportId;
+    contentResponseId_ = Entry(kEntryContentResponse).reportId;
+    return 0;
+}
+
+int CDownloadProcedure::QueryFirmwareVersion(std::array<uint8_t, kCfuVersionReportBytes>& report) {
+    const ReportFilterEntry& entry = Entry(kEntryVersionReport);
+    if (entry.reportLength == 0) {
+        return 1;  // no room even for the report id
+    }
+    std::vector<uint8_t> buffer(entry.reportLength, 0);
+    buffer[0] = entry.reportId;
+    if (device_->GetFeature(buffer.data(), entry.reportLength) != 0) {
+        Trace("read version report: the feature read failed");
+        return 1;
+    }
+    if (buffer.size() < kCfuVersionReportBytes) {
+        Trace("read version report: shorter than 61 bytes");
+        return 2;
+    }
+    std::memcpy(report.data(), buffer.data(), kCfuVersionReportBytes);
+    if (ReadU32Le(&report[5]) == 0 && ReadU32Le(&report[9]) == 0) {
+        Trace("read version report: no version for the first component");
+        return 3;
+    }
+    return 0;
+}
+
+int CDownloadProcedure::GetFirmwareVersion(std::array<uint8_t, kCfuVersionReportBytes>& report) {
+    if (CheckReports() != 0) {
+        return 1;
+    }
+    const int reads = GetCfuMode() == 0 ? 3 : 1;
+    int result = 1;
+    for (int i = 0; i < reads && result != 0; ++i) {
+        result = QueryFirmwareVersion(report);
+    }
+    return result;
+}
+
+int CDownloadProcedure::GetDeviceDescription(uint8_t* buffer) {
+    std::array<uint8_t, kCfuVersionReportBytes> report{};
+    if (GetFirmwareVersion(report) != 0) {
+        return 2;
+    }
+    std::memcpy(buffer + 1, &report[1], 4);
+    const int count = std::min<int>(report[1], kCfuMaxComponents);
+    const int mode = GetCfuMode();
+    for (int i = 0; i < count; ++i) {
+        const FirmwareVersionFields fields = DecodeFirmwareVersion(ReadU32Le(&report[5 + 8 * i]), mode);
+        uint8_t* entry = buffer + 5 + 20 * i;
+        const int32_t values[4] = {fields.a, fields.b, fields.d, fields.c};
+        std::memcpy(entry, values, sizeof(values));
+        std::memcpy(entry + 16, &report[9 + 8 * i], 4);
+    }
+    return 0;
+}
+
+int CDownloadProcedure::SetStatusCallback(CfuUpdateStatusCallback callback) {
+    if (callback_ != nullptr) {
+        return 1;
+    }
+    callback_ = callback;
+    return 0;
+}
+
+void CDownloadProcedure::ClearStatusCallback() { callback_ = nullptr; }
+
+void CDownloadProcedure::EnableTransport(bool enable) {
+    if (enable) {
+        device_->EnableRead(true);
+        sendQueue_.Enable(true);
+    } else {
+        sendQueue_.Enable(false);
+        device_->EnableRead(false);
+    }
+}
+
+void CDownloadProcedure::AddPercent(int points) {
+    status_.percent = static_cast<uint8_t>(std::min(100, status_.percent + points));
+}
+
+void CDownloadProcedure::ReportStatus(int status) {
+    status_.status = static_cast<uint32_t>(status);
+    if (callback_ != nullptr) {
+        callback_(handle_, status_);
+    }
+}
+
+int CDownloadProcedure::StartUpdate() {
+    abort_ = false;
+    if (const int result = GetFirmwareVersion(versionReport_); result != 0) {
+        return result;
+    }
+    const int currentBank = versionReport_[9] & 3;
+    const int bank = currentBank == 0 ? 1 : 0;
+    std::vector<const CCFUImage*> images;
+    if (const int result = images_.SelectImagesForBank(bank, images); result != CFU_OK) {
+        Trace(std::string("select images: ") + CfuResultName(result));
+        return result;
+    }
+    // Packets that would not fit their reports are never cut: refuse before writing anything.
+    if (Entry(kEntryOffer).reportLength < kCfuOfferPacketBytes) {
+        Trace("send offer: the offer report is shorter than 17 bytes");
+        return CFU_ERR_FAILED;
+    }
+    if (Entry(kEntryContent).reportLength < kCfuContentPacketBytes) {
+        Trace("send content: the content report is shorter than 61 bytes");
+        return CFU_ERR_CONTENT_SEND;
+    }
+    status_ = {};
+    int firstFailure = CFU_OK;
+    for (const CCFUImage* image : images) {
+        for (int round = 0; round < kOfferRounds; ++round) {
+            int offerStatus = kOfferSkip;
+            const int result = SendOffer(image->GetOffer(), offerStatus);
+            if (result != CFU_OK) {
+                AddPercent(kOfferPercent);
+                ReportStatus(result);
+                return firstFailure != CFU_OK ? firstFailure : result;
+            }
+            if (offerStatus == kOfferAccept || offerStatus == kOfferCommandReady) {
+                AddPercent(kOfferPercent);
+                ReportStatus(CFU_OK);
+                break;
+            }
+            // Skipped: offer again; after the last round the content goes anyway.
+        }
+        const int result = SendContent(image->GetRecords());
+        if (result != CFU_OK) {
+            ReportStatus(result);
+            if (firstFailure == CFU_OK) {
+                firstFailure = result;
+            }
+            continue;
+        }
+        status_.percent = 100;
+        ReportStatus(CFU_OK);
+    }
+    return firstFailure;
+}
+
+int CDownloadProcedure::SendOffer(const std::array<uint8_t, kCfuOfferBytes>& offer,
+                                  int& offerStatus) {
+    const ReportFilterEntry& entry = Entry(kEntryOffer);
+    std::vector<uint8_t> packet(entry.reportLength, 0);
+    packet[0] = entry.reportId;
+    std::memcpy(&packet[1], offer.data(), offer.size());
+    const CfuUpdateConfig config = GetCfuUpdateConfig();
+    auto setBit = [](uint8_t& byte, uint8_t bit, bool on) {
+        byte = static_cast<uint8_t>(on ? (byte | bit) : (byte & ~bit));
+    };
+    setBit(packet[2], 0x80, config.forceImmediateReset != 0);  // offer byte 1: force reset
+    setBit(packet[2], 0x40, config.forceIgnoreVersion != 0);   // offer byte 1: ignore version
+    setBit(packet[11], 0x04, config.offerByte10Bit2 != 0);     // offer byte 10, bit 2
+
+    const int tries = GetCfuTryCount();
+    for (int left = tries; left > 0; --left) {
+        ClearResponse();
+        if (device_->SetOutputReport(packet.data(), entry.reportLength) != 0) {
+            Trace("send offer: the write failed");
+            return CFU_ERR_FAILED;
+        }
+        int status = 0;
+        if (!WaitOfferResponse(status)) {
+            if (left > 1) {
+                continue;
+            }
+            Trace("send offer: no response");
+            return CFU_ERR_OFFER_TIMEOUT;
+        }
+        switch (status) {
+            case kOfferSkip:
+            case kOfferAccept:
+            case kOfferCommandReady:
+                offerStatus = status;
+                return CFU_OK;
+            case kOfferReject:
+                Trace("send offer: device rejected the offer");
+                return CFU_ERR_OFFER_REJECTED;
+            case kOfferCommandNotSupported:
+                Trace("send offer: command not supported");
+                return CFU_ERR_OFFER_NOT_SUPPORTED;
+            case kOfferBusy:
+                if (left > 1) {
+                    continue;
+                }
+                Trace("send offer: device busy");
+                return CFU_ERR_OFFER_BUSY;
+            default:
+                Trace("send offer: unknown status " + std::to_string(status) + " (" +
+                      OfferStatusName(status) + ")");
+                return CFU_ERR_OFFER_STATUS_UNKNOWN;
+        }
+    }
+    return CFU_ERR_OFFER_TIMEOUT;  // only with no tries at all
+}
+
+int CDownloadProcedure::SendContent(const std::vector<CfuPayloadRecord>& records) {
+    if (records.empty()) {
+        return CFU_OK;
+    }
+    const ReportFilterEntry& entry = Entry(kEntryContent);
+    const size_t step = std::max<size_t>(1, records.size() / kProgressSteps);
+    const uint32_t baseAddress = records[0].address;
+    const int tries = GetCfuTryCount();
+    std::vector<uint8_t> packet(entry.reportLength, 0);
+    uint16_t sequence = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (abort_) {
+            return CFU_ERR_ABORTED;
+        }
+        if (k > 0 && k % step == 0 && status_.percent < 99) {
+            AddPercent(1);
+            ReportStatus(CFU_OK);
+        }
+        const CfuPayloadRecord& record = records[k];
+        std::fill(packet.begin(), packet.end(), 0);
+        packet[0] = entry.reportId;
+        uint8_t flags = 0;
+        if (k == 0) {
+            flags |= kFirstBlock;
+        }
+        if (k + 1 == records.size()) {
+            flags |= kLastBlock;  // a one-record image is first and last block at once
+        }
+        packet[1] = flags;
+        packet[2] = record.length;
+        WriteU16Le(&packet[3], sequence);
+        WriteU32Le(&packet[5], record.address - baseAddress);
+        std::memcpy(&packet[9], record.data, kCfuRecordDataBytes);
+
+        int result = CFU_OK;
+        bool accepted = false;
+        for (int left = tries; left > 0 && !accepted; --left) {
+            if (abort_) {
+                return CFU_ERR_ABORTED;
+            }
+            ClearResponse();
+            if (device_->SetOutputReport(packet.data(), entry.reportLength) != 0) {
+                Trace("send content: the write of record " + std::to_string(k) + " failed");
+                return CFU_ERR_CONTENT_SEND;
+            }
+            uint8_t status = 0;
+            switch (WaitContentResponse(sequence, status)) {
+                case ContentWait::TimedOut:
+                    result = CFU_ERR_CONTENT_TIMEOUT;
+                    if (left == 1) {
+                        Trace("send content: no response to record " + std::to_string(k));
+                        ReportStatus(result);
+                        return result;
+                    }
+                    break;
+                case ContentWait::StaleOnly:
+                    result = CFU_ERR_CONTENT_SEQUENCE;
+                    break;
+                case ContentWait::Answered:
+                    if (status == kContentSuccess) {
+                        accepted = true;
+                    } else if (status == kContentWriteError) {
+                        Trace("send content: write error at record " + std::to_string(k));
+                        ReportStatus(CFU_ERR_CONTENT_WRITE);
+                        return CFU_ERR_CONTENT_WRITE;
+                    } else {
+                        result = CFU_ERR_CONTENT_STATUS;
+                    }
+                    break;
+            }
+        }
+        if (!accepted) {
+            Trace("send content: record " + std::to_string(k) + " given up, " +
+                  CfuResultName(result));
+            ReportStatus(result);
+            return result;
+        }
+        ++sequence;
+    }
+    return CFU_OK;
+}
+
+void CDownloadProcedure::OnReport(const uint8_t* bytes, uint16_t length) {
+    if (length == 0 || bytes == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(responseMutex_);
+        if (bytes[0] == offerResponseId_) {
+            if (length <= kOfferStatusByte) {
+                return;  // too short to carry a status: not a response
+            }
+            offerStatus_ = bytes[kOfferStatusByte];
+            hasOfferResponse_ = true;
+        } else if (bytes[0] == contentResponseId_) {
+            if (length <= kContentStatusByte) {
+                return;
+            }
+            if (contentResponses_.size() >= kMaxQueuedContentResponses) {
+                contentResponses_.pop_front();
+            }
+            contentResponses_.push_back(
+                {ReadU16Le(&bytes[kContentSequenceByte]), bytes[kContentStatusByte]});
+        } else {
+            return;
+        }
+    }
+    responseEvent_.Set();
+}
+
+void CDownloadProcedure::ClearResponse() {
+    std::lock_guard<std::mutex> lock(responseMutex_);
+    hasOfferResponse_ = false;
+    contentResponses_.clear();
+    responseEvent_.ResetEvent();
+}
+
+bool CDownloadProcedure::WaitOfferResponse(int& offerStatus) {
+    platform::IClock& clock = platform::GetClock();
+    const uint64_t deadline = clock.NowMs() + static_cast<uint64_t>(GetCfuResponseTimeoutMs());
+    for (;;) {
+        const uint64_t now = clock.NowMs();
+        if (now >= deadline ||
+            responseEvent_.Wait(static_cast<int>(deadline - now)) != platform::WaitResult::Signaled) {
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(responseMutex_);
+        if (hasOfferResponse_) {
+            hasOfferResponse_ = false;
+            offerStatus = offerStatus_;
+            return true;
+        }
+    }
+}
+
+CDownloadProcedure::ContentWait CDownloadProcedure::WaitContentResponse(uint16_t sequence,
+                                                                       uint8_t& status) {
+    platform::IClock& clock = platform::GetClock();
+    const uint64_t deadline = clock.NowMs() + static_cast<uint64_t>(GetCfuResponseTimeoutMs());
+    bool sawStale = false;
+    for (;;) {
+        const uint64_t now = clock.NowMs();
+        if (now >= deadline ||
+            responseEvent_.Wait(static_cast<int>(deadline - now)) != platform::WaitResult::Signaled) {
+            return sawStale ? ContentWait::StaleOnly : ContentWait::TimedOut;
+        }
+        std::lock_guard<std::mutex> lock(responseMutex_);
+        while (!contentResponses_.empty()) {
+            const ContentResponse response = contentResponses_.front();
+            contentResponses_.pop_front();
+            // An answer for another packet (a late one for the packet before) says nothing
+            // about this one: keep waiting within this try.
+            if (response.sequence != sequence) {
+                sawStale = true;
+                continue;
+            }
+            status = response.status;
+            return ContentWait::Answered;
+        }
+    }
+}
