@@ -1,0 +1,35 @@
+#pragma once
+// The backend of emulated devices: a Unix-domain socket to a running devsim, which hosts the
+// device models (wire protocol in devsim/PROTOCOL.md, records in EmulatorProtocol.h). The
+// devices look exactly as hidraw devices do: same descriptors, same path form, same
+// transfers. Each opened interface has a connection of its own; listings use a short one.
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/hid/HidBackend.h"
+
+namespace platform::hid {
+
+// $DEVSIM_SOCKET when set; else "devsim.sock" in $XDG_RUNTIME_DIR (the user's own runtime
+// folder), else in the private temporary folder.
+std::filesystem::path DefaultDevsimSocketPath();
+
+class EmulatorBackend final : public IHidBackend {
+public:
+    EmulatorBackend();  // DefaultDevsimSocketPath()
+    explicit EmulatorBackend(std::filesystem::path socketPath);
+
+    std::string_view Name() const override { return "emulator"; }
+    bool ListInterfaces(std::vector<HidInterfaceRecord>& out) override;
+    bool DescribeInterface(std::string_view instanceId, HidInterfaceRecord& out) override;
+    std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record,
+                                                 HidAccess access, bool usesReportIds) override;
+
+    const std::filesystem::path& SocketPath() const { return socketPath_; }
+
+private:
+    std::filesystem::path socketPath_;
+};
+
+}  // namespace platform::hid

@@ -1,0 +1,102 @@
+#include "platform/hid/HidEnumeration.h"
+
+#include <algorithm>
+
+#include "platform/base/DebugOutput.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidDevicePath.h"
+#include "platform/hid/ReportDescriptorParser.h"
+
+namespace platform::hid {
+
+bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
+    out.clear();
+    std::vector<HidInterfaceRecord> records;
+    if (!CurrentHidBackend()->ListInterfaces(records)) {
+        return false;
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const HidInterfaceRecord& a, const HidInterfaceRecord& b) {
+                         return a.sortKey < b.sortKey;
+                     });
+    for (const HidInterfaceRecord& record : records) {
+        HidReportDescriptor descriptor;
+        std::string error;
+        if (!ParseReportDescriptor(record.reportDescriptor, descriptor, &error)) {
+            DebugOutput("hid listing, " + record.instanceId + ": " + error + "\n");
+            continue;
+        }
+        const size_t count = descriptor.collections.size();
+        for (size_t i = 0; i < count; ++i) {
+            HidPathParts parts;
+            parts.vendorId = record.vendorId;
+            parts.productId = record.productId;
+            parts.interfaceNumber = record.interfaceNumber;
+            parts.collectionNumber = count > 1 ? static_cast<int>(i + 1) : 0;
+            parts.instanceId = record.instanceId;
+            HidInterfaceInfo info;
+            info.path = BuildDevicePath(parts);
+            if (info.path.empty() || info.path.size() > kMaxDevicePathChars) {
+                DebugOutput("hid listing, " + record.instanceId + ": no usable path\n");
+                continue;
+            }
+            info.attributes = {record.vendorId, record.productId, record.versionNumber};
+            info.interfaceNumber = parts.interfaceNumber;
+            info.collectionNumber = parts.collectionNumber;
+            info.usagePage = descriptor.collections[i].usagePage;
+            info.usage = descriptor.collections[i].usage;
+            out.push_back(std::move(info));
+        }
+    }
+    return true;
+}
+
+bool ListHidInterfacePaths(std::vector<std::string>& out) {
+    out.clear();
+    std::vector<HidInterfaceInfo> infos;
+    if (!ListHidInterfaces(infos)) {
+        return false;
+    }
+    for (HidInterfaceInfo& info : infos) {
+        out.push_back(std::move(info.path));
+    }
+    return true;
+}
+
+namespace {
+// Paths are ASCII by construction, so each byte is one UTF-16 unit.
+std::u16string MultiString(const std::vector<std::string>& paths) {
+    std::u16string list;
+    for (const std::string& path : paths) {
+        list.append(path.begin(), path.end());
+        list.push_back(u'\0');
+    }
+    list.push_back(u'\0');
+    return list;
+}
+}  // namespace
+
+HidListStatus GetHidInterfaceListSize(size_t& units) {
+    units = 0;
+    std::vector<std::string> paths;
+    if (!ListHidInterfacePaths(paths)) {
+        return HidListStatus::ListFailed;
+    }
+    units = MultiString(paths).size();
+    return HidListStatus::Success;
+}
+
+HidListStatus GetHidInterfaceList(std::span<char16_t> buffer) {
+    std::vector<std::string> paths;
+    if (!ListHidInterfacePaths(paths)) {
+        return HidListStatus::ListFailed;
+    }
+    const std::u16string list = MultiString(paths);
+    if (buffer.size() < list.size()) {
+        return HidListStatus::BufferTooSmall;
+    }
+    std::copy(list.begin(), list.end(), buffer.begin());
+    return HidListStatus::Success;
+}
+
+}  // namespace platform::hid
