@@ -99,7 +99,7 @@ TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAnEndlessReadAtOnce) {
         size_t bytes = 0;
         status = vendor->Read(buffer, bytes, -1);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SleepMs(20);  // let the reader reach its wait
     const auto start = std::chrono::steady_clock::now();
     vendor->Close();
     reader.join();
