@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devsim/ReportDescriptors.h"
+#include "devsim/ScopedInProcessHost.h"
+#include "devsim/models/GenericTestDevice.h"
+#include "ondrel/device_io/DevicePath.h"
+#include "ondrel/device_io/HidEndpoint.h"
+#include "platform/base/Clock.h"
+
+using platform::hid::HidReportType;
+
+namespace {
+
+// A mouse interface with the consumer collection (3) beside the vendor collection (4).
+devsim::GenericTestDeviceConfig Mouse(uint16_t productId) {
+    devsim::GenericTestDeviceConfig config;
+    config.identity = {0x320F, productId, 0x0100};
+    config.interfaces = {{0, devsim::BootMouseDescriptor()},
+                         {1, devsim::Concat({devsim::ConsumerControlDescriptor(3),
+                                             devsim::VendorCollectionDescriptor(4)})}};
+    return config;
+}
+
+std::vector<std::wstring> ListPaths(CHidEndpoint& endpoint) {
+    std::vector<std::wstring> paths;
+    EXPECT_TRUE(endpoint.BeginEnumeration());
+    while (const wchar_t* path = endpoint.NextInterfacePath()) {
+        paths.emplace_back(path);
+    }
+    endpoint.FreeInterfaceList();
+    EXPECT_EQ(endpoint.NextInterfacePath(), nullptr);
+    return paths;
+}
+
+std::wstring FindPath(CHidEndpoint& endpoint, uint16_t pid, uint16_t collection) {
+    for (const std::wstring& path : ListPaths(endpoint)) {
+        if (ParsePidFromPath(path) == pid && ParseCollectionFromPath(path) == collection) {
+            return path;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(HidEndpoint, ListingWithNothingPluggedSucceedsEmpty) {
+    devsim::ScopedInProcessHost host;
+    CHidEndpoint endpoint;
+    int count = -1;
+    EXPECT_EQ(EnumerateHidInterfaces(endpoint, &count), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(endpoint.NextInterfacePath(), nullptr);
+}
+
+TEST(HidEndpoint, ManyInterfacesListOnceInAStableOrderAndFollowPlugging) {
+    devsim::ScopedInProcessHost host;
+    std::vector<std::shared_ptr<devsim::GenericTestDevice>> mice;
+    for (uint16_t i = 0; i < 4; ++i) {
+        mice.push_back(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2280 + i)));
+        ASSERT_NE(host.Plug(mice.back()), 0u);
+    }
+    CHidEndpoint endpoint;
+    const std::vector<std::wstring> first = ListPaths(endpoint);
+    ASSERT_EQ(first.size(), 12u);  // three collections per mouse, more than the first 8
+    EXPECT_EQ(std::set<std::wstring>(first.begin(), first.end()).size(), first.size());
+    EXPECT_EQ(ListPaths(endpoint), first);
+    for (const std::wstring& path : first) {
+        EXPECT_EQ(ParseVidFromPath(path), 0x320F);
+        EXPECT_LE(path.size(), CHidEndpoint::kMaxPathChars);
+    }
+
+    const std::wstring vendorPath = FindPath(endpoint, 0x2281, 2);
+    ASSERT_FALSE(vendorPath.empty());
+    EXPECT_EQ(ParseInterfaceFromPath(vendorPath), 1);
+    ASSERT_TRUE(host.Unplug(*mice[1]));
+    std::vector<std::wstring> unplugged = ListPaths(endpoint);
+    EXPECT_EQ(unplugged.size(), 9u);
+    EXPECT_EQ(std::count(unplugged.begin(), unplugged.end(), vendorPath), 0);
+    EXPECT_EQ(endpoint.Open(vendorPath.c_str(), 1, 0, 1, 0), 0);
+    EXPECT_EQ(endpoint.Handle(), nullptr);
+
+    ASSERT_NE(host.Plug(mice[1]), 0u);
+    const std::wstring replugged = FindPath(endpoint, 0x2281, 2);
+    ASSERT_FALSE(replugged.empty());
+    EXPECT_NE(replugged, vendorPath);
+    EXPECT_EQ(endpoint.Open(replugged.c_str(), 1, 0, 1, 0), 1);
+}
+
+TEST(HidEndpoint, CapsAndRecordsFollowTheCollection) {
+    devsim::ScopedInProcessHost host;
+    auto mouse = std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289));
+    host.Plug(mouse);
+    CHidEndpoint endpoint;
+    const std::wstring vendorPath = FindPath(endpoint, 0x2289, 2);
+    ASSERT_EQ(endpoint.Open(vendorPath.c_str(), 1, 1, 1, 0), 1);
+    EXPECT_EQ(endpoint.Caps().usagePage, 0xFF1C);
+    EXPECT_EQ(endpoint.Caps().usage, 0x92);
+    EXPECT_EQ(endpoint.Caps().inputReportByteLength, 64);
+    EXPECT_EQ(endpoint.Caps().outputReportByteLength, 64);
+    EXPECT_EQ(endpoint.Attributes().productId, 0x2289);
+    EXPECT_EQ(endpoint.InterfaceNumber(), 1);
+    EXPECT_EQ(endpoint.CollectionNumber(), 2);
+
+    const std::wstring consumerPath = FindPath(endpoint, 0x2289, 1);
+    ASSERT_EQ(endpoint.Open(consumerPath.c_str(), 1, 0, 1, 0), 1);
+    ASSERT_EQ(endpoint.InputRecordCount(), 1u);
+    const HidUsageRecord& record = endpoint.InputRecords()[0];
+    EXPECT_EQ(record.isButton, 1);
+    EXPECT_EQ(record.usagePage, 0x0C);
+    EXPECT_EQ(record.usageMin, 0u);
+    EXPECT_EQ(record.usageMax, 0x3FFu);
+    EXPECT_EQ(record.listLength, 1u);
+    EXPECT_EQ(record.reportId, 3u);
+
+    const uint8_t volumeUp[] = {3, 0xE9, 0x00};
+    mouse->SendInput(1, volumeUp);
+    uint32_t bytes = 0;
+    ASSERT_EQ(endpoint.ReadReport(endpoint.InputReportBuffer(), 3, &bytes, 100), 1);
+    EXPECT_EQ(bytes, 3u);
+    EXPECT_TRUE(CHidEndpoint::DecodeInputUsages(endpoint.InputReportBuffer(), 3,
+                                                HidReportType::Input, endpoint.InputRecords(),
+                                                endpoint.InputRecordCount(),
+                                                endpoint.PreparsedData()));
+    EXPECT_EQ(endpoint.InputRecords()[0].decoded, 1);
+    EXPECT_EQ(endpoint.InputRecords()[0].usageList[0], 0xE9);
+
+    // A report of another id leaves every record as it was and still succeeds.
+    const uint8_t other[] = {7, 0x01, 0x00};
+    EXPECT_TRUE(CHidEndpoint::DecodeInputUsages(other, 3, HidReportType::Input,
+                                                endpoint.InputRecords(),
+                                                endpoint.InputRecordCount(),
+                                                endpoint.PreparsedData()));
+    EXPECT_EQ(endpoint.InputRecords()[0].usageList[0], 0xE9);
+}
+
+TEST(HidEndpoint, ValueRangeGivesOneRecordPerUsage) {
+    // Generic desktop X..Z as a range of three 8-bit values, report id 2.
+    const std::vector<uint8_t> descriptor = {
+        0x05, 0x01, 0x09, 0x04, 0xA1, 0x01, 0x85, 0x02, 0x19, 0x30, 0x29, 0x32,
+        0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x03, 0x81, 0x02, 0xC0};
+    devsim::GenericTestDeviceConfig config;
+    config.interfaces = {{0, descriptor}};
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(config));
+    CHidEndpoint endpoint;
+    const std::vector<std::wstring> paths = ListPaths(endpoint);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(endpoint.Open(paths[0].c_str(), 1, 0, 1, 0), 1);
+    ASSERT_EQ(endpoint.InputRecordCount(), 3u);
+    const uint8_t report[] = {2, 10, 20, 30};
+    ASSERT_TRUE(CHidEndpoint::DecodeInputUsages(report, 4, HidReportType::Input,
+                                                endpoint.InputRecords(), 3,
+                                                endpoint.PreparsedData()));
+    for (uint32_t i = 0; i < 3; ++i) {
+        const HidUsageRecord& record = endpoint.InputRecords()[i];
+        EXPECT_EQ(record.isButton, 0);
+        EXPECT_EQ(record.usageMin, 0x30 + i);
+        EXPECT_EQ(record.reportId, 2u);
+        EXPECT_EQ(record.usageMax, 10u * (i + 1));  // the raw value
+    }
+}
+
+TEST(HidEndpoint, EndlessReadEndsPromptlyWhenClosedFromAnotherThread) {
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289)));
+    CHidEndpoint endpoint;
+    ASSERT_EQ(endpoint.Open(FindPath(endpoint, 0x2289, 2).c_str(), 1, 1, 1, 0), 1);
+    std::vector<uint8_t> buffer(64);
+    int result = -1;
+    std::thread reader([&] { result = endpoint.ReadReport(buffer.data(), 64, nullptr, -1); });
+    platform::SleepMs(20);  // let the reader reach its wait
+    const auto start = std::chrono::steady_clock::now();
+    endpoint.Close();
+    reader.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(endpoint.Handle(), nullptr);
+}
+
+TEST(HidEndpoint, ReadWithATimeOutReturnsNothingAfterIt) {
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289)));
+    CHidEndpoint endpoint;
+    ASSERT_EQ(endpoint.Open(FindPath(endpoint, 0x2289, 2).c_str(), 1, 1, 1, 0), 1);
+    std::vector<uint8_t> buffer(64);
+    uint32_t bytes = 99;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(endpoint.ReadReport(buffer.data(), 64, &bytes, 50), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(45));
+    EXPECT_LT(waited, std::chrono::milliseconds(150));
+    EXPECT_EQ(bytes, 0u);
+}
+
+TEST(HidEndpoint, TooLongPathIsRefusedAndTheEndpointStaysClosed) {
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289)));
+    CHidEndpoint endpoint;
+    std::wstring path = FindPath(endpoint, 0x2289, 2);
+    ASSERT_EQ(endpoint.Open(path.c_str(), 1, 1, 1, 0), 1);
+    path.append(CHidEndpoint::kMaxPathChars, L'0');
+    EXPECT_EQ(endpoint.Open(path.c_str(), 1, 1, 1, 0), 0);
+    EXPECT_EQ(endpoint.Handle(), nullptr);
+    EXPECT_EQ(endpoint.Reopen(), 0);
+}
