@@ -1,21 +1,370 @@
 #include "platform/hid/HidrawBackend.h"
 
-// Interim: the hidraw road lands next; until then it lists nothing and opens nothing.
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/DebugOutput.h"
+#include "platform/base/Event.h"
+#include "platform/hid/ReportDescriptorParser.h"
 
 namespace platform::hid {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadSmallFile(const fs::path& file, std::string& text, size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text.size() <= limit;
+}
+
+// A sysfs number file ("01\n", " 2\n", "0102\n") read in the given base; false when absent.
+bool ReadNumberFile(const fs::path& file, int base, unsigned long& value) {
+    std::string text;
+    if (!ReadSmallFile(file, text, 64)) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoul(text.c_str(), &end, base);
+    return errno == 0 && end != text.c_str();
+}
+
+// "BBBB:VVVV:PPPP.NNNN", the kernel's name of a HID device; the sequence number is kept as
+// written, in lower case.
+bool ParseHidId(const std::string& name, uint16_t& vendor, uint16_t& product,
+                std::string& sequence) {
+    unsigned bus = 0, vid = 0, pid = 0;
+    char tail[16] = {};
+    if (std::sscanf(name.c_str(), "%4x:%4x:%4x.%15[0-9A-Fa-f]", &bus, &vid, &pid, tail) != 4) {
+        return false;
+    }
+    vendor = static_cast<uint16_t>(vid);
+    product = static_cast<uint16_t>(pid);
+    sequence = tail;
+    for (char& c : sequence) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return true;
+}
+
+bool NodeNumber(std::string_view node, unsigned& number) {
+    constexpr std::string_view kPrefix = "hidraw";
+    if (node.substr(0, kPrefix.size()) != kPrefix || node.size() == kPrefix.size() ||
+        node.size() > kPrefix.size() + 6) {
+        return false;
+    }
+    number = 0;
+    for (char c : node.substr(kPrefix.size())) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+bool IsRealRoot(const fs::path& root, const char* real) {
+    std::error_code error;
+    return fs::weakly_canonical(root, error) == fs::path(real);
+}
+
+// One open /dev/hidrawN. A reader thread waits on the node and on a wake-up counter, so Close
+// ends it at once; the kernel keeps a queue of reports per open file for it.
+class HidrawTransport final : public IHidTransport {
+public:
+    HidrawTransport(int fd, bool usesReportIds) : fd_(fd), usesReportIds_(usesReportIds) {
+        wake_ = eventfd(0, EFD_CLOEXEC);
+    }
+    ~HidrawTransport() override { Close(); }
+
+    bool StartInput(InputSink input, GoneSink gone) override {
+        if (wake_ < 0 || reader_.joinable()) {
+            return false;
+        }
+        input_ = std::move(input);
+        gone_ = std::move(gone);
+        try {
+            reader_ = std::thread([this] { ReadLoop(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    HidTransferStatus WriteOutput(std::span<const uint8_t> report, const HidWait& wait) override {
+        if (const HidTransferStatus early = Early(wait); early != HidTransferStatus::Success) {
+            return early;
+        }
+        // The kernel bounds the transfer itself; the report id byte is 0 for unnumbered
+        // reports and the kernel drops it, as the class services do.
+        const ssize_t written = ::write(fd_, report.data(), report.size());
+        if (written == static_cast<ssize_t>(report.size())) {
+            return HidTransferStatus::Success;
+        }
+        return Failure("write");
+    }
+
+    HidTransferStatus SetFeature(std::span<const uint8_t> report, const HidWait& wait) override {
+        if (const HidTransferStatus early = Early(wait); early != HidTransferStatus::Success) {
+            return early;
+        }
+        std::vector<uint8_t> copy(report.begin(), report.end());
+        if (ioctl(fd_, HIDIOCSFEATURE(copy.size()), copy.data()) < 0) {
+            return Failure("set feature");
+        }
+        return HidTransferStatus::Success;
+    }
+
+    HidTransferStatus GetFeature(uint8_t reportId, size_t length, std::vector<uint8_t>& report,
+                                 const HidWait& wait) override {
+        if (const HidTransferStatus early = Early(wait); early != HidTransferStatus::Success) {
+            return early;
+        }
+        report.assign(length, 0);
+        report[0] = reportId;
+        const int got = ioctl(fd_, HIDIOCGFEATURE(report.size()), report.data());
+        if (got < 0) {
+            return Failure("get feature");
+        }
+        report.resize(static_cast<size_t>(got));
+        return HidTransferStatus::Success;
+    }
+
+    void Close() override {
+        std::lock_guard<std::mutex> guard(closeLock_);
+        if (fd_ < 0) {
+            return;
+        }
+        if (wake_ >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] ssize_t ignored = ::write(wake_, &one, sizeof one);
+        }
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        ::close(fd_);
+        fd_ = -1;
+        if (wake_ >= 0) {
+            ::close(wake_);
+            wake_ = -1;
+        }
+    }
+
+private:
+    static HidTransferStatus Early(const HidWait& wait) {
+        if (wait.closing && wait.closing->IsSet()) {
+            return HidTransferStatus::Closed;
+        }
+        if (wait.stop && wait.stop->IsSet()) {
+            return HidTransferStatus::Stopped;
+        }
+        return HidTransferStatus::Success;
+    }
+
+    static HidTransferStatus Failure(const char* step) {
+        const int error = errno;
+        if (error == ENODEV || error == EIO || error == ESHUTDOWN) {
+            return HidTransferStatus::Disconnected;
+        }
+        DebugOutput(std::string("hidraw ") + step + ": " + std::strerror(error) + "\n");
+        return HidTransferStatus::Failed;
+    }
+
+    void ReadLoop() {
+        // One spare byte in front for the id of unnumbered reports.
+        std::vector<uint8_t> buffer(kMaxReportDataBytes + 2);
+        uint8_t* data = buffer.data() + 1;
+        for (;;) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            if (fds[1].revents != 0) {
+                return;  // Close
+            }
+            // Reports still queued are delivered before a hang-up ends the loop.
+            if (!(fds[0].revents & POLLIN)) {
+                break;
+            }
+            const ssize_t got = ::read(fd_, data, kMaxReportDataBytes + 1);
+            if (got < 0) {
+                if (errno == EINTR || errno == EAGAIN) {
+                    continue;
+                }
+                break;
+            }
+            if (got == 0) {
+                continue;
+            }
+            if (usesReportIds_) {
+                input_(std::span<const uint8_t>(data, static_cast<size_t>(got)));
+            } else {
+                buffer[0] = 0;
+                input_(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got) + 1));
+            }
+        }
+        if (gone_) {
+            gone_();
+        }
+    }
+
+    std::mutex closeLock_;
+    int fd_ = -1;
+    int wake_ = -1;
+    bool usesReportIds_;
+    InputSink input_;
+    GoneSink gone_;
+    std::thread reader_;
+};
+
+}  // namespace
+
 HidrawBackend::HidrawBackend() = default;
+
 HidrawBackend::HidrawBackend(HidrawRoots roots) : roots_(std::move(roots)) {}
-bool HidrawBackend::IsAllowed() const { return false; }
+
+bool HidrawBackend::IsAllowed() const {
+    const char* unitTest = std::getenv("ONDREL_UNIT_TEST");
+    if (!unitTest || std::string_view(unitTest) != "1") {
+        return true;
+    }
+    if (IsRealRoot(roots_.sysfs, "/sys") || IsRealRoot(roots_.dev, "/dev")) {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            DebugOutput("hidraw: real devices are out of reach of unit tests\n");
+        });
+        return false;
+    }
+    return true;
+}
+
+bool HidrawBackend::ReadNode(const std::string& node, HidInterfaceRecord& out) const {
+    unsigned number = 0;
+    if (!NodeNumber(node, number)) {
+        return false;
+    }
+    std::error_code error;
+    const fs::path hidDevice =
+        fs::canonical(roots_.sysfs / "class" / "hidraw" / node / "device", error);
+    if (error) {
+        return false;
+    }
+    HidInterfaceRecord record;
+    std::string sequence;
+    if (!ParseHidId(hidDevice.filename().string(), record.vendorId, record.productId, sequence)) {
+        return false;
+    }
+    std::string descriptor;
+    if (!ReadSmallFile(hidDevice / "report_descriptor", descriptor, kMaxReportDescriptorBytes)) {
+        return false;
+    }
+    record.reportDescriptor.assign(descriptor.begin(), descriptor.end());
+
+    // A USB HID device sits below its USB interface, which sits below the USB device.
+    const fs::path usbInterface = hidDevice.parent_path();
+    unsigned long value = 0;
+    if (ReadNumberFile(usbInterface / "bInterfaceNumber", 16, value)) {
+        const fs::path usbDevice = usbInterface.parent_path();
+        unsigned long interfaces = 2;  // unknown: keep the number, as for a composite device
+        (void)ReadNumberFile(usbDevice / "bNumInterfaces", 10, interfaces);
+        record.interfaceNumber = interfaces > 1 ? static_cast<int>(value & 0xFF) : -1;
+        if (ReadNumberFile(usbDevice / "bcdDevice", 16, value)) {
+            record.versionNumber = static_cast<uint16_t>(value);
+        }
+    }
+    record.instanceId = node + "&" + sequence;
+    record.sortKey = number;
+    out = std::move(record);
+    return true;
+}
+
 bool HidrawBackend::ListInterfaces(std::vector<HidInterfaceRecord>& out) {
     out.clear();
-    return false;
+    if (!IsAllowed()) {
+        return false;
+    }
+    const fs::path folder = roots_.sysfs / "class" / "hidraw";
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        return !error;  // no hidraw node at all: nothing present
+    }
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        DebugOutput("hidraw listing: " + error.message() + "\n");
+        return false;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        HidInterfaceRecord record;
+        // A node that vanishes while listed, or whose files cannot be read, is left out.
+        if (ReadNode(entry.path().filename().string(), record)) {
+            out.push_back(std::move(record));
+        }
+    }
+    return true;
 }
-bool HidrawBackend::DescribeInterface(std::string_view, HidInterfaceRecord&) { return false; }
-std::unique_ptr<IHidTransport> HidrawBackend::OpenInterface(const HidInterfaceRecord&, HidAccess,
-                                                            bool) {
-    return nullptr;
+
+bool HidrawBackend::DescribeInterface(std::string_view instanceId, HidInterfaceRecord& out) {
+    if (!IsAllowed()) {
+        return false;
+    }
+    const size_t amp = instanceId.find('&');
+    if (amp == std::string_view::npos) {
+        return false;
+    }
+    HidInterfaceRecord record;
+    if (!ReadNode(std::string(instanceId.substr(0, amp)), record) ||
+        record.instanceId != instanceId) {
+        return false;  // the node now belongs to another connection, or is gone
+    }
+    out = std::move(record);
+    return true;
 }
-bool HidrawBackend::ReadNode(const std::string&, HidInterfaceRecord&) const { return false; }
+
+std::unique_ptr<IHidTransport> HidrawBackend::OpenInterface(const HidInterfaceRecord& record,
+                                                            HidAccess access, bool usesReportIds) {
+    if (!IsAllowed() || access == HidAccess::None) {
+        return nullptr;
+    }
+    const std::string node = record.instanceId.substr(0, record.instanceId.find('&'));
+    unsigned number = 0;
+    if (!NodeNumber(node, number)) {
+        return nullptr;
+    }
+    const int mode = access == HidAccess::ReadWrite ? O_RDWR
+                     : access == HidAccess::Read    ? O_RDONLY
+                                                    : O_WRONLY;
+    const int fd = ::open((roots_.dev / node).c_str(), mode | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // The node may have changed hands between the listing and the open.
+    HidInterfaceRecord now;
+    if (!ReadNode(node, now) || now.instanceId != record.instanceId) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<HidrawTransport>(fd, usesReportIds);
+}
 
 }  // namespace platform::hid

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "devsim/ReportDescriptors.h"
+#include "platform/hid/HidDevice.h"
+#include "platform/hid/HidEnumeration.h"
+#include "platform/hid/HidrawBackend.h"
+
+using namespace platform::hid;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A sysfs tree as the kernel lays it out, in a private temporary folder:
+// devices/<usb device>/<usb interface>/<hid device>/hidraw/hidrawN, linked from class/hidraw.
+class FakeSysfs {
+public:
+    FakeSysfs() {
+        std::string pattern = (fs::temp_directory_path() / "hidraw-test-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        fs::create_directories(root_ / "sys" / "class" / "hidraw");
+        fs::create_directories(root_ / "dev");
+    }
+    ~FakeSysfs() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    HidrawRoots Roots() const { return {root_ / "sys", root_ / "dev"}; }
+
+    // A USB HID interface; usbInterfaces 0 leaves the USB folders out (a Bluetooth device).
+    void AddNode(int node, const std::string& hidId, const std::vector<uint8_t>& descriptor,
+                 int usbInterfaces, int interfaceNumber, const std::string& bcdDevice) {
+        fs::path parent = root_ / "sys" / "devices" / ("bus" + std::to_string(node));
+        if (usbInterfaces > 0) {
+            Write(parent / "bNumInterfaces", " " + std::to_string(usbInterfaces) + "\n");
+            Write(parent / "bcdDevice", bcdDevice + "\n");
+            parent /= "1-2:1." + std::to_string(interfaceNumber);
+            char number[8];
+            std::snprintf(number, sizeof number, "%02x\n", interfaceNumber);
+            Write(parent / "bInterfaceNumber", number);
+        }
+        const fs::path hid = parent / hidId;
+        const std::string name = "hidraw" + std::to_string(node);
+        fs::create_directories(hid / "hidraw" / name);
+        Write(hid / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
+        fs::create_directory_symlink("../..", hid / "hidraw" / name / "device");
+        fs::create_directory_symlink(hid / "hidraw" / name, root_ / "sys" / "class" / "hidraw" / name);
+    }
+
+    fs::path DevNode(int node) const { return root_ / "dev" / ("hidraw" + std::to_string(node)); }
+
+private:
+    static void Write(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    fs::path root_;
+};
+
+}  // namespace
+
+TEST(HidrawBackend, ListsAndParsesAFakeSysfsTree) {
+    FakeSysfs sysfs;
+    sysfs.AddNode(3, "0003:320F:2289.000A",
+                  devsim::Concat({devsim::ConsumerControlDescriptor(3),
+                                  devsim::VendorCollectionDescriptor(4)}),
+                  2, 1, "0102");
+    sysfs.AddNode(1, "0003:320F:2289.0009", devsim::BootMouseDescriptor(), 2, 0, "0102");
+    sysfs.AddNode(2, "0005:046D:B01A.0004", devsim::BootKeyboardDescriptor(), 0, 0, "");
+    sysfs.AddNode(4, "0003:1234:5678.000B", {0x05, 0x01, 0xA1}, 1, 0, "0001");  // cut short
+    platform::hid::ScopedHidBackendOverride installed(
+        std::make_shared<HidrawBackend>(sysfs.Roots()));
+
+    std::vector<HidInterfaceInfo> infos;
+    ASSERT_TRUE(ListHidInterfaces(infos));
+    std::vector<std::string> paths;
+    for (const auto& info : infos) {
+        paths.push_back(info.path);
+    }
+    const std::vector<std::string> expected = {
+        "\\\\?\\hid#vid_320f&pid_2289&mi_00#hidraw1&0009",
+        "\\\\?\\hid#vid_046d&pid_b01a#hidraw2&0004",
+        "\\\\?\\hid#vid_320f&pid_2289&mi_01&col01#hidraw3&000a",
+        "\\\\?\\hid#vid_320f&pid_2289&mi_01&col02#hidraw3&000a",
+    };
+    EXPECT_EQ(paths, expected);
+    ASSERT_EQ(infos.size(), 4u);
+    EXPECT_EQ(infos[0].attributes.versionNumber, 0x0102);
+    EXPECT_EQ(infos[3].usagePage, 0xFF1C);
+    EXPECT_EQ(infos[3].usage, 0x92);
+
+    auto vendor = HidDevice::Open(expected[3], HidAccess::None);
+    ASSERT_TRUE(vendor);
+    EXPECT_EQ(vendor->Caps().outputReportByteLength, 64);
+    EXPECT_EQ(vendor->Attributes().productId, 0x2289);
+    // The node number alone does not open it: the HID id must still be the listed one.
+    EXPECT_FALSE(HidDevice::Open("\\\\?\\hid#vid_320f&pid_2289&mi_01&col02#hidraw3&000b",
+                                 HidAccess::None));
+}
+
+TEST(HidrawBackend, ReadsUnnumberedReportsWithAZeroIdByte) {
+    FakeSysfs sysfs;
+    sysfs.AddNode(5, "0003:320F:2289.0010", devsim::BootMouseDescriptor(), 2, 0, "0100");
+    // A pipe stands in for the node: what the test writes, the backend reads as reports.
+    ASSERT_EQ(mkfifo(sysfs.DevNode(5).c_str(), 0600), 0);
+    platform::hid::ScopedHidBackendOverride installed(
+        std::make_shared<HidrawBackend>(sysfs.Roots()));
+    auto mouse = HidDevice::Open("\\\\?\\hid#vid_320f&pid_2289&mi_00#hidraw5&0010", HidAccess::Read);
+    ASSERT_TRUE(mouse);
+    const int writer = open(sysfs.DevNode(5).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const uint8_t report[] = {0x01, 0x05, 0xFB, 0x00};
+    ASSERT_EQ(write(writer, report, sizeof report), static_cast<ssize_t>(sizeof report));
+    uint8_t buffer[5] = {};
+    size_t bytes = 0;
+    ASSERT_EQ(mouse->Read(buffer, bytes, 1000), HidTransferStatus::Success);
+    EXPECT_EQ(bytes, 5u);
+    const uint8_t expected[5] = {0x00, 0x01, 0x05, 0xFB, 0x00};
+    EXPECT_EQ(0, std::memcmp(buffer, expected, 5));
+    close(writer);
+    mouse->Close();
+}
+
+TEST(HidrawBackend, RefusesTheRealTreeInUnitTests) {
+    ASSERT_STREQ(std::getenv("ONDREL_UNIT_TEST"), "1");
+    HidrawBackend real;
+    EXPECT_FALSE(real.IsAllowed());
+    std::vector<HidInterfaceRecord> records;
+    EXPECT_FALSE(real.ListInterfaces(records));
+    EXPECT_TRUE(records.empty());
+}
