@@ -11,6 +11,8 @@ namespace {
 constexpr uint8_t kFirstBlock = 0x80;
 constexpr uint8_t kLastBlock = 0x40;
 constexpr size_t kRecordDataBytes = 52;
+// Components whose entries fit in the 61-byte version report.
+constexpr int kMaxListedComponents = 7;
 
 // Offer bytes (after the report id): byte 1 flags, byte 3 token, bytes 4-7 version,
 // byte 12 bits 4-5 the bank the image is built for.
@@ -68,13 +70,19 @@ bool CfuTarget::GetFeature(uint8_t reportId, std::vector<uint8_t>& report) const
     }
     report.assign(kVersionReportBytes, 0);
     report[0] = kVersionReportId;
-    report[1] = 1;     // component count
+    report[1] = static_cast<uint8_t>(config_.componentCount);
     report[4] = 0x02;  // CFU protocol revision 2
-    for (int i = 0; i < 4; ++i) {
-        report[5 + i] = static_cast<uint8_t>(version_ >> (8 * i));
+    // The updatable component first; further ones (sub-components) carry their own numbers.
+    const int listed = std::min(config_.componentCount, kMaxListedComponents);
+    for (int c = 0; c < listed; ++c) {
+        const uint32_t version = c == 0 ? version_ : 0x00010000u * static_cast<uint32_t>(c);
+        uint8_t* entry = &report[5 + 8 * c];
+        for (int i = 0; i < 4; ++i) {
+            entry[i] = static_cast<uint8_t>(version >> (8 * i));
+        }
+        entry[4] = static_cast<uint8_t>((bank_ & 3) | ((config_.role & 3) << 2));
+        entry[5] = static_cast<uint8_t>(config_.componentId + c);
     }
-    report[9] = static_cast<uint8_t>((bank_ & 3) | ((config_.role & 3) << 2));
-    report[10] = config_.componentId;
     return true;
 }
 
@@ -143,6 +151,13 @@ uint8_t CfuTarget::TakeContent(std::span<const uint8_t> report, uint16_t sequenc
     const uint8_t flags = report[1];
     const uint8_t length = report[2];
     const uint32_t offset = ReadU32(&report[5]);
+    if (Contains(config_.failRecords, sequence) ||
+        ((flags & kLastBlock) != 0 && Contains(config_.failRecords, -1))) {
+        return config_.failStatus;
+    }
+    if (sessionRecords_ > 0 && static_cast<uint16_t>(sequence + 1) == expectedSequence_) {
+        return kSuccess;  // a packet sent again after its answer was lost: already written
+    }
     if (!offerAccepted_) {
         return kErrorNoOffer;
     }
@@ -150,13 +165,6 @@ uint8_t CfuTarget::TakeContent(std::span<const uint8_t> report, uint16_t sequenc
         expectedSequence_ = 0;
         sessionRecords_ = 0;
         image_.clear();
-    }
-    if (Contains(config_.failRecords, sequence) ||
-        ((flags & kLastBlock) != 0 && Contains(config_.failRecords, -1))) {
-        return config_.failStatus;
-    }
-    if (sessionRecords_ > 0 && static_cast<uint16_t>(sequence + 1) == expectedSequence_) {
-        return kSuccess;  // a packet sent again after its answer was lost: already written
     }
     if (sequence != expectedSequence_) {
         return kErrorInvalid;

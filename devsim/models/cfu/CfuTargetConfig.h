@@ -27,6 +27,8 @@ struct CfuTargetConfig {
     int bank = 0;  // the bank the firmware runs from, 0 or 1
     uint8_t componentId = 0x20;
     uint8_t role = 0;
+    // The component count the version report states; at most 7 entries fit in the report.
+    int componentCount = 1;
 
     // Answers to the offers in the order they arrive; the last one repeats. Empty: the target
     // checks the offer itself (bank and version) and accepts a fitting one.

@@ -1,0 +1,274 @@
+#include <algorithm>
+
+#include "CfuUpdateFixture.h"
+
+using namespace cfutest;
+using devsim::CfuOfferAnswer;
+using devsim::CfuTargetConfig;
+
+namespace {
+
+class CfuUpdateTest : public CfuUpdateFixture {};
+
+bool NoneAbove100(const std::vector<CfuUpdateStatus>& statuses) {
+    return std::all_of(statuses.begin(), statuses.end(),
+                       [](const CfuUpdateStatus& status) { return status.percent <= 100; });
+}
+
+}  // namespace
+
+TEST_F(CfuUpdateTest, AFullUpdateWritesTheImageAndEndsOnTheNewVersion) {
+    auto target = Plug({});
+    const auto payload = MakePayload(3527);
+    ASSERT_EQ(AddImageFiles(MakeOffer(kNewVersion, 1), payload), CFU_OK);
+
+    EXPECT_EQ(RunUpdate(), CFU_OK);
+
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
+    EXPECT_EQ(target->Bank(), 1);
+    EXPECT_EQ(target->WrittenImage(), PayloadData(payload));
+    EXPECT_EQ(target->ContentPacketsSeen(), 3527);
+    // +6 when the offer is accepted, +1 every 37 records while below 99, then 100.
+    EXPECT_EQ(Percents(Statuses()), PercentRange(6, 100));
+    ASSERT_EQ(PacketsSeenAtStatus().size(), 95u);
+    EXPECT_EQ(PacketsSeenAtStatus()[0], 0);     // 6: before any content
+    EXPECT_EQ(PacketsSeenAtStatus()[4], 148);   // 10: before record 148
+    EXPECT_EQ(PacketsSeenAtStatus()[93], 3441); // 99: before record 3441
+    EXPECT_EQ(PacketsSeenAtStatus()[94], 3527); // 100: after the last record
+    for (const CfuUpdateStatus& status : Statuses()) {
+        EXPECT_EQ(uint32_t{status.status}, 0u);
+    }
+}
+
+TEST_F(CfuUpdateTest, SmallImagesStepOnePercentPerRecordAndAOneRecordImageIsFirstAndLast) {
+    const struct {
+        size_t records;
+        std::vector<int> percents;
+    } cases[] = {
+        {50, [] {
+             auto percents = PercentRange(6, 55);
+             percents.push_back(100);
+             return percents;
+         }()},
+        // A single record carries the first- and last-block flags, so the target switches.
+        {1, {6, 100}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.records);
+        Statuses().clear();
+        auto target = Plug({});
+        ASSERT_EQ(ZTQCFUAddImageStart(), CFU_OK);
+        ASSERT_EQ(AddImage(kNewVersion, 1, item.records), CFU_OK);
+        ASSERT_EQ(ZTQCFUAddImageStop(), CFU_OK);
+        EXPECT_EQ(RunUpdate(), CFU_OK);
+        EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
+        EXPECT_EQ(Percents(Statuses()), item.percents);
+        host_.Unplug(*target);
+    }
+}
+
+TEST_F(CfuUpdateTest, OfferAnswersGiveTheirResultsWithinTheWaits) {
+    const struct {
+        const char* what;
+        std::vector<CfuOfferAnswer> answers;
+        int result;
+        int offers;                  // offers the target saw
+        std::vector<int> percents;   // callbacks
+        uint32_t lastStatus;
+    } cases[] = {
+        {"rejected", {CfuOfferAnswer::Reject}, CFU_ERR_OFFER_REJECTED, 1, {6}, 2},
+        {"busy on every try", {CfuOfferAnswer::Busy}, CFU_ERR_OFFER_BUSY, 10, {6}, 3},
+        {"not supported", {CfuOfferAnswer::NotSupported}, CFU_ERR_OFFER_NOT_SUPPORTED, 1, {6}, 5},
+        {"unknown status", {static_cast<CfuOfferAnswer>(7)}, CFU_ERR_OFFER_STATUS_UNKNOWN, 1, {6}, 18},
+        {"busy, then accepted", {CfuOfferAnswer::Busy, CfuOfferAnswer::Busy, CfuOfferAnswer::Accept},
+         CFU_OK, 3, {6, 7, 8, 100}, 0},
+        {"skipped, then accepted", {CfuOfferAnswer::Skip, CfuOfferAnswer::Accept}, CFU_OK, 2,
+         {6, 7, 8, 100}, 0},
+        {"command ready counts as accepted", {CfuOfferAnswer::CommandReady}, CFU_OK, 1,
+         {6, 7, 8, 100}, 0},
+        // After four skips the content goes anyway; this target took no offer, so it refuses it.
+        // No offer callback: the packet's and the update's reports only.
+        {"skipped four times", {CfuOfferAnswer::Skip}, CFU_ERR_CONTENT_STATUS, 4, {0, 0}, 8},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Statuses().clear();
+        CfuTargetConfig config;
+        config.offerAnswers = item.answers;
+        auto target = Plug(config);
+        ASSERT_EQ(ZTQCFUAddImageStart(), CFU_OK);
+        ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+        ASSERT_EQ(ZTQCFUAddImageStop(), CFU_OK);
+
+        EXPECT_EQ(RunUpdate(), item.result);
+
+        EXPECT_LT(lastUpdateTime_.count(), 3000);
+        EXPECT_EQ(target->OffersSeen(), item.offers);
+        EXPECT_EQ(Percents(Statuses()), item.percents);
+        ASSERT_FALSE(Statuses().empty());
+        EXPECT_EQ(uint32_t{Statuses().back().status}, item.lastStatus);
+        EXPECT_EQ(target->FirmwareVersion(), item.result == CFU_OK ? kNewVersion : kOldVersion);
+        host_.Unplug(*target);
+    }
+}
+
+TEST_F(CfuUpdateTest, AnImageForTheRunningBankIsNotSentAndNothingIsReported) {
+    auto target = Plug({});  // runs bank 0
+    ASSERT_EQ(AddImage(kNewVersion, 0, 3), CFU_OK);
+    EXPECT_EQ(RunUpdate(), CFU_ERR_NO_IMAGE_FOR_BANK);
+    EXPECT_EQ(target->OffersSeen(), 0);
+    EXPECT_TRUE(Statuses().empty());
+
+    // The same image is the right one for a target that runs bank 1.
+    host_.Unplug(*target);
+    CfuTargetConfig config;
+    config.bank = 1;
+    target = Plug(config);
+    EXPECT_EQ(RunUpdate(), CFU_OK);
+    EXPECT_EQ(target->Bank(), 0);
+    ASSERT_FALSE(Statuses().empty());
+    EXPECT_EQ(int{Statuses().front().percent}, 6);
+    EXPECT_EQ(uint32_t{Statuses().front().status}, 0u);
+}
+
+TEST_F(CfuUpdateTest, NoDeviceIsFoundAndAPathThatIsGoneDoesNotOpen) {
+    ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+    EXPECT_TRUE(FindPath().empty());
+    auto target = Plug({});
+    const std::u16string path = FindPath();
+    ASSERT_FALSE(path.empty());
+    host_.Unplug(*target);
+    int handle = -1;
+    EXPECT_EQ(ZTQCFUOpenEndPoint(path.c_str(), &handle), 1);
+    EXPECT_EQ(handle, -1);
+    // What the updater does after a failed open succeeds quietly.
+    EXPECT_EQ(ZTQCFUUnRegisterUpdateStatusCallback(handle), 0);
+    EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
+}
+
+TEST_F(CfuUpdateTest, ADeviceUnpluggedDuringContentEndsTheUpdateAtOnce) {
+    CfuTargetConfig config;
+    config.unplugAfterRecords = 100;
+    auto target = Plug(config);
+    ASSERT_EQ(AddImage(kNewVersion, 1, 300), CFU_OK);
+    EXPECT_EQ(RunUpdate(), CFU_ERR_CONTENT_SEND);
+    EXPECT_LT(lastUpdateTime_.count(), 2000);
+    EXPECT_EQ(target->FirmwareVersion(), kOldVersion);
+    ASSERT_FALSE(Statuses().empty());
+    EXPECT_EQ(uint32_t{Statuses().back().status}, uint32_t{CFU_ERR_CONTENT_SEND});
+}
+
+TEST_F(CfuUpdateTest, FailingContentStatusesEndTheImageWithTheirResults) {
+    const struct {
+        const char* what;
+        uint8_t failStatus;
+        int result;
+        int packets;  // content packets the target saw
+    } cases[] = {
+        {"write error ends at once", 0x02, CFU_ERR_CONTENT_WRITE, 2},
+        {"other failure is sent again on every try", 0x01, CFU_ERR_CONTENT_STATUS, 1 + 10},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Statuses().clear();
+        CfuTargetConfig config;
+        config.failRecords = {1};
+        config.failStatus = item.failStatus;
+        auto target = Plug(config);
+        ASSERT_EQ(ZTQCFUAddImageStart(), CFU_OK);
+        ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+        ASSERT_EQ(ZTQCFUAddImageStop(), CFU_OK);
+        EXPECT_EQ(RunUpdate(), item.result);
+        EXPECT_EQ(target->ContentPacketsSeen(), item.packets);
+        // Reported when the packet gives up and again when the update takes the result.
+        ASSERT_EQ(Statuses().size(), 4u);
+        EXPECT_EQ(uint32_t{Statuses()[2].status}, uint32_t(item.result));
+        EXPECT_EQ(uint32_t{Statuses()[3].status}, uint32_t(item.result));
+        host_.Unplug(*target);
+    }
+}
+
+TEST_F(CfuUpdateTest, ALateAcknowledgementNeverAcknowledgesTheNextPacket) {
+    // Each answer from record 3 on is the answer to the packet before. The library waits out
+    // the stale answer and sends again, so every record is still acknowledged as its own.
+    CfuTargetConfig config;
+    config.lateAckFrom = 3;
+    auto target = Plug(config);
+    const auto payload = MakePayload(5);
+    ASSERT_EQ(AddImageFiles(MakeOffer(kNewVersion, 1), payload), CFU_OK);
+    EXPECT_EQ(RunUpdate(), CFU_OK);
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
+    EXPECT_EQ(target->WrittenImage(), PayloadData(payload));
+}
+
+TEST_F(CfuUpdateTest, ALateTargetThatFailsTheLastRecordFailsTheUpdate) {
+    CfuTargetConfig config;
+    config.lateAckFrom = 3;
+    config.failRecords = {-1};  // the last-block record
+    auto target = Plug(config);
+    ASSERT_EQ(AddImage(kNewVersion, 1, 5), CFU_OK);
+    const int result = RunUpdate();
+    EXPECT_NE(result, CFU_OK);
+    EXPECT_EQ(result, CFU_ERR_CONTENT_STATUS);
+    EXPECT_EQ(target->FirmwareVersion(), kOldVersion);
+    ASSERT_FALSE(Statuses().empty());
+    EXPECT_NE(int{Statuses().back().percent}, 100);
+}
+
+TEST_F(CfuUpdateTest, WithSeveralImagesTheResultIsTheFirstFailureAndThePercentStaysAtMost100) {
+    CfuTargetConfig config;
+    config.offerAnswers = {CfuOfferAnswer::Accept};
+    config.failRecords = {2};
+    config.failStatus = 0x02;
+    auto target = Plug(config);
+    ASSERT_EQ(AddImage(kNewVersion, 1, 5), CFU_OK);  // fails at record 2
+    ASSERT_EQ(AddImage(kNewVersion + 1, 1, 2), CFU_OK);  // goes through
+    EXPECT_EQ(RunUpdate(), CFU_ERR_CONTENT_WRITE);
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion + 1);
+    EXPECT_TRUE(NoneAbove100(Statuses()));
+
+    // Two images that both go through: the second offer's points stop at 100.
+    host_.Unplug(*target);
+    Statuses().clear();
+    config.failRecords.clear();
+    target = Plug(config);
+    EXPECT_EQ(RunUpdate(), CFU_OK);
+    EXPECT_TRUE(NoneAbove100(Statuses()));
+    EXPECT_EQ(int{Statuses().back().percent}, 100);
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion + 1);
+}
+
+TEST_F(CfuUpdateTest, ReportsTooShortForAPacketFailBeforeAnythingIsWritten) {
+    // Without report resolution the caller's lengths stand.
+    const struct {
+        const char* what;
+        int role;
+        uint16_t length;
+        int result;
+    } cases[] = {
+        {"offer report of 16 bytes", kEntryOffer, 16, CFU_ERR_FAILED},
+        {"content report of 60 bytes", kEntryContent, 60, CFU_ERR_CONTENT_SEND},
+    };
+    auto target = Plug({});
+    ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+    const std::u16string path = FindPath();
+    ASSERT_FALSE(path.empty());
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        DeviceConstraint constraint = UpdaterConstraint();
+        const uint8_t ids[] = {0x2A, 0x2E, 0x2C, 0x2D, 0x2B};
+        const uint16_t lengths[] = {61, 17, 17, 61, 61};
+        for (int role = 0; role < kEntryRoleCount; ++role) {
+            constraint.entries[role].reportId = ids[role];
+            constraint.entries[role].reportLength = lengths[role];
+        }
+        constraint.entries[item.role].reportLength = item.length;
+        ZTQHIDSetDeviceConstraint(constraint);
+        int handle = -1;
+        ASSERT_EQ(ZTQCFUOpenEndPoint(path.c_str(), &handle), 0);
+        EXPECT_EQ(ZTQCFUStartUpdate(handle), item.result);
+        EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
+    }
+    EXPECT_EQ(target->OffersSeen(), 0);
+    EXPECT_EQ(target->ContentPacketsSeen(), 0);
+}
