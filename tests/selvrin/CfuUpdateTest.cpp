@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "platform/base/Clock.h"
 
 #include "CfuUpdateFixture.h"
 
@@ -271,4 +275,40 @@ TEST_F(CfuUpdateTest, ReportsTooShortForAPacketFailBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(target->OffersSeen(), 0);
     EXPECT_EQ(target->ContentPacketsSeen(), 0);
+}
+
+TEST_F(CfuUpdateTest, AnUnansweredRecordIsSentOnEveryTryAndGivesUpOnTheClock) {
+    platform::VirtualClock clock;
+    platform::ScopedClockOverride useClock(clock);
+    CfuTargetConfig config;
+    config.silentRecords = {1};
+    auto target = Plug(config);
+    ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread updater([&] {
+        result = RunUpdate();
+        done = true;
+    });
+    // Time moves only once the silent record is out and the update waits for its answer, so
+    // no answered packet can time out on the way.
+    // One advance per packet sent: each ends the wait for that packet's answer.
+    int advancedAtPacket = 1;
+    while (!done) {
+        const int packets = target->ContentPacketsSeen();
+        if (packets > advancedAtPacket && clock.WaiterCount() > 0) {
+            advancedAtPacket = packets;
+            clock.Advance(200);
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    updater.join();
+    EXPECT_EQ(result, CFU_ERR_CONTENT_TIMEOUT);
+    EXPECT_EQ(clock.NowMs(), 10u * 200u);  // ten tries of 200 ms each under the updater's mode
+    EXPECT_EQ(target->ContentPacketsSeen(), 1 + 10);
+    EXPECT_EQ(target->FirmwareVersion(), kOldVersion);
+    ASSERT_GE(Statuses().size(), 2u);
+    EXPECT_EQ(uint32_t{Statuses().rbegin()[0].status}, uint32_t{CFU_ERR_CONTENT_TIMEOUT});
+    EXPECT_EQ(uint32_t{Statuses().rbegin()[1].status}, uint32_t{CFU_ERR_CONTENT_TIMEOUT});
 }

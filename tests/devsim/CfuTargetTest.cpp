@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "devsim/models/cfu/CfuTarget.h"
+
+using devsim::CfuTarget;
+using devsim::CfuTargetConfig;
+
+namespace {
+
+constexpr uint32_t kRunning = 0x01000000;
+
+std::vector<uint8_t> Offer(uint32_t version, int bank, uint8_t flags = 0x80) {
+    std::vector<uint8_t> report(CfuTarget::kOfferReportBytes, 0);
+    report[0] = CfuTarget::kOfferReportId;
+    report[1 + 1] = flags;
+    for (int i = 0; i < 4; ++i) {
+        report[1 + 4 + i] = static_cast<uint8_t>(version >> (8 * i));
+    }
+    report[1 + 12] = static_cast<uint8_t>(bank << 4);
+    return report;
+}
+
+std::vector<uint8_t> Content(uint16_t sequence, uint8_t flags, uint32_t offset,
+                             uint8_t length = 52, uint8_t fill = 0x11) {
+    std::vector<uint8_t> report(CfuTarget::kContentReportBytes, fill);
+    report[0] = CfuTarget::kContentReportId;
+    report[1] = flags;
+    report[2] = length;
+    report[3] = static_cast<uint8_t>(sequence);
+    report[4] = static_cast<uint8_t>(sequence >> 8);
+    for (int i = 0; i < 4; ++i) {
+        report[5 + i] = static_cast<uint8_t>(offset >> (8 * i));
+    }
+    return report;
+}
+
+// The single answer to one report: {sequence, status} for content, {-1, status} for offers;
+// {-1, -1} when the target did not answer.
+std::pair<int, int> Send(CfuTarget& target, const std::vector<uint8_t>& report) {
+    std::vector<std::vector<uint8_t>> responses;
+    EXPECT_TRUE(target.HandleOutput(report, responses));
+    if (responses.empty()) {
+        return {-1, -1};
+    }
+    EXPECT_EQ(responses.size(), 1u);
+    const auto& response = responses[0];
+    EXPECT_EQ(response.size(), CfuTarget::kResponseReportBytes);
+    if (response[0] == CfuTarget::kOfferResponseId) {
+        return {-1, response[13]};
+    }
+    return {response[1] | (response[2] << 8), response[5]};
+}
+
+}  // namespace
+
+TEST(CfuTarget, TheVersionReportCarriesVersionBankRoleAndComponent) {
+    CfuTargetConfig config;
+    config.bank = 1;
+    config.role = 2;
+    config.componentId = 0x31;
+    CfuTarget target(config);
+    std::vector<uint8_t> report;
+    ASSERT_TRUE(target.GetFeature(CfuTarget::kVersionReportId, report));
+    ASSERT_EQ(report.size(), 61u);
+    EXPECT_EQ(report[1], 1);  // one component
+    EXPECT_EQ(report[5] | (report[6] << 8) | (report[7] << 16) | (uint32_t(report[8]) << 24),
+              kRunning);
+    EXPECT_EQ(report[9], 1 | (2 << 2));
+    EXPECT_EQ(report[10], 0x31);
+    EXPECT_FALSE(target.GetFeature(0x01, report));
+}
+
+TEST(CfuTarget, OffersAreCheckedForBankAndVersion) {
+    const struct {
+        const char* what;
+        uint32_t version;
+        int bank;
+        uint8_t flags;
+        int status;
+    } cases[] = {
+        {"newer, other bank", kRunning + 1, 1, 0x80, 1},
+        {"for the running bank", kRunning + 1, 0, 0x80, 2},
+        {"same version", kRunning, 1, 0x80, 2},
+        {"older, version ignored", kRunning - 1, 1, 0xC0, 1},
+    };
+    for (const auto& item : cases) {
+        CfuTarget target({});
+        EXPECT_EQ(Send(target, Offer(item.version, item.bank, item.flags)).second, item.status)
+            << item.what;
+    }
+}
+
+TEST(CfuTarget, ContentIsTakenBySequenceAndTheLastBlockSwitchesVersionAndBank) {
+    CfuTarget target({});
+    EXPECT_EQ(Send(target, Content(0, 0x80, 0)), std::make_pair(0, 0x0A));  // no offer yet
+    ASSERT_EQ(Send(target, Offer(kRunning + 5, 1)).second, 1);
+    EXPECT_EQ(Send(target, Content(0, 0x80, 0, 52, 0x11)), std::make_pair(0, 0));
+    EXPECT_EQ(Send(target, Content(0, 0x80, 0, 52, 0x99)), std::make_pair(0, 0));  // sent again
+    EXPECT_EQ(Send(target, Content(2, 0x00, 104)), std::make_pair(2, 0x0B));      // a gap
+    EXPECT_EQ(Send(target, Content(1, 0x00, 52, 53)), std::make_pair(1, 0x0B));  // too long
+    EXPECT_EQ(Send(target, Content(1, 0x00, 0xFFFFFFF0u)), std::make_pair(1, 0x09));
+    EXPECT_EQ(target.FirmwareVersion(), kRunning);
+    EXPECT_EQ(Send(target, Content(1, 0x40, 52, 10, 0x22)), std::make_pair(1, 0));
+    EXPECT_EQ(target.FirmwareVersion(), kRunning + 5);
+    EXPECT_EQ(target.Bank(), 1);
+    const auto& image = target.WrittenImage();
+    ASSERT_EQ(image.size(), 62u);
+    EXPECT_EQ(image[0], 0x11);  // the resent packet did not write again
+    EXPECT_EQ(image[61], 0x22);
+}
+
+TEST(CfuTarget, ScenarioFaultsFailLateAndSilentRecordsAndUnplug) {
+    CfuTargetConfig config;
+    config.failRecords = {1};
+    config.failStatus = 0x02;
+    config.lateAckFrom = 2;
+    config.silentRecords = {4};
+    config.unplugAfterRecords = 3;
+    CfuTarget target(config);
+    ASSERT_EQ(Send(target, Offer(kRunning + 1, 1)).second, 1);
+    EXPECT_EQ(Send(target, Content(0, 0x80, 0)), std::make_pair(0, 0));
+    EXPECT_EQ(Send(target, Content(1, 0x00, 52)), std::make_pair(1, 2));  // failed as told
+    config.failRecords.clear();
+    CfuTarget late(config);
+    ASSERT_EQ(Send(late, Offer(kRunning + 1, 1)).second, 1);
+    EXPECT_EQ(Send(late, Content(0, 0x80, 0)), std::make_pair(0, 0));
+    EXPECT_EQ(Send(late, Content(1, 0x00, 52)), std::make_pair(1, 0));
+    EXPECT_FALSE(late.WantsUnplug());
+    EXPECT_EQ(Send(late, Content(2, 0x00, 104)), std::make_pair(-1, -1));  // held back
+    EXPECT_TRUE(late.WantsUnplug());  // three records taken
+    EXPECT_EQ(Send(late, Content(3, 0x00, 156)), std::make_pair(2, 0));  // one behind
+    EXPECT_EQ(Send(late, Content(4, 0x40, 208)), std::make_pair(-1, -1));  // lost
+    EXPECT_EQ(late.FirmwareVersion(), kRunning);
+}
