@@ -5,6 +5,7 @@
 // 0xFE for a length or offset outside the area addressed. Not thread-safe: the host serialises.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -58,9 +59,13 @@ public:
     int ExchangeCount(uint8_t command) const;
     int TotalExchanges() const { return total_; }
 
+    // Taken around Answer by each model that hosts this device (a wired and a receiver model
+    // may share one), and by tests that look at the memory while traffic runs.
+    std::mutex& Lock() { return lock_; }
+
     // A mouse behind a receiver links only while awake (switched on, not in deep sleep).
-    bool IsAwake() const { return awake_; }
-    void SetAwake(bool awake) { awake_ = awake; }
+    bool IsAwake() const { return awake_.load(); }
+    void SetAwake(bool awake) { awake_.store(awake); }
 
 private:
     enum Area { kProfile, kDefaultKeys, kKeys, kKeys2, kKeyCodes, kKeyColours, kLightFrame,
@@ -69,12 +74,13 @@ private:
     uint8_t Write(std::vector<uint8_t>& area, const VendorFrame& request);
     uint8_t Execute(const VendorFrame& request, VendorFrame& reply);
 
+    std::mutex lock_;
     VendorDeviceSetup setup_;
     std::vector<uint8_t> info_;
     std::array<std::vector<uint8_t>, kAreaCount> areas_;
     bool sessionOpen_ = false;
     bool hostLighting_ = false;
-    bool awake_ = true;
+    std::atomic<bool> awake_{true};
     std::map<uint8_t, int> counts_;
     int total_ = 0;
 };

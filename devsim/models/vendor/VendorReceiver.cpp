@@ -1,6 +1,7 @@
 #include "devsim/models/vendor/VendorReceiver.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace devsim {
 
@@ -45,7 +46,11 @@ std::optional<VendorFrame> VendorReceiver::Answer(std::span<const uint8_t> reque
         }
         SealSum(in);  // the device behind checks the ordinary checksum
     }
-    std::optional<VendorFrame> answer = paired_->Answer(in);
+    std::optional<VendorFrame> answer;
+    {
+        std::lock_guard<std::mutex> guard(paired_->Lock());
+        answer = paired_->Answer(in);
+    }
     if (answer && lightFrame) {
         SealCrc(*answer);
     }

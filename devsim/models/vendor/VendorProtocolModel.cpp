@@ -1,0 +1,129 @@
+#include "devsim/models/vendor/VendorProtocolModel.h"
+
+#include <algorithm>
+
+#include "platform/base/Clock.h"
+
+namespace devsim {
+
+VendorProtocolModel::VendorProtocolModel(std::shared_ptr<VendorDevice> device,
+                                         int interfaceNumber, std::vector<uint8_t> descriptor,
+                                         uint16_t versionNumber)
+    : device_(std::move(device)),
+      interfaceNumber_(interfaceNumber),
+      descriptor_(std::move(descriptor)),
+      versionNumber_(versionNumber) {}
+
+VendorProtocolModel::VendorProtocolModel(std::shared_ptr<VendorReceiver> receiver,
+                                         std::shared_ptr<VendorDevice> paired,
+                                         int interfaceNumber, std::vector<uint8_t> descriptor,
+                                         uint16_t versionNumber)
+    : device_(std::move(paired)),
+      receiver_(std::move(receiver)),
+      interfaceNumber_(interfaceNumber),
+      descriptor_(std::move(descriptor)),
+      versionNumber_(versionNumber) {
+    receiver_->Pair(device_.get());
+}
+
+VendorProtocolModel::~VendorProtocolModel() { StopDelayThread(); }
+
+ModelIdentity VendorProtocolModel::Identity() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (receiver_) return {receiver_->Vid(), receiver_->Pid(), versionNumber_};
+    return {device_->Vid(), device_->Pid(), versionNumber_};
+}
+
+std::vector<ModelInterface> VendorProtocolModel::Interfaces() const {
+    return {{interfaceNumber_, descriptor_}};
+}
+
+void VendorProtocolModel::Pair(std::shared_ptr<VendorDevice> device) {
+    std::lock_guard<std::mutex> guard(lock_);
+    device_ = std::move(device);
+    if (receiver_) receiver_->Pair(device_.get());
+}
+
+HeadsetLightState VendorProtocolModel::HeadsetLights() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return headsetLights_;
+}
+
+void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const uint8_t> report) {
+    if (interfaceNumber != interfaceNumber_ || report.empty()) return;
+    std::vector<ScheduledReply> replies;
+    bool unplug = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (report[0] == 0xFF) {  // the headset's LED report; it has no answer
+            headsetLights_.Accept(report);
+            return;
+        }
+        std::optional<VendorFrame> answer;
+        if (receiver_) {
+            answer = receiver_->Answer(report);
+        } else if (device_) {
+            std::lock_guard<std::mutex> deviceGuard(device_->Lock());
+            answer = device_->Answer(report);
+        }
+        if (!answer) return;
+        const uint8_t command = report.size() > kCommand ? report[kCommand] : 0;
+        const bool crc = receiver_ && command == kOpWriteLightFrame &&
+                         (*answer)[kCommand] == kOpWriteLightFrame;
+        replies = faults_.Apply(command, *answer, crc);
+        unplug = faults_.ShouldUnplug();
+    }
+    for (const ScheduledReply& reply : replies) {
+        if (reply.delayMs == 0) {
+            SendInputReport(interfaceNumber_, reply.frame);
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> guard(delayLock_);
+            if (!delayThread_.joinable()) {
+                delayThread_ = std::thread([this] { RunDelayThread(); });
+            }
+            delayed_.push_back({reply.frame, platform::GetClock().NowMs() + reply.delayMs});
+        }
+        delayWork_.Set();
+    }
+    if (unplug) RequestUnplug();
+}
+
+void VendorProtocolModel::OnUnplugged() {
+    std::lock_guard<std::mutex> guard(delayLock_);
+    delayed_.clear();  // an unplugged device sends nothing more
+}
+
+// Sends each late reply when its time on the clock in force has come.
+void VendorProtocolModel::RunDelayThread() {
+    for (;;) {
+        int waitMs = platform::kInfinite;
+        std::vector<VendorFrame> due;
+        {
+            std::lock_guard<std::mutex> guard(delayLock_);
+            const uint64_t now = platform::GetClock().NowMs();
+            while (!delayed_.empty() && delayed_.front().dueMs <= now) {
+                due.push_back(delayed_.front().frame);
+                delayed_.pop_front();
+            }
+            if (!delayed_.empty()) {
+                waitMs = static_cast<int>(delayed_.front().dueMs - now);
+            }
+        }
+        for (const VendorFrame& frame : due) SendInputReport(interfaceNumber_, frame);
+        if (platform::WaitForAnyEvent({&delayStop_, &delayWork_}, waitMs) == 0) return;
+    }
+}
+
+void VendorProtocolModel::StopDelayThread() {
+    delayStop_.Set();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> guard(delayLock_);
+        thread = std::move(delayThread_);
+    }
+    if (thread.joinable()) thread.join();
+}
+
+}  // namespace devsim

@@ -1,0 +1,146 @@
+#include "ondrel/device_io/HidCommandChannel.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ondrel/device_io/VendorChecksum.h"
+#include "ondrel/device_io/VendorCommand.h"
+#include "ondrel/device_io/VendorReport.h"
+#include "ondrel/device_io/VendorResult.h"
+#include "ondrel/device_io/VendorTrace.h"
+#include "platform/base/Clock.h"
+
+namespace {
+
+constexpr int kReceiverWriteTimeoutMs = 5000;
+constexpr int kReceiverLightWriteTimeoutMs = 500;
+constexpr int kWiredWriteTimeoutMs = 1000;
+constexpr int kReceiverReadTimeoutMs = 500;
+constexpr int kWiredReadTimeoutMs = 1000;
+// Pause after each ordinary write: the firmware needs it before it can take the next report.
+constexpr uint32_t kAfterWriteDelayMs = 20;
+constexpr int kReadAttempts = 2;
+
+// Counts a transaction in flight for as long as it runs.
+class BusyScope {
+public:
+    explicit BusyScope(std::atomic<int>& busy) : busy_(busy) { ++busy_; }
+    ~BusyScope() { --busy_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    std::atomic<int>& busy_;
+};
+
+}  // namespace
+
+CHidCommandChannel::CHidCommandChannel() = default;
+
+CHidCommandChannel::~CHidCommandChannel() { open_.store(0); }
+
+void CHidCommandChannel::SetLinkMode(int mode) {
+    const bool receiver = mode == 2 || mode == 10;
+    receiverMode_.store(receiver ? 1 : 0);
+    chunkSize_.store(receiver ? 24 : 56);
+}
+
+int CHidCommandChannel::SetBlockSize(uint16_t size) {
+    if (size > 512) {
+        return 0;
+    }
+    blockSize_.store(size);
+    return 1;
+}
+
+int CHidCommandChannel::Transact(std::span<const uint8_t> request, std::span<uint8_t> reply,
+                                 uint32_t* bytesRead) {
+    return Exchange(false, request, reply, bytesRead);
+}
+
+int CHidCommandChannel::TransactCrc(std::span<const uint8_t> request, std::span<uint8_t> reply,
+                                    uint32_t* bytesRead) {
+    return Exchange(true, request, reply, bytesRead);
+}
+
+int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
+                                 std::span<uint8_t> reply, uint32_t* bytesRead) {
+    BusyScope busy(busy_);
+    if (bytesRead != nullptr) {
+        *bytesRead = 0;
+    }
+    if (open_.load() == 0) {
+        return kVendorResultNothingDone;
+    }
+    std::array<uint8_t, kVendorReportBytes> frame{};
+    std::copy_n(request.begin(), std::min(request.size(), frame.size()), frame.begin());
+    const bool receiverMode = receiverMode_.load() != 0;
+    if (withCrc && receiverMode) {
+        SealReceiverLightFrame(frame);
+    }
+    if (!withCrc) {
+        TraceVendorRequest(frame);
+    }
+    CHidEndpoint& endpoint = receiverMode ? receiver_ : wired_;
+
+    int written = 0;
+    {
+        platform::ScopedLock transport(transportLock_);
+        // The device manager may have closed the endpoint between our open test and this lock;
+        // a closed endpoint is never written.
+        if (open_.load() == 0 || !endpoint.IsOpen()) {
+            return kVendorResultNothingDone;
+        }
+        int writeTimeoutMs = kWiredWriteTimeoutMs;
+        if (receiverMode) {
+            if (!withCrc) {
+                // Stale replies of an earlier, timed-out exchange must not answer this one.
+                endpoint.FlushQueue();
+            }
+            writeTimeoutMs = withCrc ? kReceiverLightWriteTimeoutMs : kReceiverWriteTimeoutMs;
+        }
+        written = endpoint.WriteReport(frame.data(), static_cast<uint32_t>(frame.size()), nullptr,
+                                       writeTimeoutMs);
+        if (!withCrc) {
+            platform::SleepMs(kAfterWriteDelayMs);
+        }
+    }
+    if (written <= 0) {
+        return kVendorResultWriteFailed;
+    }
+
+    int result = kVendorResultNothingDone;
+    {
+        platform::ScopedLock transport(transportLock_);
+        const int readTimeoutMs = receiverMode ? kReceiverReadTimeoutMs : kWiredReadTimeoutMs;
+        for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+            if (!endpoint.IsOpen()) {
+                result = kVendorResultNothingDone;
+                break;
+            }
+            result = endpoint.ReadReport(reply.data(), static_cast<uint32_t>(reply.size()),
+                                         bytesRead, readTimeoutMs);
+            if (result != kVendorResultSuccess || reply.size() < kVendorReportBytes) {
+                continue;  // nothing (whole) was read: what the buffer holds is not a reply
+            }
+            const uint8_t replyCommand = reply[kVendorCommandByte];
+            if (withCrc && receiverMode && replyCommand != CMD_RECEIVER_STATUS &&
+                !HasReceiverLightFrameCrc(reply.first<kVendorReportBytes>())) {
+                result = kVendorResultReceiverOnly;
+            }
+            if (replyCommand == frame[kVendorCommandByte]) {
+                break;
+            }
+            if (receiverMode && replyCommand == CMD_RECEIVER_STATUS) {
+                result = kVendorResultReceiverOnly;
+                break;
+            }
+        }
+    }
+    if (!withCrc) {
+        std::array<uint8_t, kVendorReportBytes> shown{};
+        std::copy_n(reply.begin(), std::min(reply.size(), shown.size()), shown.begin());
+        TraceVendorReply(shown);
+    }
+    return result;
+}

@@ -1,0 +1,295 @@
+// The vendor command builders of CHidCommandChannel: frame, split into packets, lock, check.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "ondrel/device_io/HidCommandChannel.h"
+#include "ondrel/device_io/ReceiverPowerOption.h"
+#include "ondrel/device_io/VendorChecksum.h"
+#include "ondrel/device_io/VendorCommand.h"
+#include "ondrel/device_io/VendorPacketPlan.h"
+#include "ondrel/device_io/VendorReport.h"
+#include "ondrel/device_io/VendorResult.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DebugOutput.h"
+
+namespace {
+
+using Frame = std::array<uint8_t, kVendorReportBytes>;
+
+constexpr uint32_t kKeyTableBlockStride = 512;
+constexpr uint32_t kShootChunkBytes = 56;  // the recoil block goes in full packets on any link
+constexpr uint32_t kEndSessionDelayMs = 10;
+constexpr uint8_t kLinkedMarker = 0xFF;        // link answer, payload byte 0: device linked
+constexpr uint8_t kLastKnownReceiverClass = 6;  // link answer, payload byte 1
+
+Frame NewRequest(uint8_t command) {
+    Frame frame{};
+    frame[kVendorReportIdByte] = kVendorReportId;
+    frame[kVendorCommandByte] = command;
+    return frame;
+}
+
+void Complain(uint8_t command, const char* cause) {
+    platform::DebugOutput(std::string(VendorCommandText(command)) + ": " + cause + "\n");
+}
+
+// Maps a reply to a builder result: only a reply to the command sent counts, then its status.
+int CheckReply(uint8_t command, const Frame& reply) {
+    if (reply[kVendorCommandByte] != command) {
+        Complain(command, "reply belongs to another command");
+        return kVendorResultNothingDone;
+    }
+    if (reply[kVendorStatusByte] == kVendorStatusFailFF) {
+        return kVendorResultStatusFF;
+    }
+    if (reply[kVendorStatusByte] == kVendorStatusFailFE) {
+        return kVendorResultStatusFE;
+    }
+    return kVendorResultSuccess;
+}
+
+}  // namespace
+
+platform::RecursiveLock& CHidCommandChannel::LockFor(PacketLock lock) {
+    return lock == PacketLock::Light ? lightLock_ : commandLock_;
+}
+
+int CHidCommandChannel::RunTransfer(const Transfer& t) {
+    const bool isWrite = t.isWrite;
+    if ((isWrite && t.writeData.size() < t.totalBytes) ||
+        (!isWrite && t.readData.size() < t.totalBytes)) {
+        Complain(t.command, "caller's buffer is shorter than the length asked for");
+        return kVendorResultNothingDone;
+    }
+    const bool isLightFrame = t.command == CMD_WRITE_LIGHT_FRAME;
+    // One frame per call: a shorter last packet keeps the earlier packet's tail bytes, as the
+    // firmware has always seen them; it reads only the packet's length.
+    Frame request = NewRequest(t.command);
+    Frame reply{};
+    for (const VendorPacket& packet : PlanVendorPackets(t.totalBytes, t.chunkBytes, t.baseOffset)) {
+        request[kVendorLengthByte] = packet.length;
+        request[kVendorOffsetLowByte] = static_cast<uint8_t>(packet.offset);
+        request[kVendorOffsetHighByte] = static_cast<uint8_t>(packet.offset >> 8);
+        if (isWrite) {
+            std::copy_n(t.writeData.begin() + packet.position, packet.length,
+                        request.begin() + kVendorPayloadByte);
+        }
+        SealVendorChecksum(request);
+        int result;
+        {
+            platform::ScopedLock lock(LockFor(t.lock));
+            if (isLightFrame && IsBusy()) {
+                // Light output never waits: a frame a little incomplete beats a stalled UI.
+                platform::DebugOutput("放弃灯光数据\n");
+                continue;
+            }
+            reply.fill(0);
+            uint32_t bytesRead = 0;
+            result = isLightFrame ? TransactCrc(request, reply, &bytesRead)
+                                  : Transact(request, reply, &bytesRead);
+        }
+        if (result != kVendorResultSuccess) {
+            return result;
+        }
+        result = CheckReply(t.command, reply);
+        if (result != kVendorResultSuccess) {
+            return result;
+        }
+        if (!isWrite) {
+            std::copy_n(reply.begin() + kVendorPayloadByte, packet.length,
+                        t.readData.begin() + packet.position);
+        }
+    }
+    return kVendorResultSuccess;
+}
+
+int CHidCommandChannel::RunSinglePacket(uint8_t command, uint8_t lengthByte,
+                                        std::span<uint8_t, 64> reply) {
+    Frame request = NewRequest(command);
+    request[kVendorLengthByte] = lengthByte;
+    SealVendorChecksum(request);
+    int result;
+    {
+        platform::ScopedLock lock(commandLock_);
+        uint32_t bytesRead = 0;
+        result = Transact(request, reply, &bytesRead);
+    }
+    if (result != kVendorResultSuccess) {
+        return result;
+    }
+    Frame copy;
+    std::copy(reply.begin(), reply.end(), copy.begin());
+    return CheckReply(command, copy);
+}
+
+int CHidCommandChannel::BeginSession() {
+    Frame reply{};
+    return RunSinglePacket(CMD_BEGIN_SESSION, 0, reply);
+}
+
+int CHidCommandChannel::EndSession(int /*unused*/) {
+    platform::SleepMs(kEndSessionDelayMs);
+    Frame reply{};
+    return RunSinglePacket(CMD_END_SESSION, 0, reply);
+}
+
+int CHidCommandChannel::EnableHostLighting() {
+    Frame reply{};
+    return RunSinglePacket(CMD_HOST_LIGHTING, 0, reply);
+}
+
+int CHidCommandChannel::ReadDeviceInfo(std::span<uint8_t, 36> info) {
+    std::array<uint8_t, 36> gathered{};
+    const int result = RunTransfer(
+        {CMD_READ_DEVICE_INFO, false, PacketLock::Command, 36, 0,
+         static_cast<uint32_t>(ChunkSize()), {}, gathered});
+    if (result == kVendorResultSuccess) {
+        std::copy(gathered.begin(), gathered.end(), info.begin());
+    }
+    return result;
+}
+
+int CHidCommandChannel::ReadProfile(std::span<uint8_t> buffer, uint32_t length,
+                                    uint32_t offset) {
+    return RunTransfer({CMD_READ_PROFILE, false, PacketLock::Command, length, offset,
+                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+}
+
+int CHidCommandChannel::WriteProfile(std::span<const uint8_t> data, uint32_t length,
+                                     uint32_t offset) {
+    return RunTransfer({CMD_WRITE_PROFILE, true, PacketLock::Command, length, offset,
+                        static_cast<uint32_t>(ChunkSize()), data, {}});
+}
+
+int CHidCommandChannel::ReadDefaultKeyTable(std::span<uint8_t> buffer) {
+    return RunTransfer({CMD_READ_DEFAULT_KEYS, false, PacketLock::Command, BlockSize(), 0,
+                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+}
+
+int CHidCommandChannel::ReadKeyTable(std::span<uint8_t> buffer, uint32_t blockIndex) {
+    if (blockIndex >= 1) {
+        return kVendorResultBadBlockIndex;
+    }
+    return RunTransfer({CMD_READ_KEYS, false, PacketLock::Command, BlockSize(),
+                        blockIndex * kKeyTableBlockStride, static_cast<uint32_t>(ChunkSize()), {},
+                        buffer});
+}
+
+int CHidCommandChannel::WriteKeyTable(std::span<const uint8_t> data, uint32_t blockIndex) {
+    if (blockIndex >= 1) {
+        return kVendorResultBadBlockIndex;
+    }
+    return RunTransfer({CMD_WRITE_KEYS, true, PacketLock::Command, BlockSize(),
+                        blockIndex * kKeyTableBlockStride, static_cast<uint32_t>(ChunkSize()),
+                        data, {}});
+}
+
+int CHidCommandChannel::WriteSecondaryKeyTable(std::span<const uint8_t> data,
+                                               uint32_t blockIndex) {
+    if (blockIndex >= 1) {
+        return kVendorResultBadBlockIndex;
+    }
+    return RunTransfer({CMD_WRITE_KEYS_2, true, PacketLock::Command, BlockSize(),
+                        blockIndex * kKeyTableBlockStride, static_cast<uint32_t>(ChunkSize()),
+                        data, {}});
+}
+
+int CHidCommandChannel::ReadKeyColors(std::span<uint8_t> buffer, uint32_t length, uint32_t index,
+                                      uint32_t stride) {
+    return RunTransfer({CMD_READ_KEY_COLORS, false, PacketLock::Command, length, index * stride,
+                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+}
+
+int CHidCommandChannel::WriteKeyColors(std::span<const uint8_t> data, uint32_t length,
+                                       uint32_t index, uint32_t stride) {
+    return RunTransfer({CMD_WRITE_KEY_COLORS, true, PacketLock::Light, length, index * stride,
+                        static_cast<uint32_t>(ChunkSize()), data, {}});
+}
+
+int CHidCommandChannel::WriteLightFrame(std::span<const uint8_t> data, uint32_t length) {
+    return RunTransfer({CMD_WRITE_LIGHT_FRAME, true, PacketLock::Light, length, 0,
+                        static_cast<uint32_t>(ChunkSize()), data, {}});
+}
+
+int CHidCommandChannel::WriteMacroData(std::span<const uint8_t> data, uint32_t length) {
+    return RunTransfer({CMD_WRITE_MACROS, true, PacketLock::Command, length, 0,
+                        static_cast<uint32_t>(ChunkSize()), data, {}});
+}
+
+int CHidCommandChannel::WriteShootData(std::span<const uint8_t> data, uint32_t length) {
+    // Under the command lock like every other writer, so a recoil packet never runs into
+    // another command's exchange.
+    return RunTransfer(
+        {CMD_WRITE_SHOOT, true, PacketLock::Command, length, 0, kShootChunkBytes, data, {}});
+}
+
+int CHidCommandChannel::ReadKeyCodes(std::span<uint8_t> buffer) {
+    return RunTransfer({CMD_READ_KEY_CODES, false, PacketLock::Command,
+                        static_cast<uint32_t>(BlockSize() / 3), 0,
+                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+}
+
+int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t length,
+                                       uint32_t offset) {
+    if (length > kVendorPayloadBytes || buffer.size() < length) {
+        Complain(CMD_READ_POWER, "length does not fit one packet or the caller's buffer");
+        return kVendorResultNothingDone;
+    }
+    Frame request = NewRequest(CMD_READ_POWER);
+    request[kVendorLengthByte] = static_cast<uint8_t>(length);
+    request[kVendorOffsetLowByte] = static_cast<uint8_t>(offset);
+    request[kVendorOffsetHighByte] = static_cast<uint8_t>(offset >> 8);
+    SealVendorChecksum(request);
+    Frame reply{};
+    int result;
+    uint32_t bytesRead = 0;
+    {
+        platform::ScopedLock lock(commandLock_);
+        result = Transact(request, reply, &bytesRead);
+    }
+    if (result != kVendorResultSuccess) {
+        return result;
+    }
+    // A failed power read must not hand the page a record it would show as a battery level.
+    result = CheckReply(CMD_READ_POWER, reply);
+    if (result != kVendorResultSuccess) {
+        return result;
+    }
+    if (bytesRead < kVendorPayloadByte + length) {
+        Complain(CMD_READ_POWER, "reply shorter than the record");
+        return kVendorResultNothingDone;
+    }
+    std::copy_n(reply.begin() + kVendorPayloadByte, length, buffer.begin());
+    return kVendorResultSuccess;
+}
+
+int CHidCommandChannel::ReadActiveStage(std::span<uint8_t, 3> stage, int /*unused*/) {
+    Frame reply{};
+    const int result = RunSinglePacket(CMD_READ_ACTIVE_STAGE, 3, reply);
+    if (result == kVendorResultSuccess) {
+        std::copy_n(reply.begin() + kVendorPayloadByte, 3, stage.begin());
+    }
+    return result;
+}
+
+bool CHidCommandChannel::QueryLinkState() {
+    if (IsReceiverMode() == 0) {
+        return true;
+    }
+    Frame reply{};
+    const int result = RunSinglePacket(
+        CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), reply);
+    return result == kVendorResultSuccess && reply[kVendorPayloadByte] == kLinkedMarker;
+}
+
+bool CHidCommandChannel::QueryReceiverClass() {
+    if (IsReceiverMode() == 0) {
+        return true;
+    }
+    Frame reply{};
+    const int result = RunSinglePacket(CMD_RECEIVER_STATUS, 0, reply);
+    return result == kVendorResultSuccess &&
+           reply[kVendorPayloadByte + 1] <= kLastKnownReceiverClass;
+}
