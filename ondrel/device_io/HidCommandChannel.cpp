@@ -95,7 +95,7 @@ int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
         if (receiverMode) {
             if (!withCrc) {
                 // Stale replies of an earlier, timed-out exchange must not answer this one.
-                endpoint.FlushQueue();
+                if (auto handle = endpoint.Handle()) handle->FlushQueue();
             }
             writeTimeoutMs = withCrc ? kReceiverLightWriteTimeoutMs : kReceiverWriteTimeoutMs;
         }

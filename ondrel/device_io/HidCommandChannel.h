@@ -45,6 +45,8 @@ public:
     CHidEndpoint& ReceiverEndpoint() { return receiver_; }
     platform::RecursiveLock& TransportLock() { return transportLock_; }
     platform::RecursiveLock& SecondEndpointLock() { return secondEndpointLock_; }
+    // Held by the builders around each packet's exchange (the light ones take the light lock).
+    platform::RecursiveLock& CommandLock() { return commandLock_; }
 
     // One exchange: the request (padded or cut to 64 bytes) out, the matching reply in (a second
     // read when the first reply belongs to another command). Both are logged.

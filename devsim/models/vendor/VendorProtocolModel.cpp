@@ -49,6 +49,16 @@ HeadsetLightState VendorProtocolModel::HeadsetLights() const {
     return headsetLights_;
 }
 
+std::vector<VendorFrame> VendorProtocolModel::Requests() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return {requests_.begin(), requests_.end()};
+}
+
+void VendorProtocolModel::ClearRequests() {
+    std::lock_guard<std::mutex> guard(lock_);
+    requests_.clear();
+}
+
 void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const uint8_t> report) {
     if (interfaceNumber != interfaceNumber_ || report.empty()) return;
     std::vector<ScheduledReply> replies;
@@ -58,6 +68,12 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
         if (report[0] == 0xFF) {  // the headset's LED report; it has no answer
             headsetLights_.Accept(report);
             return;
+        }
+        if (report.size() >= kVendorFrameBytes && report[0] == kVendorReportId) {
+            VendorFrame copy{};
+            std::copy_n(report.begin(), kVendorFrameBytes, copy.begin());
+            if (requests_.size() == kKeptRequests) requests_.pop_front();
+            requests_.push_back(copy);
         }
         std::optional<VendorFrame> answer;
         if (receiver_) {

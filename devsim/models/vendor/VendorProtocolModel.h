@@ -60,6 +60,9 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         if (receiver_) change(*receiver_);
     }
+    // The vendor requests received since the last ClearRequests (the last 4096), in order.
+    std::vector<VendorFrame> Requests() const;
+    void ClearRequests();
     // The headset's LEDs as its 0xFF output reports set them (copy).
     HeadsetLightState HeadsetLights() const;
 
@@ -79,6 +82,8 @@ private:
     uint16_t versionNumber_;
     VendorFaultPlan faults_;
     HeadsetLightState headsetLights_;
+    std::deque<VendorFrame> requests_;  // the last kKeptRequests
+    static constexpr size_t kKeptRequests = 4096;
 
     std::mutex delayLock_;
     std::deque<Pending> delayed_;   // guarded by delayLock_
