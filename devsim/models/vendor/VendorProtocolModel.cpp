@@ -7,21 +7,21 @@
 namespace devsim {
 
 VendorProtocolModel::VendorProtocolModel(std::shared_ptr<VendorDevice> device,
-                                         int interfaceNumber, std::vector<uint8_t> descriptor,
-                                         uint16_t versionNumber)
+                                         std::vector<ModelInterface> interfaces,
+                                         int vendorInterface, uint16_t versionNumber)
     : device_(std::move(device)),
-      interfaceNumber_(interfaceNumber),
-      descriptor_(std::move(descriptor)),
+      interfaces_(std::move(interfaces)),
+      interfaceNumber_(vendorInterface),
       versionNumber_(versionNumber) {}
 
 VendorProtocolModel::VendorProtocolModel(std::shared_ptr<VendorReceiver> receiver,
                                          std::shared_ptr<VendorDevice> paired,
-                                         int interfaceNumber, std::vector<uint8_t> descriptor,
-                                         uint16_t versionNumber)
+                                         std::vector<ModelInterface> interfaces,
+                                         int vendorInterface, uint16_t versionNumber)
     : device_(std::move(paired)),
       receiver_(std::move(receiver)),
-      interfaceNumber_(interfaceNumber),
-      descriptor_(std::move(descriptor)),
+      interfaces_(std::move(interfaces)),
+      interfaceNumber_(vendorInterface),
       versionNumber_(versionNumber) {
     receiver_->Pair(device_.get());
 }
@@ -35,7 +35,7 @@ ModelIdentity VendorProtocolModel::Identity() const {
 }
 
 std::vector<ModelInterface> VendorProtocolModel::Interfaces() const {
-    return {{interfaceNumber_, descriptor_}};
+    return interfaces_;
 }
 
 void VendorProtocolModel::Pair(std::shared_ptr<VendorDevice> device) {
@@ -107,8 +107,10 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
 }
 
 void VendorProtocolModel::OnUnplugged() {
+    StopDelayThread();
     std::lock_guard<std::mutex> guard(delayLock_);
     delayed_.clear();  // an unplugged device sends nothing more
+    delayStop_.ResetEvent();
 }
 
 // Sends each late reply when its time on the clock in force has come.

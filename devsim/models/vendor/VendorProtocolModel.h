@@ -26,13 +26,16 @@ namespace devsim {
 
 class VendorProtocolModel final : public DeviceModel {
 public:
-    // A device on its cable.
-    VendorProtocolModel(std::shared_ptr<VendorDevice> device, int interfaceNumber,
-                        std::vector<uint8_t> descriptor, uint16_t versionNumber);
+    // A device on its cable. `interfaces` lists every HID interface of the product; the vendor
+    // traffic runs on `vendorInterface`, the others only exist (as on the real product).
+    VendorProtocolModel(std::shared_ptr<VendorDevice> device,
+                        std::vector<ModelInterface> interfaces, int vendorInterface,
+                        uint16_t versionNumber);
     // A receiver; its paired device (if any) is kept alive by the model.
     VendorProtocolModel(std::shared_ptr<VendorReceiver> receiver,
-                        std::shared_ptr<VendorDevice> paired, int interfaceNumber,
-                        std::vector<uint8_t> descriptor, uint16_t versionNumber);
+                        std::shared_ptr<VendorDevice> paired,
+                        std::vector<ModelInterface> interfaces, int vendorInterface,
+                        uint16_t versionNumber);
     ~VendorProtocolModel() override;
 
     ModelIdentity Identity() const override;
@@ -77,8 +80,8 @@ private:
     mutable std::mutex lock_;  // guards everything below but the delay thread's own queue
     std::shared_ptr<VendorDevice> device_;
     std::shared_ptr<VendorReceiver> receiver_;
+    std::vector<ModelInterface> interfaces_;
     int interfaceNumber_;
-    std::vector<uint8_t> descriptor_;
     uint16_t versionNumber_;
     VendorFaultPlan faults_;
     HeadsetLightState headsetLights_;
