@@ -1,13 +1,13 @@
 #pragma once
 // A command channel on an emulated vendor device, in-process: a mouse (0x2289) on its cable or
-// behind its 0x228A receiver, the keyboard, with virtual time pumped by ClockPump.
+// behind its 0x228A receiver, the keyboard, on a SteppingClock.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "ClockPump.h"
+#include "SteppingClock.h"
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/vendor/VendorDeviceSetups.h"
 #include "devsim/models/vendor/VendorModels.h"
@@ -62,9 +62,8 @@ protected:
     }
     std::vector<devsim::VendorFrame> Sent() { return model_->Requests(); }
 
-    platform::VirtualClock clock_{1000};
+    SteppingClock clock_;
     platform::ScopedClockOverride clockOverride_{clock_};
-    ClockPump pump_{clock_};
     devsim::ScopedInProcessHost host_;
     std::shared_ptr<devsim::VendorDevice> mouse_ =
         std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));

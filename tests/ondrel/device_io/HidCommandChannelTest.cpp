@@ -139,6 +139,7 @@ TEST_F(CommandChannel, ResultCodesFromInjectedFaults) {
         host_.Host().UnplugAll();
         AttachWiredMouse();
         AddFault(c.rule);
+        clock_.SetMinWaiters(c.rule.fault == VendorFault::LateReply ? 2 : 1);
         if (c.unplugAfter > 0) {
             model_->WithFaultPlan([&](devsim::VendorFaultPlan& p) { p.SetUnplugAfter(c.unplugAfter); });
             Frame warmUp{};
@@ -152,9 +153,12 @@ TEST_F(CommandChannel, ResultCodesFromInjectedFaults) {
 TEST_F(CommandChannel, AStaleLateReplyDoesNotAnswerTheNextCommand) {
     AttachWiredMouse();
     AddFault({VendorFault::LateReply, CMD_READ_DEVICE_INFO, 0, 1, 2500});
+    clock_.SetMinWaiters(2);
     Frame reply{};
     EXPECT_EQ(channel_.Transact(Request(CMD_READ_DEVICE_INFO, 36), reply, nullptr), 0);
-    clock_.Advance(1000);  // the late reply is queued now
+    clock_.SetMinWaiters(1);
+    clock_.Advance(1000);
+    clock_.WaitUntilIdle();  // the late reply is queued now
     EXPECT_EQ(channel_.Transact(Request(CMD_READ_PROFILE, 1), reply, nullptr), 1);
     EXPECT_EQ(reply[3], CMD_READ_PROFILE);
 }

@@ -166,10 +166,13 @@ TEST_P(VendorCommands, BuilderResultCodes) {
     for (const Case& c : cases) {
         model_->WithFaultPlan([](devsim::VendorFaultPlan& p) { p.Clear(); });
         AddFault(c.rule);
+        clock_.SetMinWaiters(c.rule.fault == VendorFault::LateReply ? 2 : 1);
         std::vector<uint8_t> buffer(8, 0x5A);
         EXPECT_EQ(channel_.ReadProfile(buffer, 8, 0), c.expected) << c.name;
         EXPECT_EQ(buffer, std::vector<uint8_t>(8, 0x5A)) << c.name;
+        clock_.SetMinWaiters(1);
         clock_.Advance(5000);  // let a late reply land, then drop it with the next flush or read
+        clock_.WaitUntilIdle();
         std::vector<uint8_t> drain(1);
         (void)channel_.ReadProfile(drain, 1, 0);
     }
@@ -271,6 +274,7 @@ TEST_P(VendorCommands, LightFramesNeverCorruptAProfileRead) {
             ++frames;
         }
     });
+    while (frames.load() == 0) std::this_thread::yield();  // light traffic runs first
     int good = 0;
     for (int i = 0; i < 25; ++i) {
         std::vector<uint8_t> read(96, 0);
