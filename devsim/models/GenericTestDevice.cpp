@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devsim/ReportDescriptors.h"
+#include "devsim/Scenario.h"
 #include "platform/hid/ReportDescriptorParser.h"
 
 namespace devsim {
@@ -23,6 +24,39 @@ GenericTestDevice::GenericTestDevice(GenericTestDeviceConfig config) : config_(s
             }
         }
     }
+}
+
+std::shared_ptr<DeviceModel> GenericTestDevice::FromScenario(const Json::Value& entry,
+                                                          std::string& error) {
+    GenericTestDeviceConfig config;
+    if (!ReadScenarioIdentity(entry, config.identity, error)) {
+        return nullptr;
+    }
+    const Json::Value& interfaces = entry["interfaces"];
+    if (!interfaces.isNull() && !interfaces.isArray()) {
+        error = "\"interfaces\" must be a list";
+        return nullptr;
+    }
+    for (const Json::Value& interface : interfaces) {
+        ModelInterface made;
+        uint32_t number = 0;
+        if (!interface.isObject() || !ReadScenarioNumber(interface["number"], 0xFF, number)) {
+            error = "an interface needs a \"number\" of 0..255";
+            return nullptr;
+        }
+        made.interfaceNumber = static_cast<int>(number);
+        if (!ReadScenarioDescriptor(interface["descriptor"], made.reportDescriptor, error)) {
+            return nullptr;
+        }
+        config.interfaces.push_back(std::move(made));
+    }
+    const Json::Value& echo = entry["echo"];
+    if (!echo.isNull() && !echo.isBool()) {
+        error = "\"echo\" must be true or false";
+        return nullptr;
+    }
+    config.echoOutput = echo.isBool() && echo.asBool();
+    return std::make_shared<GenericTestDevice>(std::move(config));
 }
 
 bool GenericTestDevice::HasReport(int interfaceNumber, int type, uint8_t reportId) const {

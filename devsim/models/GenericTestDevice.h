@@ -7,8 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <json/json.h>
 
 #include "devsim/DeviceModel.h"
 
@@ -23,6 +26,9 @@ struct GenericTestDeviceConfig {
 class GenericTestDevice final : public DeviceModel {
 public:
     explicit GenericTestDevice(GenericTestDeviceConfig config);
+    // Scenario entry: ids ("vendorId", "productId", "version"), "interfaces" (a list of
+    // {"number", "descriptor"}; absent: one vendor-collection interface) and "echo".
+    static std::shared_ptr<DeviceModel> FromScenario(const Json::Value& entry, std::string& error);
 
     ModelIdentity Identity() const override { return config_.identity; }
     std::vector<ModelInterface> Interfaces() const override { return config_.interfaces; }

@@ -1,0 +1,58 @@
+#pragma once
+// Serves a DeviceHost to other processes over a Unix-domain socket, in the wire protocol of
+// devsim/PROTOCOL.md (records in platform/hid/EmulatorProtocol.h). One thread accepts; each
+// client connection has a thread of its own. Peers of another user are refused.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devsim/DeviceHost.h"
+
+namespace devsim {
+
+// Plugs and unplugs the devices of a running scenario by name.
+class IDeviceControl {
+public:
+    virtual ~IDeviceControl() = default;
+    // False with `message` saying why; true with a short confirmation.
+    virtual bool PlugByName(const std::string& name, std::string& message) = 0;
+    virtual bool UnplugByName(const std::string& name, std::string& message) = 0;
+    virtual std::string DescribeDevices() = 0;
+};
+
+class SocketServer {
+public:
+    // `control` may be null (plug and unplug requests are then refused); it must outlive Stop.
+    SocketServer(std::shared_ptr<DeviceHost> host, IDeviceControl* control = nullptr);
+    ~SocketServer();
+    SocketServer(const SocketServer&) = delete;
+    SocketServer& operator=(const SocketServer&) = delete;
+
+    // Binds and starts serving. Refuses a path where another devsim answers; a stale socket
+    // file left by a devsim that died is replaced. The socket file gets mode 0600.
+    bool Start(const std::filesystem::path& socketPath, std::string& error);
+    // Ends every connection and removes the socket file. Idempotent.
+    void Stop();
+
+private:
+    struct Client;
+    void AcceptLoop();
+    void Serve(const std::shared_ptr<Client>& client);
+    bool Handle(Client& client, const struct FrameView& frame);
+
+    std::shared_ptr<DeviceHost> host_;
+    IDeviceControl* control_;
+    std::filesystem::path socketPath_;
+    int listenFd_ = -1;
+    int wake_ = -1;
+    std::thread acceptor_;
+    std::mutex clientsLock_;
+    std::vector<std::shared_ptr<Client>> clients_;  // guarded by clientsLock_
+};
+
+}  // namespace devsim

@@ -1,0 +1,11 @@
+#include "devsim/ModelCatalog.h"
+#include "devsim/models/GenericTestDevice.h"
+
+namespace devsim {
+
+// One line per model of devsim/models/: the name scenarios use and the model's factory.
+void RegisterBuiltInModels(ModelCatalog& catalog) {
+    catalog.Register("generic", &GenericTestDevice::FromScenario);
+}
+
+}  // namespace devsim

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "devsim/ModelCatalog.h"
+#include "devsim/ReportDescriptors.h"
+#include "devsim/Scenario.h"
+#include "devsim/ScenarioControl.h"
+#include "devsim/SocketServer.h"
+#include "devsim/models/GenericTestDevice.h"
+#include "platform/base/Clock.h"
+#include "platform/hid/EmulatorBackend.h"
+#include "platform/hid/HidDevice.h"
+#include "platform/hid/HidEnumeration.h"
+
+using namespace platform::hid;
+namespace fs = std::filesystem;
+
+namespace {
+
+// devsim serving a host on a private socket, and the emulator backend installed on it: the
+// whole road other programs take, inside one test.
+class EmulatorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "devsim-test-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        socket_ = folder_ / "devsim.sock";
+        host_ = std::make_shared<devsim::DeviceHost>();
+        server_ = std::make_unique<devsim::SocketServer>(host_);
+        std::string error;
+        ASSERT_TRUE(server_->Start(socket_, error)) << error;
+        installed_ = std::make_unique<ScopedHidBackendOverride>(
+            std::make_shared<EmulatorBackend>(socket_));
+    }
+    void TearDown() override {
+        installed_.reset();
+        server_->Stop();
+        host_->UnplugAll();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static devsim::GenericTestDeviceConfig TwoCollections() {
+        devsim::GenericTestDeviceConfig config;
+        config.identity = {0x320F, 0x2289, 0x0102};
+        config.interfaces = {{1, devsim::Concat({devsim::ConsumerControlDescriptor(3),
+                                                 devsim::VendorCollectionDescriptor(4)})}};
+        config.echoOutput = true;
+        return config;
+    }
+
+    fs::path folder_, socket_;
+    std::shared_ptr<devsim::DeviceHost> host_;
+    std::unique_ptr<devsim::SocketServer> server_;
+    std::unique_ptr<ScopedHidBackendOverride> installed_;
+};
+
+}  // namespace
+
+TEST_F(EmulatorFixture, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) {
+    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollections());
+    ASSERT_NE(host_->Plug(device), 0u);
+    std::vector<HidInterfaceInfo> infos;
+    ASSERT_TRUE(ListHidInterfaces(infos));
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].collectionNumber, 1);
+    EXPECT_EQ(infos[0].usagePage, 0x0C);
+    EXPECT_EQ(infos[1].collectionNumber, 2);
+    EXPECT_EQ(infos[1].usagePage, 0xFF1C);
+    EXPECT_NE(infos[1].path.find("&col02#devsim&"), std::string::npos);
+
+    auto consumer = HidDevice::Open(infos[0].path, HidAccess::Read);
+    auto vendor = HidDevice::Open(infos[1].path, HidAccess::ReadWrite);
+    ASSERT_TRUE(consumer && vendor);
+    EXPECT_EQ(vendor->Attributes().versionNumber, 0x0102);
+
+    std::vector<uint8_t> request(64, 0);
+    request[0] = 4;
+    request[3] = 0x10;
+    ASSERT_EQ(vendor->Write(request, 1000), HidTransferStatus::Success);
+    const uint8_t media[] = {3, 0xCD, 0x00};
+    device->SendInput(1, media);
+
+    uint8_t buffer[64] = {};
+    size_t bytes = 0;
+    ASSERT_EQ(vendor->Read(buffer, bytes, 1000), HidTransferStatus::Success);
+    EXPECT_EQ(buffer[0], 4);
+    EXPECT_EQ(buffer[3], 0x10);
+    ASSERT_EQ(consumer->Read(buffer, bytes, 1000), HidTransferStatus::Success);
+    EXPECT_EQ(bytes, 3u);
+    EXPECT_EQ(buffer[0], 3);
+    EXPECT_EQ(buffer[1], 0xCD);
+    EXPECT_EQ(vendor->Read(buffer, bytes, 20), HidTransferStatus::TimedOut);
+    EXPECT_EQ(consumer->Read(buffer, bytes, 20), HidTransferStatus::TimedOut);
+    EXPECT_EQ(device->OutputReports(1).size(), 1u);
+}
+
+TEST_F(EmulatorFixture, FeatureReportsReadBackWhatWasSet) {
+    devsim::GenericTestDeviceConfig config;
+    // A vendor collection with a 8-byte feature report 7.
+    config.interfaces = {{0, {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x02,
+                              0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0xB1, 0x02,
+                              0xC0}}};
+    host_->Plug(std::make_shared<devsim::GenericTestDevice>(config));
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    ASSERT_EQ(paths.size(), 1u);
+    auto device = HidDevice::Open(paths[0], HidAccess::ReadWrite);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->Caps().featureReportByteLength, 8);
+    const uint8_t set[] = {7, 1, 2, 3};
+    ASSERT_EQ(device->SetFeature(set), HidTransferStatus::Success);
+    uint8_t get[8] = {7};
+    ASSERT_EQ(device->GetFeature(get), HidTransferStatus::Success);
+    const uint8_t expected[8] = {7, 1, 2, 3, 0, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(get, expected, 8));
+    uint8_t unknown[8] = {9};
+    EXPECT_EQ(device->GetFeature(unknown), HidTransferStatus::InvalidArgument);
+}
+
+TEST_F(EmulatorFixture, UnplugEndsReadsAndTheReplugGetsNewPaths) {
+    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollections());
+    host_->Plug(device);
+    std::vector<std::string> before;
+    ASSERT_TRUE(ListHidInterfacePaths(before));
+    auto vendor = HidDevice::Open(before[1], HidAccess::ReadWrite);
+    ASSERT_TRUE(vendor);
+    HidTransferStatus status = HidTransferStatus::Success;
+    std::thread reader([&] {
+        uint8_t buffer[64];
+        size_t bytes = 0;
+        status = vendor->Read(buffer, bytes, -1);
+    });
+    platform::SleepMs(20);  // let the reader reach its wait
+    ASSERT_TRUE(host_->Unplug(*device));
+    reader.join();
+    EXPECT_EQ(status, HidTransferStatus::Disconnected);
+    std::vector<std::string> gone;
+    ASSERT_TRUE(ListHidInterfacePaths(gone));
+    EXPECT_TRUE(gone.empty());
+    EXPECT_FALSE(IsHidPathPresent(before[1]));
+
+    host_->Plug(device);
+    std::vector<std::string> after;
+    ASSERT_TRUE(ListHidInterfacePaths(after));
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_TRUE(IsHidPathPresent(after[1]));
+}
+
+TEST_F(EmulatorFixture, StopEventEndsAWriteWaitingForAnAnswer) {
+    // A model that never answers an output report: its callback waits for the test.
+    class Silent final : public devsim::DeviceModel {
+    public:
+        devsim::ModelIdentity Identity() const override { return {0x320F, 0x5002, 0}; }
+        std::vector<devsim::ModelInterface> Interfaces() const override {
+            return {{0, devsim::VendorCollectionDescriptor()}};
+        }
+        void OnOutputReport(int, std::span<const uint8_t>) override { release.Wait(-1); }
+        platform::Event release{platform::Event::Reset::Manual};
+    };
+    auto silent = std::make_shared<Silent>();
+    host_->Plug(silent);
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    auto device = HidDevice::Open(paths.at(0), HidAccess::ReadWrite);
+    ASSERT_TRUE(device);
+    platform::Event stop(platform::Event::Reset::Auto);
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    HidTransferStatus status = HidTransferStatus::Success;
+    std::thread writer([&] { status = device->Write(report, -1, &stop); });
+    platform::SleepMs(20);
+    const auto start = std::chrono::steady_clock::now();
+    stop.Set();
+    writer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(status, HidTransferStatus::Stopped);
+    EXPECT_EQ(device->Write(report, 50), HidTransferStatus::TimedOut);
+    silent->release.Set();
+}
+
+TEST_F(EmulatorFixture, ScenarioDevicesArePluggedAndUnpluggedByName) {
+    devsim::ModelCatalog catalog;
+    devsim::RegisterBuiltInModels(catalog);
+    devsim::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(devsim::Scenario::Load(fs::path(ONDREL_TEST_DATA_DIR) / "hid" / "two_devices.json",
+                                       catalog, scenario, error))
+        << error;
+    devsim::ScenarioControl control(host_, std::move(scenario));
+    EXPECT_EQ(control.PlugAtStart(), 1u);
+    std::vector<HidInterfaceInfo> infos;
+    ASSERT_TRUE(ListHidInterfaces(infos));
+    EXPECT_EQ(infos.size(), 3u);
+    std::string message;
+    EXPECT_TRUE(control.PlugByName("spare", message)) << message;
+    EXPECT_FALSE(control.PlugByName("spare", message));
+    EXPECT_FALSE(control.UnplugByName("nobody", message));
+    ASSERT_TRUE(ListHidInterfaces(infos));
+    ASSERT_EQ(infos.size(), 4u);
+    EXPECT_EQ(infos[3].attributes.productId, 0x5001);
+    EXPECT_TRUE(control.UnplugByName("mouse", message)) << message;
+    ASSERT_TRUE(ListHidInterfaces(infos));
+    EXPECT_EQ(infos.size(), 1u);
+}
+
+TEST(EmulatorBackend, NoDevsimMeansAFailedListing) {
+    EmulatorBackend backend(fs::temp_directory_path() / "no-devsim-here.sock");
+    std::vector<HidInterfaceRecord> records;
+    EXPECT_FALSE(backend.ListInterfaces(records));
+}
