@@ -7,7 +7,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void Append(Bytes& out, std::initializer_list<uint8_t> items) {
-    out.insert(out.end(), items.begin(), items.end());
+    out.reserve(out.size() + items.size());
+    for (uint8_t item : items) out.push_back(item);
 }
 
 // Report id 1: five buttons, 16-bit X and Y, 8-bit wheel.
