@@ -106,3 +106,116 @@ TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAnEndlessReadAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(status, HidTransferStatus::Closed);
 }
+
+TEST(HidDeviceTransfer, TransfersCheckAccessLengthsAndReportIds) {
+    devsim::ScopedInProcessHost host;
+    auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
+    host.Plug(device);
+    const std::string path = PathOf(0xFF1C);
+    auto readOnly = HidDevice::Open(path, HidAccess::Read);
+    auto readWrite = HidDevice::Open(path, HidAccess::ReadWrite);
+    ASSERT_TRUE(readOnly && readWrite);
+
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    EXPECT_EQ(readOnly->Write(report, 100), HidTransferStatus::InvalidArgument);
+    std::vector<uint8_t> tooLong(65, 0);
+    tooLong[0] = 4;
+    EXPECT_EQ(readWrite->Write(tooLong, 100), HidTransferStatus::InvalidArgument);
+    const uint8_t unknownId[] = {9, 1, 2};
+    EXPECT_EQ(readWrite->Write(unknownId, 100), HidTransferStatus::InvalidArgument);
+    const uint8_t shortReport[] = {4, 0x11, 0x22};
+    ASSERT_EQ(readWrite->Write(shortReport, 100), HidTransferStatus::Success);
+    const auto sent = device->OutputReports(0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 64u);  // padded to the report's length
+    EXPECT_EQ(sent[0][2], 0x22);
+    EXPECT_EQ(sent[0][63], 0);
+
+    uint8_t small[10];
+    size_t bytes = 0;
+    EXPECT_EQ(readWrite->Read(small, bytes, 0), HidTransferStatus::InvalidArgument);
+
+    readWrite->Close();
+    EXPECT_FALSE(readWrite->IsOpen());
+    EXPECT_EQ(readWrite->Write(report, 100), HidTransferStatus::Closed);
+    auto none = HidDevice::Open(path, HidAccess::None);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->Caps().usagePage, 0xFF1C);
+    EXPECT_EQ(none->Read(small, bytes, 0), HidTransferStatus::InvalidArgument);
+}
+
+TEST(HidDeviceTransfer, AFlushDropsQueuedReportsAndAnUnplugEndsTheHandle) {
+    devsim::ScopedInProcessHost host;
+    auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
+    host.Plug(device);
+    auto vendor = HidDevice::Open(PathOf(0xFF1C), HidAccess::ReadWrite);
+    ASSERT_TRUE(vendor);
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    device->SendInput(0, report);
+    device->SendInput(0, report);
+    vendor->FlushQueue();
+    uint8_t buffer[64];
+    size_t bytes = 0;
+    EXPECT_EQ(vendor->Read(buffer, bytes, 0), HidTransferStatus::TimedOut);
+
+    host.Unplug(*device);
+    EXPECT_EQ(vendor->Read(buffer, bytes, -1), HidTransferStatus::Disconnected);
+    EXPECT_EQ(vendor->Write(report, 100), HidTransferStatus::Disconnected);
+}
+
+TEST(HidDeviceTransfer, AModelCanUnplugItselfFromItsOwnCallback) {
+    // Answers the first output report, then drops off the bus as a faulty device would.
+    class Fleeting final : public devsim::DeviceModel {
+    public:
+        devsim::ModelIdentity Identity() const override { return {0x320F, 0x5003, 0}; }
+        std::vector<devsim::ModelInterface> Interfaces() const override {
+            return {{0, devsim::VendorCollectionDescriptor()}};
+        }
+        void OnOutputReport(int interfaceNumber, std::span<const uint8_t> report) override {
+            SendInputReport(interfaceNumber, report);
+            RequestUnplug();
+        }
+    };
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<Fleeting>());
+    auto vendor = HidDevice::Open(PathOf(0xFF1C), HidAccess::ReadWrite);
+    ASSERT_TRUE(vendor);
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    ASSERT_EQ(vendor->Write(report, 100), HidTransferStatus::Success);
+    uint8_t buffer[64];
+    size_t bytes = 0;
+    EXPECT_EQ(vendor->Read(buffer, bytes, 100), HidTransferStatus::Success);  // queued before
+    EXPECT_EQ(vendor->Read(buffer, bytes, 100), HidTransferStatus::Disconnected);
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    EXPECT_TRUE(paths.empty());
+}
+
+TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftOut) {
+    devsim::ScopedInProcessHost host;
+    devsim::GenericTestDeviceConfig broken;
+    broken.identity.productId = 0x5004;
+    broken.interfaces = {{0, {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01}}};  // collection never closed
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(broken));
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(TwoInterfaceMouse()));
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    ASSERT_EQ(paths.size(), 3u);
+    size_t units = 0;
+    ASSERT_EQ(GetHidInterfaceListSize(units), HidListStatus::Success);
+    size_t expected = 1;
+    for (const auto& path : paths) {
+        expected += path.size() + 1;
+    }
+    EXPECT_EQ(units, expected);
+    std::vector<char16_t> list(units, u'x');
+    ASSERT_EQ(GetHidInterfaceList(list), HidListStatus::Success);
+    EXPECT_EQ(list[paths[0].size()], u'\0');
+    EXPECT_EQ(list.back(), u'\0');
+    EXPECT_EQ(std::u16string(list.data()), std::u16string(paths[0].begin(), paths[0].end()));
+    std::vector<char16_t> small(units - 1);
+    EXPECT_EQ(GetHidInterfaceList(small), HidListStatus::BufferTooSmall);
+}
