@@ -6,7 +6,6 @@
 
 #include "common/CfuDeviceDescription.h"
 #include "common/CfuResult.h"
-#include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "selvrin/CfuSettings.h"
 #include "selvrin/FirmwareVersion.h"
@@ -14,8 +13,7 @@
 
 namespace {
 
-// Offer response status byte (CFU offer response "status").
-constexpr size_t kOfferStatusByte = 13;
+// Offer response statuses.
 enum OfferStatus : int {
     kOfferSkip = 0,
     kOfferAccept = 1,
@@ -25,9 +23,7 @@ enum OfferStatus : int {
     kOfferCommandNotSupported = 0xFF,
 };
 
-// Content response: sequence number at bytes 1-2, status at byte 5.
-constexpr size_t kContentSequenceByte = 1;
-constexpr size_t kContentStatusByte = 5;
+// Content response statuses.
 enum ContentStatus : uint8_t { kContentSuccess = 0, kContentWriteError = 2 };
 
 // Content packet flags (CFU FLAG_FIRST_BLOCK and FLAG_LAST_BLOCK).
@@ -40,32 +36,39 @@ constexpr int kOfferRounds = 4;
 constexpr int kOfferPercent = 6;
 // Progress steps over one image's records.
 constexpr size_t kProgressSteps = 93;
-// Content responses kept while the update has not read them.
-constexpr size_t kMaxQueuedContentResponses = 32;
 
 const char* OfferStatusName(int status) {
     switch (status) {
-        case kOfferSkip: return "skip";
-        case kOfferAccept: return "accept";
-        case kOfferReject: return "reject";
-        case kOfferBusy: return "busy";
-        case kOfferCommandReady: return "command ready";
-        case kOfferCommandNotSupported: return "command not supported";
-        default: return "unknown";
+        case kOfferSkip:
+            return "skip";
+        case kOfferAccept:
+            return "accept";
+        case kOfferReject:
+            return "reject";
+        case kOfferBusy:
+            return "busy";
+        case kOfferCommandReady:
+            return "command ready";
+        case kOfferCommandNotSupported:
+            return "command not supported";
+        default:
+            return "unknown";
     }
 }
 
-void Trace(const std::string& text) { platform::DebugOutput("selvrin: " + text + "\n"); }
+void Trace(const std::string& text) {
+    platform::DebugOutput("selvrin: " + text + "\n");
+}
 
 }  // namespace
 
 CDownloadProcedure::CDownloadProcedure(std::unique_ptr<IHidDevice> device,
                                        const StoredFilter& filter, const CCFUImageMgr& images)
     : filter_(filter), images_(images), device_(std::move(device)), sendQueue_(*device_) {
-    offerResponseId_ = Entry(kEntryOfferResponse).reportId;
-    contentResponseId_ = Entry(kEntryContentResponse).reportId;
+    responses_.SetReportIds(Entry(kEntryOfferResponse).reportId,
+                            Entry(kEntryContentResponse).reportId);
     (void)device_->SetReportHandler(
-        [this](const uint8_t* bytes, uint16_t length) { OnReport(bytes, length); });
+        [this](const uint8_t* bytes, uint16_t length) { responses_.OnReport(bytes, length); });
 }
 
 CDownloadProcedure::~CDownloadProcedure() {
@@ -103,9 +106,8 @@ int CDownloadProcedure::CheckReports() {
             filter_.constraint.entries[role] = entry;
         }
     }
-    std::lock_guard<std::mutex> lock(responseMutex_);
-    offerResponseId_ = Entry(kEntryOfferResponse).reportId;
-    contentResponseId_ = Entry(kEntryContentResponse).reportId;
+    responses_.SetReportIds(Entry(kEntryOfferResponse).reportId,
+                            Entry(kEntryContentResponse).reportId);
     return 0;
 }
 
@@ -153,7 +155,8 @@ int CDownloadProcedure::GetDeviceDescription(uint8_t* buffer) {
     const int count = std::min<int>(report[1], kCfuMaxComponents);
     const int mode = GetCfuMode();
     for (int i = 0; i < count; ++i) {
-        const FirmwareVersionFields fields = DecodeFirmwareVersion(ReadU32Le(&report[5 + 8 * i]), mode);
+        const FirmwareVersionFields fields =
+            DecodeFirmwareVersion(ReadU32Le(&report[5 + 8 * i]), mode);
         uint8_t* entry = buffer + 5 + 20 * i;
         const int32_t values[4] = {fields.a, fields.b, fields.d, fields.c};
         std::memcpy(entry, values, sizeof(values));
@@ -170,7 +173,9 @@ int CDownloadProcedure::SetStatusCallback(CfuUpdateStatusCallback callback) {
     return 0;
 }
 
-void CDownloadProcedure::ClearStatusCallback() { callback_ = nullptr; }
+void CDownloadProcedure::ClearStatusCallback() {
+    callback_ = nullptr;
+}
 
 void CDownloadProcedure::EnableTransport(bool enable) {
     if (enable) {
@@ -262,13 +267,13 @@ int CDownloadProcedure::SendOffer(const std::array<uint8_t, kCfuOfferBytes>& off
 
     const int tries = GetCfuTryCount();
     for (int left = tries; left > 0; --left) {
-        ClearResponse();
+        responses_.Clear();
         if (device_->SetOutputReport(packet.data(), entry.reportLength) != 0) {
             Trace("send offer: the write failed");
             return CFU_ERR_FAILED;
         }
         int status = 0;
-        if (!WaitOfferResponse(status)) {
+        if (!responses_.WaitOffer(GetCfuResponseTimeoutMs(), status)) {
             if (left > 1) {
                 continue;
             }
@@ -342,14 +347,14 @@ int CDownloadProcedure::SendContent(const std::vector<CfuPayloadRecord>& records
             if (abort_) {
                 return CFU_ERR_ABORTED;
             }
-            ClearResponse();
+            responses_.Clear();
             if (device_->SetOutputReport(packet.data(), entry.reportLength) != 0) {
                 Trace("send content: the write of record " + std::to_string(k) + " failed");
                 return CFU_ERR_CONTENT_SEND;
             }
             uint8_t status = 0;
-            switch (WaitContentResponse(sequence, status)) {
-                case ContentWait::TimedOut:
+            switch (responses_.WaitContent(sequence, GetCfuResponseTimeoutMs(), status)) {
+                case CfuResponseSlot::ContentWait::TimedOut:
                     result = CFU_ERR_CONTENT_TIMEOUT;
                     if (left == 1) {
                         Trace("send content: no response to record " + std::to_string(k));
@@ -357,10 +362,10 @@ int CDownloadProcedure::SendContent(const std::vector<CfuPayloadRecord>& records
                         return result;
                     }
                     break;
-                case ContentWait::StaleOnly:
+                case CfuResponseSlot::ContentWait::StaleOnly:
                     result = CFU_ERR_CONTENT_SEQUENCE;
                     break;
-                case ContentWait::Answered:
+                case CfuResponseSlot::ContentWait::Answered:
                     if (status == kContentSuccess) {
                         accepted = true;
                     } else if (status == kContentWriteError) {
@@ -382,84 +387,4 @@ int CDownloadProcedure::SendContent(const std::vector<CfuPayloadRecord>& records
         ++sequence;
     }
     return CFU_OK;
-}
-
-void CDownloadProcedure::OnReport(const uint8_t* bytes, uint16_t length) {
-    if (length == 0 || bytes == nullptr) {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(responseMutex_);
-        if (bytes[0] == offerResponseId_) {
-            if (length <= kOfferStatusByte) {
-                return;  // too short to carry a status: not a response
-            }
-            offerStatus_ = bytes[kOfferStatusByte];
-            hasOfferResponse_ = true;
-        } else if (bytes[0] == contentResponseId_) {
-            if (length <= kContentStatusByte) {
-                return;
-            }
-            if (contentResponses_.size() >= kMaxQueuedContentResponses) {
-                contentResponses_.pop_front();
-            }
-            contentResponses_.push_back(
-                {ReadU16Le(&bytes[kContentSequenceByte]), bytes[kContentStatusByte]});
-        } else {
-            return;
-        }
-    }
-    responseEvent_.Set();
-}
-
-void CDownloadProcedure::ClearResponse() {
-    std::lock_guard<std::mutex> lock(responseMutex_);
-    hasOfferResponse_ = false;
-    contentResponses_.clear();
-    responseEvent_.ResetEvent();
-}
-
-bool CDownloadProcedure::WaitOfferResponse(int& offerStatus) {
-    platform::IClock& clock = platform::GetClock();
-    const uint64_t deadline = clock.NowMs() + static_cast<uint64_t>(GetCfuResponseTimeoutMs());
-    for (;;) {
-        const uint64_t now = clock.NowMs();
-        if (now >= deadline ||
-            responseEvent_.Wait(static_cast<int>(deadline - now)) != platform::WaitResult::Signaled) {
-            return false;
-        }
-        std::lock_guard<std::mutex> lock(responseMutex_);
-        if (hasOfferResponse_) {
-            hasOfferResponse_ = false;
-            offerStatus = offerStatus_;
-            return true;
-        }
-    }
-}
-
-CDownloadProcedure::ContentWait CDownloadProcedure::WaitContentResponse(uint16_t sequence,
-                                                                       uint8_t& status) {
-    platform::IClock& clock = platform::GetClock();
-    const uint64_t deadline = clock.NowMs() + static_cast<uint64_t>(GetCfuResponseTimeoutMs());
-    bool sawStale = false;
-    for (;;) {
-        const uint64_t now = clock.NowMs();
-        if (now >= deadline ||
-            responseEvent_.Wait(static_cast<int>(deadline - now)) != platform::WaitResult::Signaled) {
-            return sawStale ? ContentWait::StaleOnly : ContentWait::TimedOut;
-        }
-        std::lock_guard<std::mutex> lock(responseMutex_);
-        while (!contentResponses_.empty()) {
-            const ContentResponse response = contentResponses_.front();
-            contentResponses_.pop_front();
-            // An answer for another packet (a late one for the packet before) says nothing
-            // about this one: keep waiting within this try.
-            if (response.sequence != sequence) {
-                sawStale = true;
-                continue;
-            }
-            status = response.status;
-            return ContentWait::Answered;
-        }
-    }
 }

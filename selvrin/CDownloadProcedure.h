@@ -4,22 +4,19 @@
 // offer and then the payload as content packets, each waiting for its response report.
 //
 // Every operation runs on the caller's thread, the status callback too. Responses arrive on
-// the device's read thread, which stores them under the response lock and then sets the
-// response event; the update reads them only after its wait on that event.
+// the device's read thread and reach the update through the response slot.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/CfuUpdateStatus.h"
-#include "platform/base/Event.h"
 #include "selvrin/CCFUImageMgr.h"
 #include "selvrin/CHidSendRcvMgr.h"
+#include "selvrin/CfuResponseSlot.h"
 #include "selvrin/IHidDevice.h"
 #include "selvrin/StoredFilter.h"
 
@@ -70,19 +67,8 @@ public:
     const StoredFilter& GetFilter() const { return filter_; }
 
 private:
-    struct ContentResponse {
-        uint16_t sequence;
-        uint8_t status;
-    };
-    enum class ContentWait { Answered, TimedOut, StaleOnly };
-
     int SendOffer(const std::array<uint8_t, kCfuOfferBytes>& offer, int& offerStatus);
     int SendContent(const std::vector<CfuPayloadRecord>& records);
-    void OnReport(const uint8_t* bytes, uint16_t length);
-
-    void ClearResponse();
-    bool WaitOfferResponse(int& offerStatus);
-    ContentWait WaitContentResponse(uint16_t sequence, uint8_t& status);
 
     void AddPercent(int points);
     void ReportStatus(int status);
@@ -96,15 +82,7 @@ private:
     std::atomic<bool> abort_{false};
     CfuUpdateStatus status_{};
 
-    // Written by the read thread, read by the update thread after the event; guarded by
-    // responseMutex_, as are the response report ids the read thread compares against.
-    std::mutex responseMutex_;
-    platform::Event responseEvent_{platform::Event::Reset::Auto};
-    int offerResponseId_ = -1;
-    int contentResponseId_ = -1;
-    bool hasOfferResponse_ = false;
-    int offerStatus_ = 0;
-    std::deque<ContentResponse> contentResponses_;
+    CfuResponseSlot responses_;  // filled on the read thread
 
     std::unique_ptr<IHidDevice> device_;
     CHidSendRcvMgr sendQueue_;

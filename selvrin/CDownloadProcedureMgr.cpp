@@ -7,7 +7,9 @@ CDownloadProcedureMgr::CDownloadProcedureMgr(const CHIDDeviceFilter& filter,
                                              const CCFUImageMgr& images, DeviceFactory factory)
     : filter_(filter), images_(images), factory_(std::move(factory)) {}
 
-CDownloadProcedureMgr::~CDownloadProcedureMgr() { Clear(); }
+CDownloadProcedureMgr::~CDownloadProcedureMgr() {
+    Clear();
+}
 
 CDownloadProcedure* CDownloadProcedureMgr::Find(int handle) {
     const auto found = endpoints_.find(handle);

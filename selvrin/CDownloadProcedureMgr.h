@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/CfuUpdateStatus.h"
-#include "selvrin/CDownloadProcedure.h"
 #include "selvrin/CCFUImageMgr.h"
+#include "selvrin/CDownloadProcedure.h"
 #include "selvrin/CHIDDeviceFilter.h"
 
 class CDownloadProcedureMgr {

@@ -22,11 +22,15 @@ constexpr int kReadErrorsBeforeEnd = 50;
 // The largest input report the read thread takes (the system reads 255 bytes at a time).
 constexpr size_t kReadBufferBytes = 255;
 
-int ToResult(HidTransferStatus status) { return status == HidTransferStatus::Success ? 0 : 2; }
+int ToResult(HidTransferStatus status) {
+    return status == HidTransferStatus::Success ? 0 : 2;
+}
 
 }  // namespace
 
-CHIDDevice::~CHIDDevice() { Close(); }
+CHIDDevice::~CHIDDevice() {
+    Close();
+}
 
 int CHIDDevice::Open(const std::u16string& path) {
     path_ = path;
@@ -35,7 +39,9 @@ int CHIDDevice::Open(const std::u16string& path) {
     return device_ ? 0 : 1;
 }
 
-bool CHIDDevice::IsOpen() const { return device_ != nullptr && device_->IsOpen(); }
+bool CHIDDevice::IsOpen() const {
+    return device_ != nullptr && device_->IsOpen();
+}
 
 int CHIDDevice::EnableRead(bool enable) {
     if (enable == reading_) {
@@ -134,7 +140,8 @@ void CHIDDevice::Deliver(const uint8_t* bytes, uint16_t length) {
 
 void CHIDDevice::ReadThreadProc(platform::Event& stop) {
     const std::shared_ptr<platform::hid::HidDevice> device = device_;
-    std::vector<uint8_t> buffer(std::max<size_t>(kReadBufferBytes, device->Caps().inputReportByteLength));
+    std::vector<uint8_t> buffer(
+        std::max<size_t>(kReadBufferBytes, device->Caps().inputReportByteLength));
     int errorsInRow = 0;
     int backOffMs = kFirstReadBackOffMs;
     while (!stop.IsSet()) {

@@ -55,8 +55,7 @@ bool CHIDDeviceFilter::MatchPath(const std::u16string& path) const {
     if (vendorId != 0 && productId != 0) {
         std::snprintf(first, sizeof(first), "\\S+VID_%04X&PID_%04X\\S+", vendorId, productId);
         // Interfaces behind Bluetooth carry the vendor id source (0001) before the vendor id.
-        std::snprintf(second, sizeof(second), "\\S+VID&0001%04X_PID&%04X\\S+", vendorId,
-                      productId);
+        std::snprintf(second, sizeof(second), "\\S+VID&0001%04X_PID&%04X\\S+", vendorId, productId);
     } else {
         std::snprintf(first, sizeof(first), "\\S+VID_%04X\\S+", vendorId);
         std::snprintf(second, sizeof(second), "\\S+VID&[0-9]{4}%04X\\S+", vendorId);
@@ -106,8 +105,8 @@ int CHIDDeviceFilter::Enumerate() {
             const ReportFilterEntry& entry = constraint.entries[kEntryVersionReport];
             std::vector<platform::hid::HidValueCaps> found;
             if (entry.reportType > kReportTypeFeature ||
-                preparsed->GetSpecificValueCaps(static_cast<HidReportType>(entry.reportType), 0,
-                                                0, entry.usage,
+                preparsed->GetSpecificValueCaps(static_cast<HidReportType>(entry.reportType), 0, 0,
+                                                entry.usage,
                                                 found) != platform::hid::HidPStatus::Success ||
                 found.empty()) {
                 continue;

@@ -11,7 +11,9 @@ constexpr int kSenderStopBoundMs = 1000;
 
 CHidSendRcvMgr::CHidSendRcvMgr(IHidDevice& device) : device_(device) {}
 
-CHidSendRcvMgr::~CHidSendRcvMgr() { Enable(false); }
+CHidSendRcvMgr::~CHidSendRcvMgr() {
+    Enable(false);
+}
 
 int CHidSendRcvMgr::Enable(bool enable) {
     if (enable && stopped_) {
@@ -44,7 +46,9 @@ int CHidSendRcvMgr::SetReceiveHandler(IHidDevice::ReportHandler handler) {
     return device_.SetReportHandler(std::move(handler));
 }
 
-void CHidSendRcvMgr::ClearReceiveHandler() { device_.ClearReportHandler(); }
+void CHidSendRcvMgr::ClearReceiveHandler() {
+    device_.ClearReportHandler();
+}
 
 size_t CHidSendRcvMgr::GetQueuedCount() {
     std::lock_guard<std::mutex> lock(mutex_);

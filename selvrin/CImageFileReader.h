@@ -15,7 +15,7 @@ public:
         kOk = 0,
         kCannotOpen = -1,  // missing, unreadable, or not a regular file
         kEmpty = -2,
-        kTooLarge = -3,    // longer than kMaxImageFileBytes
+        kTooLarge = -3,  // longer than kMaxImageFileBytes
     };
 
     // Opens, measures and reads the whole file. Paths are UTF-16 as callers of the library pass

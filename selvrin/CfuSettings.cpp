@@ -9,9 +9,13 @@ std::atomic<uint32_t> g_updateConfig{0};  // the four bytes of CfuUpdateConfig i
 
 }  // namespace
 
-int GetCfuMode() { return g_cfuMode.load(); }
+int GetCfuMode() {
+    return g_cfuMode.load();
+}
 
-void SetCfuMode(int mode) { g_cfuMode.store(mode); }
+void SetCfuMode(int mode) {
+    g_cfuMode.store(mode);
+}
 
 CfuUpdateConfig GetCfuUpdateConfig() {
     const uint32_t packed = g_updateConfig.load();
@@ -24,12 +28,15 @@ CfuUpdateConfig GetCfuUpdateConfig() {
 }
 
 void SetCfuUpdateConfig(const CfuUpdateConfig& config) {
-    g_updateConfig.store(uint32_t{config.forceImmediateReset} |
-                         (uint32_t{config.forceIgnoreVersion} << 8) |
-                         (uint32_t{config.offerByte10Bit2} << 16) |
-                         (uint32_t{config.longResponseWait} << 24));
+    g_updateConfig.store(
+        uint32_t{config.forceImmediateReset} | (uint32_t{config.forceIgnoreVersion} << 8) |
+        (uint32_t{config.offerByte10Bit2} << 16) | (uint32_t{config.longResponseWait} << 24));
 }
 
-int GetCfuTryCount() { return GetCfuMode() == 0 ? 20 : 10; }
+int GetCfuTryCount() {
+    return GetCfuMode() == 0 ? 20 : 10;
+}
 
-int GetCfuResponseTimeoutMs() { return GetCfuUpdateConfig().longResponseWait != 0 ? 2000 : 200; }
+int GetCfuResponseTimeoutMs() {
+    return GetCfuUpdateConfig().longResponseWait != 0 ? 2000 : 200;
+}

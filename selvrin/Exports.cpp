@@ -12,7 +12,9 @@
 
 namespace {
 
-std::u16string PathFrom(const char16_t* path) { return path == nullptr ? u"" : path; }
+std::u16string PathFrom(const char16_t* path) {
+    return path == nullptr ? u"" : path;
+}
 
 // Runs `body`, giving `failure` when it throws (an allocation failure, in practice).
 template <typename Body, typename Result>
@@ -60,13 +62,14 @@ void ZTQCFUSetDeviceConfig(DeviceConstraint constraint, uint8_t resolveReports) 
 int ZTQCFUSetUpdateConfig(CfuUpdateConfig config) {
     SetCfuUpdateConfig(config);
     const CfuUpdateConfig stored = GetCfuUpdateConfig();
-    return static_cast<int>(uint32_t{stored.forceImmediateReset} |
-                            (uint32_t{stored.forceIgnoreVersion} << 8) |
-                            (uint32_t{stored.offerByte10Bit2} << 16) |
-                            (uint32_t{stored.longResponseWait} << 24));
+    return static_cast<int>(
+        uint32_t{stored.forceImmediateReset} | (uint32_t{stored.forceIgnoreVersion} << 8) |
+        (uint32_t{stored.offerByte10Bit2} << 16) | (uint32_t{stored.longResponseWait} << 24));
 }
 
-int ZTQCFUAddImageStart() { return GetSelvrinState().images.AddImageStart(); }
+int ZTQCFUAddImageStart() {
+    return GetSelvrinState().images.AddImageStart();
+}
 
 int ZTQCFUAddImage(const char16_t* offerPath, const char16_t* payloadPath) {
     return Guarded("add image", int{CFU_ERR_IMAGE_INVALID}, [&] {
@@ -74,7 +77,9 @@ int ZTQCFUAddImage(const char16_t* offerPath, const char16_t* payloadPath) {
     });
 }
 
-int ZTQCFUAddImageStop() { return GetSelvrinState().images.AddImageStop(); }
+int ZTQCFUAddImageStop() {
+    return GetSelvrinState().images.AddImageStop();
+}
 
 int ZTQCFUOpenEndPoint(const char16_t* path, int* handle) {
     const int result = Guarded("open endpoint", 1, [&] {
@@ -110,7 +115,9 @@ int ZTQCFUCloseEndPoint(int handle) {
                    [&] { return GetSelvrinState().endpoints.CloseEndPoint(handle); });
 }
 
-void ZTQCFUDeInit() { GetSelvrinState().endpoints.Clear(); }
+void ZTQCFUDeInit() {
+    GetSelvrinState().endpoints.Clear();
+}
 
 int ZTQCFUGetImageVersion(const char16_t* offerPath, int version[4]) {
     if (version == nullptr) {

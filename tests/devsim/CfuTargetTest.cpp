@@ -20,8 +20,8 @@ std::vector<uint8_t> Offer(uint32_t version, int bank, uint8_t flags = 0x80) {
     return report;
 }
 
-std::vector<uint8_t> Content(uint16_t sequence, uint8_t flags, uint32_t offset,
-                             uint8_t length = 52, uint8_t fill = 0x11) {
+std::vector<uint8_t> Content(uint16_t sequence, uint8_t flags, uint32_t offset, uint8_t length = 52,
+                             uint8_t fill = 0x11) {
     std::vector<uint8_t> report(CfuTarget::kContentReportBytes, fill);
     report[0] = CfuTarget::kContentReportId;
     report[1] = flags;
@@ -96,8 +96,8 @@ TEST(CfuTarget, ContentIsTakenBySequenceAndTheLastBlockSwitchesVersionAndBank) {
     ASSERT_EQ(Send(target, Offer(kRunning + 5, 1)).second, 1);
     EXPECT_EQ(Send(target, Content(0, 0x80, 0, 52, 0x11)), std::make_pair(0, 0));
     EXPECT_EQ(Send(target, Content(0, 0x80, 0, 52, 0x99)), std::make_pair(0, 0));  // sent again
-    EXPECT_EQ(Send(target, Content(2, 0x00, 104)), std::make_pair(2, 0x0B));      // a gap
-    EXPECT_EQ(Send(target, Content(1, 0x00, 52, 53)), std::make_pair(1, 0x0B));  // too long
+    EXPECT_EQ(Send(target, Content(2, 0x00, 104)), std::make_pair(2, 0x0B));       // a gap
+    EXPECT_EQ(Send(target, Content(1, 0x00, 52, 53)), std::make_pair(1, 0x0B));    // too long
     EXPECT_EQ(Send(target, Content(1, 0x00, 0xFFFFFFF0u)), std::make_pair(1, 0x09));
     EXPECT_EQ(target.FirmwareVersion(), kRunning);
     EXPECT_EQ(Send(target, Content(1, 0x40, 52, 10, 0x22)), std::make_pair(1, 0));
@@ -127,8 +127,8 @@ TEST(CfuTarget, ScenarioFaultsFailLateAndSilentRecordsAndUnplug) {
     EXPECT_EQ(Send(late, Content(1, 0x00, 52)), std::make_pair(1, 0));
     EXPECT_FALSE(late.WantsUnplug());
     EXPECT_EQ(Send(late, Content(2, 0x00, 104)), std::make_pair(-1, -1));  // held back
-    EXPECT_TRUE(late.WantsUnplug());  // three records taken
-    EXPECT_EQ(Send(late, Content(3, 0x00, 156)), std::make_pair(2, 0));  // one behind
+    EXPECT_TRUE(late.WantsUnplug());                                       // three records taken
+    EXPECT_EQ(Send(late, Content(3, 0x00, 156)), std::make_pair(2, 0));    // one behind
     EXPECT_EQ(Send(late, Content(4, 0x40, 208)), std::make_pair(-1, -1));  // lost
     EXPECT_EQ(late.FirmwareVersion(), kRunning);
 }

@@ -45,8 +45,9 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
 TEST_F(CCFUImageMgrTest, AnImageKeepsItsOfferBankAndRecordsAsRead) {
     const auto offer = MakeOffer(0x01020304, 1);
     const auto payload = Join({Record(0x8000, 52), Record(0x8034, 7)});
-    EXPECT_EQ(images_.AddImage(folder_.Write("a.offer", offer), folder_.Write("a.payload", payload)),
-              CFU_OK);
+    EXPECT_EQ(
+        images_.AddImage(folder_.Write("a.offer", offer), folder_.Write("a.payload", payload)),
+        CFU_OK);
     std::vector<const CCFUImage*> selected;
     ASSERT_EQ(images_.SelectImagesForBank(1, selected), CFU_OK);
     ASSERT_EQ(selected.size(), 1u);
@@ -112,7 +113,8 @@ TEST_F(CCFUImageMgrTest, MalformedImageFilesAreRefusedAndLeaveTheListAsItWas) {
         {"empty payload", goodOffer, {}, nullptr, nullptr},
         {"payload of 115 bytes", goodOffer, std::vector<uint8_t>(115, 0), nullptr, nullptr},
         {"truncated record", goodOffer, truncated, nullptr, nullptr},
-        {"record length 0", goodOffer, Join({Record(0x100, 52), Record(0x134, 0)}), nullptr, nullptr},
+        {"record length 0", goodOffer, Join({Record(0x100, 52), Record(0x134, 0)}), nullptr,
+         nullptr},
         {"record length 53", goodOffer, Join({Record(0x100, 53)}), nullptr, nullptr},
         {"address below the first", goodOffer, Join({Record(0x100, 52), Record(0xFC, 52)}), nullptr,
          nullptr},
@@ -126,8 +128,8 @@ TEST_F(CCFUImageMgrTest, MalformedImageFilesAreRefusedAndLeaveTheListAsItWas) {
                                folder_.Write("good.payload", goodPayload)),
               CFU_OK);
     for (const auto& item : cases) {
-        const auto offer =
-            item.offerFile ? folder_.PathOf(item.offerFile) : folder_.Write("case.offer", item.offer);
+        const auto offer = item.offerFile ? folder_.PathOf(item.offerFile)
+                                          : folder_.Write("case.offer", item.offer);
         const auto payload = item.payloadFile ? folder_.PathOf(item.payloadFile)
                                               : folder_.Write("case.payload", item.payload);
         EXPECT_EQ(images_.AddImage(offer, payload), CFU_ERR_IMAGE_INVALID) << item.what;

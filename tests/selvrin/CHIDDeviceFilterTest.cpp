@@ -52,7 +52,8 @@ TEST(CHIDDeviceFilter, PathsMatchByVendorAndProductIdInEitherForm) {
         uint16_t productId;
         bool matches;
     } cases[] = {
-        {u"\\\\?\\hid#vid_320f&pid_2289&mi_01&col02#7&1a2b&0&0001#{4d1e55b2}", 0x320F, 0x2289, true},
+        {u"\\\\?\\hid#vid_320f&pid_2289&mi_01&col02#7&1a2b&0&0001#{4d1e55b2}", 0x320F, 0x2289,
+         true},
         {u"\\\\?\\HID#VID_320F&PID_2289#abc", 0x320F, 0x2289, true},
         {u"\\\\?\\hid#vid_320f&pid_2288#abc", 0x320F, 0x2289, false},
         {u"\\\\?\\hid#{00001124-0000}_VID&0001320f_PID&2289&col01#8&2b", 0x320F, 0x2289, true},
@@ -74,7 +75,8 @@ TEST(CHIDDeviceFilter, PathsMatchByVendorAndProductIdInEitherForm) {
 TEST(CHIDDeviceFilter, OnlyTheCollectionWithTheConstraintsUsageIsKept) {
     devsim::ScopedInProcessHost host;
     // One interface, two top-level collections with the same ids: two paths.
-    host.Plug(Device(0x2289, devsim::Concat({devsim::VendorCollectionDescriptor(), CfuCollection()})));
+    host.Plug(
+        Device(0x2289, devsim::Concat({devsim::VendorCollectionDescriptor(), CfuCollection()})));
     host.Plug(Device(0x9999, CfuCollection()));  // another product of the vendor
     CHIDDeviceFilter filter;
     filter.SetConstraint(0, Constraint(0x320F, 0x2289));
@@ -98,7 +100,8 @@ TEST(CHIDDeviceFilter, TheMiFlagDropsInterfacesWithoutTheVersionReportWhenReport
         int kept;
     } cases[] = {{1, 2, 1}, {1, 0, 2}, {0, 2, 2}};
     for (const auto& item : cases) {
-        filter.SetConstraint(item.filterMode, Constraint(0x320F, 0x2289, 0xFF0B, 0x0104, item.miFlag));
+        filter.SetConstraint(item.filterMode,
+                             Constraint(0x320F, 0x2289, 0xFF0B, 0x0104, item.miFlag));
         EXPECT_EQ(filter.Enumerate(), item.kept)
             << "mode " << int(item.filterMode) << " flag " << int(item.miFlag);
     }

@@ -29,7 +29,8 @@ protected:
                 firstBytes_.push_back(bytes[0]);
             }
             delivered_.Set();
-        }), 0);
+        }),
+                  0);
     }
 
     std::vector<uint16_t> Lengths() {
@@ -41,7 +42,7 @@ protected:
     std::shared_ptr<devsim::CfuUpdateTarget> target_;
     CHIDDevice device_;
     std::mutex lock_;
-    std::vector<uint16_t> lengths_;  // guarded by lock_
+    std::vector<uint16_t> lengths_;    // guarded by lock_
     std::vector<uint8_t> firstBytes_;  // guarded by lock_
     platform::Event delivered_{platform::Event::Reset::Auto};
 };

@@ -20,7 +20,9 @@ protected:
 };
 
 int g_secondCallbackCalls = 0;
-void SecondCallback(int, CfuUpdateStatus) { ++g_secondCallbackCalls; }
+void SecondCallback(int, CfuUpdateStatus) {
+    ++g_secondCallbackCalls;
+}
 
 int32_t Int32At(const uint8_t* bytes) {
     int32_t value;
@@ -110,9 +112,9 @@ TEST_F(CfuEndpointTest, TheDescriptionHoldsOneEntryPerComponentAndAtMostSeven) {
         EXPECT_EQ(Int32At(buffer + 9), 0);
         EXPECT_EQ(Int32At(buffer + 13), 0);
         EXPECT_EQ(Int32At(buffer + 17), 0);
-        EXPECT_EQ(buffer[21] & 3, 1);         // current bank
-        EXPECT_EQ((buffer[21] >> 2) & 3, 2);  // role
-        EXPECT_EQ(buffer[22], 0x20);          // component id
+        EXPECT_EQ(buffer[21] & 3, 1);            // current bank
+        EXPECT_EQ((buffer[21] >> 2) & 3, 2);     // role
+        EXPECT_EQ(buffer[22], 0x20);             // component id
         EXPECT_EQ(Int32At(buffer + 25 + 4), 1);  // component 1: 0x00010000, B = 1
         EXPECT_EQ(buffer[25 + 17], 0x21);
         for (size_t i = item.writtenEnd; i < sizeof(buffer); ++i) {

@@ -24,7 +24,8 @@ TempFolder::~TempFolder() {
 
 std::u16string TempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream file(path_ / name, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return PathOf(name);
 }
 

@@ -35,10 +35,10 @@ TEST_F(CfuUpdateTest, AFullUpdateWritesTheImageAndEndsOnTheNewVersion) {
     // +6 when the offer is accepted, +1 every 37 records while below 99, then 100.
     EXPECT_EQ(Percents(Statuses()), PercentRange(6, 100));
     ASSERT_EQ(PacketsSeenAtStatus().size(), 95u);
-    EXPECT_EQ(PacketsSeenAtStatus()[0], 0);     // 6: before any content
-    EXPECT_EQ(PacketsSeenAtStatus()[4], 148);   // 10: before record 148
-    EXPECT_EQ(PacketsSeenAtStatus()[93], 3441); // 99: before record 3441
-    EXPECT_EQ(PacketsSeenAtStatus()[94], 3527); // 100: after the last record
+    EXPECT_EQ(PacketsSeenAtStatus()[0], 0);      // 6: before any content
+    EXPECT_EQ(PacketsSeenAtStatus()[4], 148);    // 10: before record 148
+    EXPECT_EQ(PacketsSeenAtStatus()[93], 3441);  // 99: before record 3441
+    EXPECT_EQ(PacketsSeenAtStatus()[94], 3527);  // 100: after the last record
     for (const CfuUpdateStatus& status : Statuses()) {
         EXPECT_EQ(uint32_t{status.status}, 0u);
     }
@@ -49,7 +49,8 @@ TEST_F(CfuUpdateTest, SmallImagesStepOnePercentPerRecordAndAOneRecordImageIsFirs
         size_t records;
         std::vector<int> percents;
     } cases[] = {
-        {50, [] {
+        {50,
+         [] {
              auto percents = PercentRange(6, 55);
              percents.push_back(100);
              return percents;
@@ -76,20 +77,37 @@ TEST_F(CfuUpdateTest, OfferAnswersGiveTheirResultsWithinTheWaits) {
         const char* what;
         std::vector<CfuOfferAnswer> answers;
         int result;
-        int offers;                  // offers the target saw
-        std::vector<int> percents;   // callbacks
+        int offers;                 // offers the target saw
+        std::vector<int> percents;  // callbacks
         uint32_t lastStatus;
     } cases[] = {
         {"rejected", {CfuOfferAnswer::Reject}, CFU_ERR_OFFER_REJECTED, 1, {6}, 2},
         {"busy on every try", {CfuOfferAnswer::Busy}, CFU_ERR_OFFER_BUSY, 10, {6}, 3},
         {"not supported", {CfuOfferAnswer::NotSupported}, CFU_ERR_OFFER_NOT_SUPPORTED, 1, {6}, 5},
-        {"unknown status", {static_cast<CfuOfferAnswer>(7)}, CFU_ERR_OFFER_STATUS_UNKNOWN, 1, {6}, 18},
-        {"busy, then accepted", {CfuOfferAnswer::Busy, CfuOfferAnswer::Busy, CfuOfferAnswer::Accept},
-         CFU_OK, 3, {6, 7, 8, 100}, 0},
-        {"skipped, then accepted", {CfuOfferAnswer::Skip, CfuOfferAnswer::Accept}, CFU_OK, 2,
-         {6, 7, 8, 100}, 0},
-        {"command ready counts as accepted", {CfuOfferAnswer::CommandReady}, CFU_OK, 1,
-         {6, 7, 8, 100}, 0},
+        {"unknown status",
+         {static_cast<CfuOfferAnswer>(7)},
+         CFU_ERR_OFFER_STATUS_UNKNOWN,
+         1,
+         {6},
+         18},
+        {"busy, then accepted",
+         {CfuOfferAnswer::Busy, CfuOfferAnswer::Busy, CfuOfferAnswer::Accept},
+         CFU_OK,
+         3,
+         {6, 7, 8, 100},
+         0},
+        {"skipped, then accepted",
+         {CfuOfferAnswer::Skip, CfuOfferAnswer::Accept},
+         CFU_OK,
+         2,
+         {6, 7, 8, 100},
+         0},
+        {"command ready counts as accepted",
+         {CfuOfferAnswer::CommandReady},
+         CFU_OK,
+         1,
+         {6, 7, 8, 100},
+         0},
         // After four skips the content goes anyway; this target took no offer, so it refuses it.
         // No offer callback: the packet's and the update's reports only.
         {"skipped four times", {CfuOfferAnswer::Skip}, CFU_ERR_CONTENT_STATUS, 4, {0, 0}, 8},
@@ -114,6 +132,16 @@ TEST_F(CfuUpdateTest, OfferAnswersGiveTheirResultsWithinTheWaits) {
         EXPECT_EQ(target->FirmwareVersion(), item.result == CFU_OK ? kNewVersion : kOldVersion);
         host_.Unplug(*target);
     }
+}
+
+TEST_F(CfuUpdateTest, UnderModeZeroAnOfferIsTriedTwentyTimes) {
+    ZTQCFUInit(0);
+    CfuTargetConfig config;
+    config.offerAnswers = {CfuOfferAnswer::Busy};
+    auto target = Plug(config);
+    ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+    EXPECT_EQ(RunUpdate(), CFU_ERR_OFFER_BUSY);
+    EXPECT_EQ(target->OffersSeen(), 20);
 }
 
 TEST_F(CfuUpdateTest, AnImageForTheRunningBankIsNotSentAndNothingIsReported) {
@@ -225,7 +253,7 @@ TEST_F(CfuUpdateTest, WithSeveralImagesTheResultIsTheFirstFailureAndThePercentSt
     config.failRecords = {2};
     config.failStatus = 0x02;
     auto target = Plug(config);
-    ASSERT_EQ(AddImage(kNewVersion, 1, 5), CFU_OK);  // fails at record 2
+    ASSERT_EQ(AddImage(kNewVersion, 1, 5), CFU_OK);      // fails at record 2
     ASSERT_EQ(AddImage(kNewVersion + 1, 1, 2), CFU_OK);  // goes through
     EXPECT_EQ(RunUpdate(), CFU_ERR_CONTENT_WRITE);
     EXPECT_EQ(target->FirmwareVersion(), kNewVersion + 1);

@@ -33,6 +33,7 @@ std::vector<uint8_t> CfuTarget::ReportDescriptor() const {
     const uint8_t pageHigh = static_cast<uint8_t>(config_.usagePage >> 8);
     const uint8_t usageLow = static_cast<uint8_t>(config_.usage);
     const uint8_t usageHigh = static_cast<uint8_t>(config_.usage >> 8);
+    // clang-format off
     return {
         0x06, pageLow, pageHigh,    // Usage Page (vendor)
         0x0A, usageLow, usageHigh,  // Usage (the CFU collection)
@@ -62,6 +63,7 @@ std::vector<uint8_t> CfuTarget::ReportDescriptor() const {
         0x81, 0x02,                 //   Input (Data, Variable, Absolute)
         0xC0,                       // End Collection
     };
+    // clang-format on
 }
 
 bool CfuTarget::GetFeature(uint8_t reportId, std::vector<uint8_t>& report) const {
@@ -125,8 +127,8 @@ uint8_t CfuTarget::AnswerOffer(std::span<const uint8_t> offer) {
     const int offerBank = (offer[12] >> 4) & 3;
     uint8_t answer;
     if (!config_.offerAnswers.empty()) {
-        const size_t index = std::min<size_t>(static_cast<size_t>(offersSeen_ - 1),
-                                              config_.offerAnswers.size() - 1);
+        const size_t index =
+            std::min<size_t>(static_cast<size_t>(offersSeen_ - 1), config_.offerAnswers.size() - 1);
         answer = static_cast<uint8_t>(config_.offerAnswers[index]);
     } else if (offerBank == bank_) {
         // The running bank cannot be written.

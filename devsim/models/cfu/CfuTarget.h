@@ -20,11 +20,11 @@ namespace devsim {
 class CfuTarget {
 public:
     // Report ids and whole lengths (id included) of the CFU collection.
-    static constexpr uint8_t kVersionReportId = 0x2A;       // feature, usage 0x62
-    static constexpr uint8_t kContentReportId = 0x2B;       // output, usage 0x61
-    static constexpr uint8_t kContentResponseId = 0x2C;     // input, usage 0x66
-    static constexpr uint8_t kOfferReportId = 0x2D;         // output, usage 0x8E
-    static constexpr uint8_t kOfferResponseId = 0x2E;       // input, usage 0x8A
+    static constexpr uint8_t kVersionReportId = 0x2A;    // feature, usage 0x62
+    static constexpr uint8_t kContentReportId = 0x2B;    // output, usage 0x61
+    static constexpr uint8_t kContentResponseId = 0x2C;  // input, usage 0x66
+    static constexpr uint8_t kOfferReportId = 0x2D;      // output, usage 0x8E
+    static constexpr uint8_t kOfferResponseId = 0x2E;    // input, usage 0x8A
     static constexpr size_t kVersionReportBytes = 61;
     static constexpr size_t kContentReportBytes = 61;
     static constexpr size_t kOfferReportBytes = 17;
