@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "devsim/ModelCatalog.h"
+#include "devsim/Scenario.h"
 #include "devsim/models/cfu/CfuTarget.h"
+#include "devsim/models/cfu/CfuUpdateTarget.h"
 
 using devsim::CfuTarget;
 using devsim::CfuTargetConfig;
@@ -131,4 +137,41 @@ TEST(CfuTarget, ScenarioFaultsFailLateAndSilentRecordsAndUnplug) {
     EXPECT_EQ(Send(late, Content(3, 0x00, 156)), std::make_pair(2, 0));    // one behind
     EXPECT_EQ(Send(late, Content(4, 0x40, 208)), std::make_pair(-1, -1));  // lost
     EXPECT_EQ(late.FirmwareVersion(), kRunning);
+}
+
+TEST(CfuTarget, AScenarioNamesTheTargetItsFirmwareAndItsFaults) {
+    devsim::ModelCatalog catalog;
+    devsim::RegisterBuiltInModels(catalog);
+    devsim::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(devsim::Scenario::Parse(
+        R"({ "devices": [ { "name": "updater-target", "model": "cfu", "productId": "0x2289",
+             "firmwareVersion": "0x01000300", "bank": 1, "offers": ["busy", "accept"],
+             "failRecords": [3, "last"], "failStatus": 2, "lateAckFrom": 7 } ] })",
+        catalog, scenario, error))
+        << error;
+    ASSERT_EQ(scenario.Devices().size(), 1u);
+    auto target = std::dynamic_pointer_cast<devsim::CfuUpdateTarget>(scenario.Devices()[0].model);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->FirmwareVersion(), 0x01000300u);
+    EXPECT_EQ(target->Bank(), 1);
+
+    const struct {
+        const char* entry;
+        const char* named;  // what the error names
+    } bad[] = {
+        {R"("bank": 2)", "bank"},
+        {R"("offers": ["maybe"])", "offer"},
+        {R"("offers": "busy")", "offers"},
+        {R"("failRecords": ["first"])", "failRecords"},
+        {R"("silentRecords": ["last"])", "silentRecords"},
+        {R"("firmwareVersion": -1)", "firmwareVersion"},
+    };
+    for (const auto& item : bad) {
+        const std::string json =
+            std::string(R"({ "devices": [ { "name": "t", "model": "cfu", )") + item.entry + "} ] }";
+        error.clear();
+        EXPECT_FALSE(devsim::Scenario::Parse(json, catalog, scenario, error)) << item.entry;
+        EXPECT_NE(error.find(item.named), std::string::npos) << error;
+    }
 }

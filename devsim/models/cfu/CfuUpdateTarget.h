@@ -5,9 +5,13 @@
 // the callback of the transfer that brought it.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
+
+#include <json/json.h>
 
 #include "devsim/DeviceModel.h"
 #include "devsim/models/cfu/CfuTarget.h"
@@ -17,6 +21,15 @@ namespace devsim {
 class CfuUpdateTarget final : public DeviceModel {
 public:
     explicit CfuUpdateTarget(CfuTargetConfig config);
+    // Scenario entry (every field optional; numbers as JSON integers or "0x" texts):
+    //   "vendorId", "productId", "usagePage", "usage": the interface (0x320F, 0x2289, 0xFF0B,
+    //     0x0104 when absent); "firmwareVersion" (32-bit), "bank" (0 or 1), "componentId",
+    //     "role", "componentCount": what the version report says;
+    //   faults: "offers" (a list of "accept", "skip", "reject", "busy", "ready", "unsupported"
+    //     or raw status numbers, the last repeating), "failRecords" (sequence numbers, or
+    //     "last" for the last-block record) with "failStatus", "lateAckFrom", "silentRecords",
+    //     "unplugAfterRecords" (see CfuTargetConfig).
+    static std::shared_ptr<DeviceModel> FromScenario(const Json::Value& entry, std::string& error);
 
     ModelIdentity Identity() const override;
     std::vector<ModelInterface> Interfaces() const override;
