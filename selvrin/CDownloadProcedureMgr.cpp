@@ -52,6 +52,10 @@ int CDownloadProcedureMgr::CloseEndPoint(int handle) {
     if (found == endpoints_.end()) {
         return handle == -1 ? 0 : 1;
     }
+    if (handle == updatingHandle_) {
+        platform::DebugOutput("selvrin: close endpoint: its update is still running\n");
+        return 1;
+    }
     const int result = found->second->Close();
     endpoints_.erase(found);
     return result;
@@ -88,16 +92,22 @@ int CDownloadProcedureMgr::StartUpdate(int handle) {
     if (endpoint == nullptr) {
         return CFU_ERR_FAILED;
     }
+    updatingHandle_ = handle;
     endpoint->EnableTransport(true);
     const int result = endpoint->StartUpdate();
     endpoint->EnableTransport(false);
+    updatingHandle_ = -1;
     platform::DebugOutput(std::string("selvrin: update ended, ") + CfuResultName(result) + "\n");
     return result;
 }
 
 void CDownloadProcedureMgr::Clear() {
-    for (auto& [handle, endpoint] : endpoints_) {
-        endpoint->Close();
+    for (auto it = endpoints_.begin(); it != endpoints_.end();) {
+        if (it->first == updatingHandle_) {
+            ++it;
+            continue;
+        }
+        it->second->Close();
+        it = endpoints_.erase(it);
     }
-    endpoints_.clear();
 }

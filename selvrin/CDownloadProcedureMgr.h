@@ -29,7 +29,8 @@ public:
     // 0 with the new handle in *handle; 1 with -1 in *handle when *handle already names an
     // endpoint or the interface cannot be opened or lacks a CFU report.
     int OpenEndPoint(const std::u16string& path, int* handle);
-    // 0 closed; 1 no such endpoint. -1, the handle a failed open leaves, closes with 0.
+    // 0 closed; 1 no such endpoint, or its update is running (a status callback cannot end
+    // the endpoint that calls it). -1, the handle a failed open leaves, closes with 0.
     int CloseEndPoint(int handle);
     // 0 filled; 2 reading the version report failed or no such endpoint.
     int GetDeviceDescription(int handle, uint8_t* buffer);
@@ -39,7 +40,8 @@ public:
     int UnRegisterUpdateStatusCallback(int handle);
     // The update's CfuResult; CFU_ERR_FAILED for no such endpoint.
     int StartUpdate(int handle);
-    // Ends every endpoint and empties the table.
+    // Ends every endpoint and empties the table; an endpoint whose update is running (asked
+    // from its status callback) stays until its update has returned.
     void Clear();
 
     size_t GetCount() const { return endpoints_.size(); }
@@ -53,4 +55,5 @@ private:
     DeviceFactory factory_;
     std::map<int, std::unique_ptr<CDownloadProcedure>> endpoints_;
     int nextHandle_ = 1;
+    int updatingHandle_ = -1;  // the endpoint inside StartUpdate, if any
 };

@@ -24,6 +24,13 @@ void SecondCallback(int, CfuUpdateStatus) {
     ++g_secondCallbackCalls;
 }
 
+// A callback that tries to end its own endpoint, and everything, in the middle of the update.
+std::vector<int> g_closeResults;
+void ClosingCallback(int handle, CfuUpdateStatus) {
+    g_closeResults.push_back(ZTQCFUCloseEndPoint(handle));
+    ZTQCFUDeInit();
+}
+
 int32_t Int32At(const uint8_t* bytes) {
     int32_t value;
     std::memcpy(&value, bytes, sizeof(value));
@@ -123,4 +130,16 @@ TEST_F(CfuEndpointTest, TheDescriptionHoldsOneEntryPerComponentAndAtMostSeven) {
         EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
         host_.Unplug(*target);
     }
+}
+
+TEST_F(CfuEndpointTest, AStatusCallbackCannotEndTheEndpointWhoseUpdateCallsIt) {
+    auto target = Plug({});
+    ASSERT_EQ(AddImage(kNewVersion, 1, 2), CFU_OK);
+    const int handle = Open();
+    g_closeResults.clear();
+    ASSERT_EQ(ZTQCFURegisterUpdateStatusCallback(handle, &ClosingCallback), 0);
+    EXPECT_EQ(ZTQCFUStartUpdate(handle), CFU_OK);
+    EXPECT_EQ(g_closeResults, std::vector<int>({1, 1, 1}));  // 6, 7 and 100 percent
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
+    EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);  // once the update has returned
 }
