@@ -1,6 +1,7 @@
 #include "devsim/ModelCatalog.h"
 #include "devsim/models/GenericTestDevice.h"
 #include "devsim/models/cfu/CfuUpdateTarget.h"
+#include "devsim/models/vendor/VendorScenario.h"
 
 namespace devsim {
 
@@ -8,6 +9,11 @@ namespace devsim {
 void RegisterBuiltInModels(ModelCatalog& catalog) {
     catalog.Register("generic", &GenericTestDevice::FromScenario);
     catalog.Register("cfu", &CfuUpdateTarget::FromScenario);
+    catalog.Register("vendor-mouse", &VendorMouseFromScenario);
+    catalog.Register("vendor-receiver", &VendorReceiverFromScenario);
+    catalog.Register("vendor-keyboard", &VendorKeyboardFromScenario);
+    catalog.Register("vendor-mousepad", &VendorMousePadFromScenario);
+    catalog.Register("vendor-headset", &VendorHeadsetFromScenario);
 }
 
 }  // namespace devsim

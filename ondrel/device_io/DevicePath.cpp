@@ -11,8 +11,7 @@ size_t FindNoCase(std::wstring_view path, std::wstring_view marker) {
     for (size_t at = 0; at + marker.size() <= path.size(); ++at) {
         size_t i = 0;
         while (i < marker.size() &&
-               std::towlower(static_cast<wint_t>(path[at + i])) ==
-                   static_cast<wint_t>(marker[i])) {
+               std::towlower(static_cast<wint_t>(path[at + i])) == static_cast<wint_t>(marker[i])) {
             ++i;
         }
         if (i == marker.size()) {
@@ -23,9 +22,12 @@ size_t FindNoCase(std::wstring_view path, std::wstring_view marker) {
 }
 
 int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
     return -1;
 }
 
@@ -57,7 +59,15 @@ uint16_t ParseAfter(std::wstring_view path, std::wstring_view marker) {
 
 }  // namespace
 
-uint16_t ParseVidFromPath(std::wstring_view path) { return ParseAfter(path, L"vid_"); }
-uint16_t ParsePidFromPath(std::wstring_view path) { return ParseAfter(path, L"pid_"); }
-uint16_t ParseInterfaceFromPath(std::wstring_view path) { return ParseAfter(path, L"&mi_"); }
-uint16_t ParseCollectionFromPath(std::wstring_view path) { return ParseAfter(path, L"&col"); }
+uint16_t ParseVidFromPath(std::wstring_view path) {
+    return ParseAfter(path, L"vid_");
+}
+uint16_t ParsePidFromPath(std::wstring_view path) {
+    return ParseAfter(path, L"pid_");
+}
+uint16_t ParseInterfaceFromPath(std::wstring_view path) {
+    return ParseAfter(path, L"&mi_");
+}
+uint16_t ParseCollectionFromPath(std::wstring_view path) {
+    return ParseAfter(path, L"&col");
+}

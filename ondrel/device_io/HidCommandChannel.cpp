@@ -37,7 +37,9 @@ private:
 
 CHidCommandChannel::CHidCommandChannel() = default;
 
-CHidCommandChannel::~CHidCommandChannel() { open_.store(0); }
+CHidCommandChannel::~CHidCommandChannel() {
+    open_.store(0);
+}
 
 void CHidCommandChannel::SetLinkMode(int mode) {
     const bool receiver = mode == 2 || mode == 10;
@@ -95,7 +97,8 @@ int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
         if (receiverMode) {
             if (!withCrc) {
                 // Stale replies of an earlier, timed-out exchange must not answer this one.
-                if (auto handle = endpoint.Handle()) handle->FlushQueue();
+                if (auto handle = endpoint.Handle())
+                    handle->FlushQueue();
             }
             writeTimeoutMs = withCrc ? kReceiverLightWriteTimeoutMs : kReceiverWriteTimeoutMs;
         }

@@ -62,16 +62,15 @@ public:
     [[nodiscard]] int EndSession(int unused);
     [[nodiscard]] int ReadDeviceInfo(std::span<uint8_t, 36> info);
     [[nodiscard]] int ReadProfile(std::span<uint8_t> buffer, uint32_t length, uint32_t offset);
-    [[nodiscard]] int WriteProfile(std::span<const uint8_t> data, uint32_t length,
-                                   uint32_t offset);
+    [[nodiscard]] int WriteProfile(std::span<const uint8_t> data, uint32_t length, uint32_t offset);
     [[nodiscard]] int ReadDefaultKeyTable(std::span<uint8_t> buffer);
     [[nodiscard]] int ReadKeyTable(std::span<uint8_t> buffer, uint32_t blockIndex);
     [[nodiscard]] int WriteKeyTable(std::span<const uint8_t> data, uint32_t blockIndex);
     [[nodiscard]] int WriteSecondaryKeyTable(std::span<const uint8_t> data, uint32_t blockIndex);
     [[nodiscard]] int ReadKeyColors(std::span<uint8_t> buffer, uint32_t length, uint32_t index,
                                     uint32_t stride);
-    [[nodiscard]] int WriteKeyColors(std::span<const uint8_t> data, uint32_t length,
-                                     uint32_t index, uint32_t stride);
+    [[nodiscard]] int WriteKeyColors(std::span<const uint8_t> data, uint32_t length, uint32_t index,
+                                     uint32_t stride);
     [[nodiscard]] int WriteLightFrame(std::span<const uint8_t> data, uint32_t length);
     [[nodiscard]] int WriteMacroData(std::span<const uint8_t> data, uint32_t length);
     [[nodiscard]] int WriteShootData(std::span<const uint8_t> data, uint32_t length);

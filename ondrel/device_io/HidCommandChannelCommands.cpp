@@ -21,7 +21,7 @@ using Frame = std::array<uint8_t, kVendorReportBytes>;
 constexpr uint32_t kKeyTableBlockStride = 512;
 constexpr uint32_t kShootChunkBytes = 56;  // the recoil block goes in full packets on any link
 constexpr uint32_t kEndSessionDelayMs = 10;
-constexpr uint8_t kLinkedMarker = 0xFF;        // link answer, payload byte 0: device linked
+constexpr uint8_t kLinkedMarker = 0xFF;         // link answer, payload byte 0: device linked
 constexpr uint8_t kLastKnownReceiverClass = 6;  // link answer, payload byte 1
 
 Frame NewRequest(uint8_t command) {
@@ -142,38 +142,65 @@ int CHidCommandChannel::EnableHostLighting() {
 
 int CHidCommandChannel::ReadDeviceInfo(std::span<uint8_t, 36> info) {
     std::array<uint8_t, 36> gathered{};
-    const int result = RunTransfer(
-        {CMD_READ_DEVICE_INFO, false, PacketLock::Command, 36, 0,
-         static_cast<uint32_t>(ChunkSize()), {}, gathered});
+    const int result = RunTransfer({CMD_READ_DEVICE_INFO,
+                                    false,
+                                    PacketLock::Command,
+                                    36,
+                                    0,
+                                    static_cast<uint32_t>(ChunkSize()),
+                                    {},
+                                    gathered});
     if (result == kVendorResultSuccess) {
         std::copy(gathered.begin(), gathered.end(), info.begin());
     }
     return result;
 }
 
-int CHidCommandChannel::ReadProfile(std::span<uint8_t> buffer, uint32_t length,
-                                    uint32_t offset) {
-    return RunTransfer({CMD_READ_PROFILE, false, PacketLock::Command, length, offset,
-                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+int CHidCommandChannel::ReadProfile(std::span<uint8_t> buffer, uint32_t length, uint32_t offset) {
+    return RunTransfer({CMD_READ_PROFILE,
+                        false,
+                        PacketLock::Command,
+                        length,
+                        offset,
+                        static_cast<uint32_t>(ChunkSize()),
+                        {},
+                        buffer});
 }
 
 int CHidCommandChannel::WriteProfile(std::span<const uint8_t> data, uint32_t length,
                                      uint32_t offset) {
-    return RunTransfer({CMD_WRITE_PROFILE, true, PacketLock::Command, length, offset,
-                        static_cast<uint32_t>(ChunkSize()), data, {}});
+    return RunTransfer({CMD_WRITE_PROFILE,
+                        true,
+                        PacketLock::Command,
+                        length,
+                        offset,
+                        static_cast<uint32_t>(ChunkSize()),
+                        data,
+                        {}});
 }
 
 int CHidCommandChannel::ReadDefaultKeyTable(std::span<uint8_t> buffer) {
-    return RunTransfer({CMD_READ_DEFAULT_KEYS, false, PacketLock::Command, BlockSize(), 0,
-                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+    return RunTransfer({CMD_READ_DEFAULT_KEYS,
+                        false,
+                        PacketLock::Command,
+                        BlockSize(),
+                        0,
+                        static_cast<uint32_t>(ChunkSize()),
+                        {},
+                        buffer});
 }
 
 int CHidCommandChannel::ReadKeyTable(std::span<uint8_t> buffer, uint32_t blockIndex) {
     if (blockIndex >= 1) {
         return kVendorResultBadBlockIndex;
     }
-    return RunTransfer({CMD_READ_KEYS, false, PacketLock::Command, BlockSize(),
-                        blockIndex * kKeyTableBlockStride, static_cast<uint32_t>(ChunkSize()), {},
+    return RunTransfer({CMD_READ_KEYS,
+                        false,
+                        PacketLock::Command,
+                        BlockSize(),
+                        blockIndex * kKeyTableBlockStride,
+                        static_cast<uint32_t>(ChunkSize()),
+                        {},
                         buffer});
 }
 
@@ -181,41 +208,74 @@ int CHidCommandChannel::WriteKeyTable(std::span<const uint8_t> data, uint32_t bl
     if (blockIndex >= 1) {
         return kVendorResultBadBlockIndex;
     }
-    return RunTransfer({CMD_WRITE_KEYS, true, PacketLock::Command, BlockSize(),
-                        blockIndex * kKeyTableBlockStride, static_cast<uint32_t>(ChunkSize()),
-                        data, {}});
+    return RunTransfer({CMD_WRITE_KEYS,
+                        true,
+                        PacketLock::Command,
+                        BlockSize(),
+                        blockIndex * kKeyTableBlockStride,
+                        static_cast<uint32_t>(ChunkSize()),
+                        data,
+                        {}});
 }
 
-int CHidCommandChannel::WriteSecondaryKeyTable(std::span<const uint8_t> data,
-                                               uint32_t blockIndex) {
+int CHidCommandChannel::WriteSecondaryKeyTable(std::span<const uint8_t> data, uint32_t blockIndex) {
     if (blockIndex >= 1) {
         return kVendorResultBadBlockIndex;
     }
-    return RunTransfer({CMD_WRITE_KEYS_2, true, PacketLock::Command, BlockSize(),
-                        blockIndex * kKeyTableBlockStride, static_cast<uint32_t>(ChunkSize()),
-                        data, {}});
+    return RunTransfer({CMD_WRITE_KEYS_2,
+                        true,
+                        PacketLock::Command,
+                        BlockSize(),
+                        blockIndex * kKeyTableBlockStride,
+                        static_cast<uint32_t>(ChunkSize()),
+                        data,
+                        {}});
 }
 
 int CHidCommandChannel::ReadKeyColors(std::span<uint8_t> buffer, uint32_t length, uint32_t index,
                                       uint32_t stride) {
-    return RunTransfer({CMD_READ_KEY_COLORS, false, PacketLock::Command, length, index * stride,
-                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+    return RunTransfer({CMD_READ_KEY_COLORS,
+                        false,
+                        PacketLock::Command,
+                        length,
+                        index * stride,
+                        static_cast<uint32_t>(ChunkSize()),
+                        {},
+                        buffer});
 }
 
 int CHidCommandChannel::WriteKeyColors(std::span<const uint8_t> data, uint32_t length,
                                        uint32_t index, uint32_t stride) {
-    return RunTransfer({CMD_WRITE_KEY_COLORS, true, PacketLock::Light, length, index * stride,
-                        static_cast<uint32_t>(ChunkSize()), data, {}});
+    return RunTransfer({CMD_WRITE_KEY_COLORS,
+                        true,
+                        PacketLock::Light,
+                        length,
+                        index * stride,
+                        static_cast<uint32_t>(ChunkSize()),
+                        data,
+                        {}});
 }
 
 int CHidCommandChannel::WriteLightFrame(std::span<const uint8_t> data, uint32_t length) {
-    return RunTransfer({CMD_WRITE_LIGHT_FRAME, true, PacketLock::Light, length, 0,
-                        static_cast<uint32_t>(ChunkSize()), data, {}});
+    return RunTransfer({CMD_WRITE_LIGHT_FRAME,
+                        true,
+                        PacketLock::Light,
+                        length,
+                        0,
+                        static_cast<uint32_t>(ChunkSize()),
+                        data,
+                        {}});
 }
 
 int CHidCommandChannel::WriteMacroData(std::span<const uint8_t> data, uint32_t length) {
-    return RunTransfer({CMD_WRITE_MACROS, true, PacketLock::Command, length, 0,
-                        static_cast<uint32_t>(ChunkSize()), data, {}});
+    return RunTransfer({CMD_WRITE_MACROS,
+                        true,
+                        PacketLock::Command,
+                        length,
+                        0,
+                        static_cast<uint32_t>(ChunkSize()),
+                        data,
+                        {}});
 }
 
 int CHidCommandChannel::WriteShootData(std::span<const uint8_t> data, uint32_t length) {
@@ -226,9 +286,14 @@ int CHidCommandChannel::WriteShootData(std::span<const uint8_t> data, uint32_t l
 }
 
 int CHidCommandChannel::ReadKeyCodes(std::span<uint8_t> buffer) {
-    return RunTransfer({CMD_READ_KEY_CODES, false, PacketLock::Command,
-                        static_cast<uint32_t>(BlockSize() / 3), 0,
-                        static_cast<uint32_t>(ChunkSize()), {}, buffer});
+    return RunTransfer({CMD_READ_KEY_CODES,
+                        false,
+                        PacketLock::Command,
+                        static_cast<uint32_t>(BlockSize() / 3),
+                        0,
+                        static_cast<uint32_t>(ChunkSize()),
+                        {},
+                        buffer});
 }
 
 int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t length,
@@ -279,8 +344,8 @@ bool CHidCommandChannel::QueryLinkState() {
         return true;
     }
     Frame reply{};
-    const int result = RunSinglePacket(
-        CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), reply);
+    const int result =
+        RunSinglePacket(CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), reply);
     return result == kVendorResultSuccess && reply[kVendorPayloadByte] == kLinkedMarker;
 }
 

@@ -6,6 +6,10 @@ namespace {
 std::atomic<int32_t> g_receiverPowerOption{0};
 }
 
-void SetReceiverPowerOption(int32_t option) { g_receiverPowerOption.store(option); }
+void SetReceiverPowerOption(int32_t option) {
+    g_receiverPowerOption.store(option);
+}
 
-int32_t GetReceiverPowerOption() { return g_receiverPowerOption.load(); }
+int32_t GetReceiverPowerOption() {
+    return g_receiverPowerOption.load();
+}

@@ -12,8 +12,8 @@ std::vector<VendorPacket> PlanVendorPackets(uint32_t totalBytes, uint32_t chunkB
     for (uint32_t position = 0; position < totalBytes; position += chunkBytes) {
         const uint32_t length =
             position + chunkBytes < totalBytes ? chunkBytes : totalBytes - position;
-        packets.push_back({position, static_cast<uint8_t>(length),
-                           static_cast<uint16_t>(baseOffset + position)});
+        packets.push_back(
+            {position, static_cast<uint8_t>(length), static_cast<uint16_t>(baseOffset + position)});
     }
     return packets;
 }

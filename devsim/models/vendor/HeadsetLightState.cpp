@@ -3,7 +3,8 @@
 namespace devsim {
 
 bool HeadsetLightState::Accept(std::span<const uint8_t> report) {
-    if (report.size() < 17 || report[0] != 0xFF) return false;
+    if (report.size() < 17 || report[0] != 0xFF)
+        return false;
     int group;
     if (report[1] == 0x22) {
         group = 0;
@@ -13,7 +14,8 @@ bool HeadsetLightState::Accept(std::span<const uint8_t> report) {
         return false;
     }
     const uint8_t code = report[2];
-    if (code < 0xAA || code > 0xAF) return false;
+    if (code < 0xAA || code > 0xAF)
+        return false;
     const int component = (code - 0xAA) % 3;
     const int firstLed = code <= 0xAC ? 0 : 7;
     const int ledCount = code <= 0xAC ? 7 : 6;
@@ -26,7 +28,8 @@ bool HeadsetLightState::Accept(std::span<const uint8_t> report) {
 }
 
 uint8_t HeadsetLightState::Component(int group, int led, int component) const {
-    if (group < 0 || group > 1 || led < 0 || led > 12 || component < 0 || component > 2) return 0;
+    if (group < 0 || group > 1 || led < 0 || led > 12 || component < 0 || component > 2)
+        return 0;
     return leds_[group][led][component];
 }
 

@@ -20,16 +20,16 @@ namespace devsim {
 struct VendorDeviceSetup {
     uint16_t vid = 0;
     uint16_t pid = 0;
-    std::array<uint8_t, 36> deviceInfo{};   // byte 5 keys, 6 macro capacity / 128, 7 wireless
-    std::vector<uint8_t> profile;           // commands 0x05 / 0x06; byte 0 the active profile
-    std::vector<uint8_t> defaultKeys;       // 0x07 (and the start of the key table 0x08 / 0x09)
-    std::vector<uint8_t> keyCodes;          // 0x1B: light position per device key
-    size_t keyColourBytes = 0;              // 0x0A / 0x0B, one 512-byte area per colour group
-    size_t lightFrameBytes = 0;             // 0x12
-    size_t shootBytes = 0;                  // 0x17
-    std::array<uint8_t, 6> power{};         // 0x1A: PowerStatus
-    size_t profileRecordBytes = 0;          // 96 for a mouse: 0x1D reads the active record
-    std::set<uint8_t> commands;             // the commands this product answers
+    std::array<uint8_t, 36> deviceInfo{};  // byte 5 keys, 6 macro capacity / 128, 7 wireless
+    std::vector<uint8_t> profile;          // commands 0x05 / 0x06; byte 0 the active profile
+    std::vector<uint8_t> defaultKeys;      // 0x07 (and the start of the key table 0x08 / 0x09)
+    std::vector<uint8_t> keyCodes;         // 0x1B: light position per device key
+    size_t keyColourBytes = 0;             // 0x0A / 0x0B, one 512-byte area per colour group
+    size_t lightFrameBytes = 0;            // 0x12
+    size_t shootBytes = 0;                 // 0x17
+    std::array<uint8_t, 6> power{};        // 0x1A: PowerStatus
+    size_t profileRecordBytes = 0;         // 96 for a mouse: 0x1D reads the active record
+    std::set<uint8_t> commands;            // the commands this product answers
 };
 
 class VendorDevice final : public IVendorResponder {
@@ -68,8 +68,19 @@ public:
     void SetAwake(bool awake) { awake_.store(awake); }
 
 private:
-    enum Area { kProfile, kDefaultKeys, kKeys, kKeys2, kKeyCodes, kKeyColours, kLightFrame,
-                kMacros, kShoot, kPower, kAreaCount };
+    enum Area {
+        kProfile,
+        kDefaultKeys,
+        kKeys,
+        kKeys2,
+        kKeyCodes,
+        kKeyColours,
+        kLightFrame,
+        kMacros,
+        kShoot,
+        kPower,
+        kAreaCount
+    };
     uint8_t Read(std::vector<uint8_t>& area, const VendorFrame& request, VendorFrame& reply);
     uint8_t Write(std::vector<uint8_t>& area, const VendorFrame& request);
     uint8_t Execute(const VendorFrame& request, VendorFrame& reply);

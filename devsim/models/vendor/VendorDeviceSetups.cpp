@@ -33,7 +33,7 @@ void FillMouseRecord(std::vector<uint8_t>& profile, size_t base) {
     profile[base + 6] = 0xFF;  // red
     profile[base + 11] = 6;    // stages in use
     profile[base + 12] = 1;    // active stage
-    const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
+    const uint8_t colours[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
                                    {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
     for (size_t i = 0; i < 6; ++i) {
         const size_t s = base + 14 + 9 * i;
@@ -60,18 +60,28 @@ VendorDeviceSetup MouseSetup(uint16_t pid, uint16_t firmwareVersion, uint8_t wir
     s.pid = pid;
     s.deviceInfo = Info(12, 4, wirelessMode, sensor, firmwareVersion);
     s.profile.assign(1024, 0);
-    for (size_t slot = 0; slot < 5; ++slot) FillMouseRecord(s.profile, slot * 96);
+    for (size_t slot = 0; slot < 5; ++slot)
+        FillMouseRecord(s.profile, slot * 96);
     s.profile[0] = 0;  // active profile
     s.profileRecordBytes = 96;
     // Factory functions: left, right, middle, back, forward, DPI up/down/cycle, then the
     // model's extra keys.
     const bool pelta = pid == 0x226D;
     const uint8_t keys[12][3] = {
-        {0x10, 0x10, 0}, {0x10, 0x01, 0}, {0x10, 0x04, 0}, {0x10, 0x02, 0},
-        {0x10, 0x08, 0}, {0x13, 0x01, 0}, {0x13, 0x02, 0}, {0x13, 0x03, 0},
+        {0x10, 0x10, 0},
+        {0x10, 0x01, 0},
+        {0x10, 0x04, 0},
+        {0x10, 0x02, 0},
+        {0x10, 0x08, 0},
+        {0x13, 0x01, 0},
+        {0x13, 0x02, 0},
+        {0x13, 0x03, 0},
         {static_cast<uint8_t>(pelta ? 0xA0 : 0x15), static_cast<uint8_t>(pelta ? 0x22 : 0x03), 0},
-        {0xA0, 0x1B, 0}, {0x16, 0x90, 1}, {0x14, 0x78, 2}};
-    for (const auto& k : keys) s.defaultKeys.insert(s.defaultKeys.end(), k, k + 3);
+        {0xA0, 0x1B, 0},
+        {0x16, 0x90, 1},
+        {0x14, 0x78, 2}};
+    for (const auto& k : keys)
+        s.defaultKeys.insert(s.defaultKeys.end(), k, k + 3);
     s.shootBytes = 2048;
     s.power = {85, 2, 0, 0, 0, 0};  // 85 %, not charging
     s.commands = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x15, 0x17, 0x1A, 0x1D};
@@ -91,14 +101,16 @@ VendorDeviceSetup KeyboardSetup(uint16_t vid, uint16_t pid) {
         s.profile[base + 2] = 2;         // 4 - speed
         s.profile[base + 5] = 0xFF;      // red
     }
-    for (const auto& k : kKeyboardFactoryKeys) s.defaultKeys.insert(s.defaultKeys.end(), k, k + 3);
+    for (const auto& k : kKeyboardFactoryKeys)
+        s.defaultKeys.insert(s.defaultKeys.end(), k, k + 3);
     // Light positions: the LED chain runs in another order than the key scan.
-    for (size_t k = 0; k < 126; ++k) s.keyCodes.push_back(static_cast<uint8_t>((k * 5) % 126));
+    for (size_t k = 0; k < 126; ++k)
+        s.keyCodes.push_back(static_cast<uint8_t>((k * 5) % 126));
     s.keyColourBytes = 8 * 512;
     s.lightFrameBytes = 512;
     s.power = {100, 2, 0, 0, 0, 0};
-    s.commands = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x09, 0x0A, 0x0B,
-                  0x12, 0x15, 0x1A, 0x1B, 0x1C, 0x27};
+    s.commands = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x09, 0x0A,
+                  0x0B, 0x12, 0x15, 0x1A, 0x1B, 0x1C, 0x27};
     return s;
 }
 
@@ -108,10 +120,10 @@ VendorDeviceSetup MousePadSetup() {
     s.pid = 0x1004;
     s.deviceInfo = Info(0, 0, 0, 0, 0x0102);
     s.profile.assign(512, 0);
-    s.profile[1] = 0x01;  // light mode code
-    s.profile[2] = 4;     // brightness
-    s.profile[3] = 2;     // 4 - speed
-    s.profile[6] = 0xFF;  // red
+    s.profile[1] = 0x01;            // light mode code
+    s.profile[2] = 4;               // brightness
+    s.profile[3] = 2;               // 4 - speed
+    s.profile[6] = 0xFF;            // red
     s.power = {60, 1, 0, 0, 0, 1};  // charging, a phone of type 1 on the charger
     s.commands = {0x01, 0x02, 0x03, 0x05, 0x06, 0x1A};
     return s;

@@ -13,13 +13,16 @@ std::vector<ScheduledReply> VendorFaultPlan::Apply(uint8_t requestCommand,
     ++exchanges_;
     const VendorFaultRule* chosen = nullptr;
     for (Active& active : rules_) {
-        if (active.countLeft == 0) continue;
-        if (active.rule.command >= 0 && active.rule.command != requestCommand) continue;
+        if (active.countLeft == 0)
+            continue;
+        if (active.rule.command >= 0 && active.rule.command != requestCommand)
+            continue;
         if (active.skipLeft > 0) {
             --active.skipLeft;
             continue;
         }
-        if (active.countLeft > 0) --active.countLeft;
+        if (active.countLeft > 0)
+            --active.countLeft;
         chosen = &active.rule;
         break;
     }
@@ -47,7 +50,8 @@ std::vector<ScheduledReply> VendorFaultPlan::Apply(uint8_t requestCommand,
                 foreign[kCommand] =
                     requestCommand == kOpWriteLightFrame ? kOpReadProfile : kOpWriteLightFrame;
                 foreign[kPayload] = static_cast<uint8_t>(i + 1);
-                for (size_t b = kPayload + 1; b < kVendorFrameBytes; ++b) foreign[b] = 0xEE;
+                for (size_t b = kPayload + 1; b < kVendorFrameBytes; ++b)
+                    foreign[b] = 0xEE;
                 seal(foreign);
                 out.push_back({foreign, 0});
             }

@@ -23,11 +23,11 @@ enum class VendorFault {
 
 struct VendorFaultRule {
     VendorFault fault = VendorFault::NoReply;
-    int command = -1;          // the command byte it applies to; -1 any
-    int skip = 0;              // matching exchanges that pass untouched first
-    int count = 1;             // matching exchanges it then affects; -1 every one
-    uint32_t delayMs = 0;      // LateReply
-    int foreignReplies = 1;    // ForeignReply
+    int command = -1;        // the command byte it applies to; -1 any
+    int skip = 0;            // matching exchanges that pass untouched first
+    int count = 1;           // matching exchanges it then affects; -1 every one
+    uint32_t delayMs = 0;    // LateReply
+    int foreignReplies = 1;  // ForeignReply
 };
 
 // One report the model sends back, after delayMs on the host's clock.

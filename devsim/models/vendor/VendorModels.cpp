@@ -21,8 +21,8 @@ std::shared_ptr<VendorProtocolModel> MakeWiredMouseModel(std::shared_ptr<VendorD
     const uint16_t version = FirmwareVersion(*mouse);
     return std::make_shared<VendorProtocolModel>(
         std::move(mouse),
-        std::vector<ModelInterface>{{0, BootMouseDescriptor()}, {1, MouseInterfaceDescriptor()}},
-        1, version);
+        std::vector<ModelInterface>{{0, BootMouseDescriptor()}, {1, MouseInterfaceDescriptor()}}, 1,
+        version);
 }
 
 // The 0x2260 receiver has its configuration interface first and a boot keyboard second.
@@ -39,8 +39,8 @@ std::shared_ptr<VendorProtocolModel> MakeReceiverModel(uint16_t pid, uint16_t ve
     }
     return std::make_shared<VendorProtocolModel>(
         std::move(receiver), std::move(paired),
-        std::vector<ModelInterface>{{0, BootMouseDescriptor()}, {1, MouseInterfaceDescriptor()}},
-        1, versionNumber);
+        std::vector<ModelInterface>{{0, BootMouseDescriptor()}, {1, MouseInterfaceDescriptor()}}, 1,
+        versionNumber);
 }
 
 std::shared_ptr<VendorProtocolModel> MakeKeyboardModel(std::shared_ptr<VendorDevice> keyboard) {

@@ -26,11 +26,14 @@ VendorProtocolModel::VendorProtocolModel(std::shared_ptr<VendorReceiver> receive
     receiver_->Pair(device_.get());
 }
 
-VendorProtocolModel::~VendorProtocolModel() { StopDelayThread(); }
+VendorProtocolModel::~VendorProtocolModel() {
+    StopDelayThread();
+}
 
 ModelIdentity VendorProtocolModel::Identity() const {
     std::lock_guard<std::mutex> guard(lock_);
-    if (receiver_) return {receiver_->Vid(), receiver_->Pid(), versionNumber_};
+    if (receiver_)
+        return {receiver_->Vid(), receiver_->Pid(), versionNumber_};
     return {device_->Vid(), device_->Pid(), versionNumber_};
 }
 
@@ -41,7 +44,8 @@ std::vector<ModelInterface> VendorProtocolModel::Interfaces() const {
 void VendorProtocolModel::Pair(std::shared_ptr<VendorDevice> device) {
     std::lock_guard<std::mutex> guard(lock_);
     device_ = std::move(device);
-    if (receiver_) receiver_->Pair(device_.get());
+    if (receiver_)
+        receiver_->Pair(device_.get());
 }
 
 HeadsetLightState VendorProtocolModel::HeadsetLights() const {
@@ -60,7 +64,8 @@ void VendorProtocolModel::ClearRequests() {
 }
 
 void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const uint8_t> report) {
-    if (interfaceNumber != interfaceNumber_ || report.empty()) return;
+    if (interfaceNumber != interfaceNumber_ || report.empty())
+        return;
     std::vector<ScheduledReply> replies;
     bool unplug = false;
     {
@@ -72,7 +77,8 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
         if (report.size() >= kVendorFrameBytes && report[0] == kVendorReportId) {
             VendorFrame copy{};
             std::copy_n(report.begin(), kVendorFrameBytes, copy.begin());
-            if (requests_.size() == kKeptRequests) requests_.pop_front();
+            if (requests_.size() == kKeptRequests)
+                requests_.pop_front();
             requests_.push_back(copy);
         }
         std::optional<VendorFrame> answer;
@@ -82,10 +88,11 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
             std::lock_guard<std::mutex> deviceGuard(device_->Lock());
             answer = device_->Answer(report);
         }
-        if (!answer) return;
+        if (!answer)
+            return;
         const uint8_t command = report.size() > kCommand ? report[kCommand] : 0;
-        const bool crc = receiver_ && command == kOpWriteLightFrame &&
-                         (*answer)[kCommand] == kOpWriteLightFrame;
+        const bool crc =
+            receiver_ && command == kOpWriteLightFrame && (*answer)[kCommand] == kOpWriteLightFrame;
         replies = faults_.Apply(command, *answer, crc);
         unplug = faults_.ShouldUnplug();
     }
@@ -103,7 +110,8 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
         }
         delayWork_.Set();
     }
-    if (unplug) RequestUnplug();
+    if (unplug)
+        RequestUnplug();
 }
 
 void VendorProtocolModel::OnUnplugged() {
@@ -129,8 +137,10 @@ void VendorProtocolModel::RunDelayThread() {
                 waitMs = static_cast<int>(delayed_.front().dueMs - now);
             }
         }
-        for (const VendorFrame& frame : due) SendInputReport(interfaceNumber_, frame);
-        if (platform::WaitForAnyEvent({&delayStop_, &delayWork_}, waitMs) == 0) return;
+        for (const VendorFrame& frame : due)
+            SendInputReport(interfaceNumber_, frame);
+        if (platform::WaitForAnyEvent({&delayStop_, &delayWork_}, waitMs) == 0)
+            return;
     }
 }
 
@@ -141,7 +151,8 @@ void VendorProtocolModel::StopDelayThread() {
         std::lock_guard<std::mutex> guard(delayLock_);
         thread = std::move(delayThread_);
     }
-    if (thread.joinable()) thread.join();
+    if (thread.joinable())
+        thread.join();
 }
 
 }  // namespace devsim

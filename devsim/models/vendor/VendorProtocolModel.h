@@ -52,7 +52,8 @@ public:
     template <typename Change>
     void WithDevice(Change change) {
         std::lock_guard<std::mutex> guard(lock_);
-        if (!device_) return;
+        if (!device_)
+            return;
         std::lock_guard<std::mutex> deviceGuard(device_->Lock());
         change(*device_);
     }
@@ -61,7 +62,8 @@ public:
     template <typename Change>
     void WithReceiver(Change change) {
         std::lock_guard<std::mutex> guard(lock_);
-        if (receiver_) change(*receiver_);
+        if (receiver_)
+            change(*receiver_);
     }
     // The vendor requests received since the last ClearRequests (the last 4096), in order.
     std::vector<VendorFrame> Requests() const;
@@ -89,7 +91,7 @@ private:
     static constexpr size_t kKeptRequests = 4096;
 
     std::mutex delayLock_;
-    std::deque<Pending> delayed_;   // guarded by delayLock_
+    std::deque<Pending> delayed_;  // guarded by delayLock_
     platform::Event delayWork_{platform::Event::Reset::Auto};
     platform::Event delayStop_;
     std::thread delayThread_;

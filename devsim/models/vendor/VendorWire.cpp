@@ -4,7 +4,8 @@ namespace devsim {
 
 uint16_t WireSum(std::span<const uint8_t, 64> frame) {
     uint32_t sum = 0;
-    for (size_t i = kCommand; i < kVendorFrameBytes; ++i) sum += frame[i];
+    for (size_t i = kCommand; i < kVendorFrameBytes; ++i)
+        sum += frame[i];
     return static_cast<uint16_t>(sum);
 }
 

@@ -46,8 +46,8 @@ enum VendorOpcode : uint8_t {
     kOpReceiverStatus = 0xAA,
 };
 
-uint16_t WireSum(std::span<const uint8_t, 64> frame);    // sum of bytes 3..63, low 16 bits
-uint16_t WireCrc(std::span<const uint8_t, 64> frame);    // CRC-16/MODBUS of bytes 3..31
+uint16_t WireSum(std::span<const uint8_t, 64> frame);  // sum of bytes 3..63, low 16 bits
+uint16_t WireCrc(std::span<const uint8_t, 64> frame);  // CRC-16/MODBUS of bytes 3..31
 void SealSum(std::span<uint8_t, 64> frame);
 void SealCrc(std::span<uint8_t, 64> frame);
 bool HasGoodSum(std::span<const uint8_t, 64> frame);

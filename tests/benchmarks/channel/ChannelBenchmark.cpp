@@ -39,7 +39,8 @@ struct Bench {
         CHidEndpoint lister;
         if (lister.BeginEnumeration()) {
             while (const wchar_t* p = lister.NextInterfacePath()) {
-                if (ParsePidFromPath(p) == pid && ParseCollectionFromPath(p) == 4) path = p;
+                if (ParsePidFromPath(p) == pid && ParseCollectionFromPath(p) == 4)
+                    path = p;
             }
         }
         CHidEndpoint& endpoint = receiver ? channel.ReceiverEndpoint() : channel.WiredEndpoint();
@@ -58,7 +59,8 @@ void ChannelReadProfile(benchmark::State& state) {
     Bench bench(state.range(0) != 0);
     uint8_t value[1];
     for (auto _ : state) {
-        if (bench.channel.ReadProfile(value, 1, 0) != 1) state.SkipWithError("exchange failed");
+        if (bench.channel.ReadProfile(value, 1, 0) != 1)
+            state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(value[0]);
     }
     state.SetLabel(state.range(0) ? "receiver" : "wired");

@@ -19,7 +19,8 @@ VendorFrame Request(uint8_t command, uint8_t length = 0, uint16_t offset = 0,
     f[kLength] = length;
     f[kOffsetLow] = static_cast<uint8_t>(offset);
     f[kOffsetHigh] = static_cast<uint8_t>(offset >> 8);
-    for (size_t i = 0; i < payload.size() && i < 56; ++i) f[kPayload + i] = payload[i];
+    for (size_t i = 0; i < payload.size() && i < 56; ++i)
+        f[kPayload + i] = payload[i];
     SealSum(f);
     return f;
 }
@@ -59,8 +60,7 @@ TEST(VendorDeviceModel, AnswersFailureStatusesAsTheFirmwareDoes) {
         {"command of another product (key colours)", Request(kOpReadKeyColours, 8, 0),
          kStatusRejected},
         {"unknown command", Request(0x42), kStatusRejected},
-        {"past the end of the information block", Request(kOpReadInfo, 24, 24),
-         kStatusOutOfRange},
+        {"past the end of the information block", Request(kOpReadInfo, 24, 24), kStatusOutOfRange},
         {"length above one packet", Request(kOpReadProfile, 57, 0), kStatusOutOfRange},
         {"macro block past the capacity (4 x 128)", Request(kOpWriteMacros, 8, 508),
          kStatusOutOfRange},
@@ -152,11 +152,14 @@ TEST(VendorDeviceModel, FaultRulesPickTheirExchanges) {
           {kOpReadProfile, 1, kOpWriteProfile, 0, 0},
           {kOpWriteProfile, 0, 0, 0, 0},
           {kOpWriteProfile, 1, kOpWriteProfile, 0, 0}}},
-        {"late reply", {VendorFault::LateReply, -1, 0, 1, 700},
+        {"late reply",
+         {VendorFault::LateReply, -1, 0, 1, 700},
          {{kOpWriteProfile, 1, kOpWriteProfile, 0, 700}}},
-        {"two foreign replies first", {VendorFault::ForeignReply, -1, 0, 1, 0, 2},
+        {"two foreign replies first",
+         {VendorFault::ForeignReply, -1, 0, 1, 0, 2},
          {{kOpWriteProfile, 3, kOpWriteLightFrame, 0, 0}}},
-        {"status 0xFE on every write", {VendorFault::StatusFE, kOpWriteProfile, 0, -1},
+        {"status 0xFE on every write",
+         {VendorFault::StatusFE, kOpWriteProfile, 0, -1},
          {{kOpWriteProfile, 1, kOpWriteProfile, 0xFE, 0},
           {kOpWriteProfile, 1, kOpWriteProfile, 0xFE, 0}}},
         {"status 0xFF", {VendorFault::StatusFF}, {{kOpWriteProfile, 1, kOpWriteProfile, 0xFF, 0}}},
@@ -168,7 +171,8 @@ TEST(VendorDeviceModel, FaultRulesPickTheirExchanges) {
             const Step& s = c.steps[i];
             const auto out = plan.Apply(s.command, answer, false);
             ASSERT_EQ(out.size(), s.replies) << c.name << " step " << i;
-            if (out.empty()) continue;
+            if (out.empty())
+                continue;
             EXPECT_EQ(out.front().frame[kCommand], s.firstCommand) << c.name << " step " << i;
             EXPECT_EQ(out.back().frame[kStatus], s.lastStatus) << c.name << " step " << i;
             EXPECT_EQ(out.back().delayMs, s.delayMs) << c.name << " step " << i;
@@ -198,7 +202,8 @@ TEST(VendorDeviceModel, HeadsetTakesItsLedPlanes) {
     report[0] = 0xFF;
     report[1] = 0x44;
     report[2] = 0xAE;  // green of LEDs 7-12
-    for (int i = 0; i < 6; ++i) report[4 + i] = static_cast<uint8_t>(10 + i);
+    for (int i = 0; i < 6; ++i)
+        report[4 + i] = static_cast<uint8_t>(10 + i);
     EXPECT_TRUE(lights.Accept(report));
     EXPECT_EQ(lights.Component(1, 7, 1), 10);
     EXPECT_EQ(lights.Component(1, 12, 1), 15);

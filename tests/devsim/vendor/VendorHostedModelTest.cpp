@@ -24,10 +24,11 @@ std::vector<HidInterfaceInfo> Listing() {
     return infos;
 }
 
-const HidInterfaceInfo* FindCollection(const std::vector<HidInterfaceInfo>& infos,
-                                       uint16_t pid, uint16_t usagePage) {
+const HidInterfaceInfo* FindCollection(const std::vector<HidInterfaceInfo>& infos, uint16_t pid,
+                                       uint16_t usagePage) {
     for (const auto& info : infos) {
-        if (info.attributes.productId == pid && info.usagePage == usagePage) return &info;
+        if (info.attributes.productId == pid && info.usagePage == usagePage)
+            return &info;
     }
     return nullptr;
 }
@@ -58,13 +59,13 @@ TEST(VendorHostedModel, EachProductListsItsVendorAndConsumerCollectionsWhereTheT
         {"receiver 0x228A", MakeReceiverModel(0x228A, 0x110, mouse), 0x228A, 1, 3, 4},
         {"receiver 0x2260", MakeReceiverModel(0x2260, 0x107, nullptr), 0x2260, 0, 4, 5},
         {"keyboard",
-         MakeKeyboardModel(std::make_shared<VendorDevice>(KeyboardSetup(0x320F, 0x5001))),
-         0x5001, 1, 3, 4},
+         MakeKeyboardModel(std::make_shared<VendorDevice>(KeyboardSetup(0x320F, 0x5001))), 0x5001,
+         1, 3, 4},
         // One HID interface each: no "&mi_" part.
         {"mouse pad", MakeMousePadModel(std::make_shared<VendorDevice>(MousePadSetup())), 0x1004,
          -1, 1, 2},
-        {"headset", MakeHeadsetModel(std::make_shared<VendorDevice>(HeadsetSetup())), 0x1630, -1,
-         1, 2},
+        {"headset", MakeHeadsetModel(std::make_shared<VendorDevice>(HeadsetSetup())), 0x1630, -1, 1,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +121,8 @@ TEST(VendorHostedModel, ALateReplyArrivesWhenItsTimeHasComeOnTheClock) {
     platform::VirtualClock clock(5000);
     platform::ScopedClockOverride installed(clock);
     ScopedInProcessHost host;
-    auto model = MakeWiredMouseModel(
-        std::make_shared<VendorDevice>(MouseSetup(0x225A, 0x118, 0, 0x3395)));
+    auto model =
+        MakeWiredMouseModel(std::make_shared<VendorDevice>(MouseSetup(0x225A, 0x118, 0, 0x3395)));
     ASSERT_NE(host.Plug(model), 0u);
     model->WithFaultPlan([](VendorFaultPlan& plan) {
         plan.Add({VendorFault::LateReply, -1, 0, 1, 300});
@@ -139,7 +140,8 @@ TEST(VendorHostedModel, ALateReplyArrivesWhenItsTimeHasComeOnTheClock) {
     EXPECT_EQ(handle->Read(reply, bytesRead, 0), HidTransferStatus::TimedOut);
     HidTransferStatus status = HidTransferStatus::Failed;
     std::thread reader([&] { status = handle->Read(reply, bytesRead, 1000); });
-    while (clock.WaiterCount() < 2) std::this_thread::yield();  // reader and the delay thread
+    while (clock.WaiterCount() < 2)
+        std::this_thread::yield();  // reader and the delay thread
     clock.Advance(1);
     reader.join();
     EXPECT_EQ(status, HidTransferStatus::Success);

@@ -21,7 +21,8 @@ protected:
     std::wstring FindVendorPath(uint16_t pid, uint16_t collection = 4) {
         CHidEndpoint lister;
         std::wstring found;
-        if (!lister.BeginEnumeration()) return found;
+        if (!lister.BeginEnumeration())
+            return found;
         while (const wchar_t* path = lister.NextInterfacePath()) {
             if (ParsePidFromPath(path) == pid && ParseCollectionFromPath(path) == collection) {
                 found = path;

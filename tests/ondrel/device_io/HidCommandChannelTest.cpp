@@ -37,7 +37,8 @@ TEST_F(CommandChannel, AShortRequestGoesOutAsSixtyFourBytesPaddedWithZeros) {
     EXPECT_EQ(bytesRead, 64u);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
-    for (size_t i = 10; i < 64; ++i) EXPECT_EQ(sent[0][i], 0) << i;
+    for (size_t i = 10; i < 64; ++i)
+        EXPECT_EQ(sent[0][i], 0) << i;
     EXPECT_EQ(sent[0][9], 0x77);
     EXPECT_EQ(reply[3], CMD_READ_PROFILE);
 }
@@ -129,7 +130,8 @@ TEST_F(CommandChannel, ResultCodesFromInjectedFaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mouse_ = std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
+        mouse_ =
+            std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
         model_.reset();
         channel_.SetOpen(0);
         {
@@ -141,7 +143,8 @@ TEST_F(CommandChannel, ResultCodesFromInjectedFaults) {
         AddFault(c.rule);
         clock_.SetMinWaiters(c.rule.fault == VendorFault::LateReply ? 2 : 1);
         if (c.unplugAfter > 0) {
-            model_->WithFaultPlan([&](devsim::VendorFaultPlan& p) { p.SetUnplugAfter(c.unplugAfter); });
+            model_->WithFaultPlan(
+                [&](devsim::VendorFaultPlan& p) { p.SetUnplugAfter(c.unplugAfter); });
             Frame warmUp{};
             EXPECT_EQ(channel_.Transact(Request(CMD_BEGIN_SESSION), warmUp, nullptr), 1);
         }

@@ -86,9 +86,8 @@ TEST(ProductTables, SlotEqualityComparesIdentityOnly) {
     b.devicePath = L"/dev/hidraw3";
     EXPECT_TRUE(a == b);
     for (uint16_t DeviceSlot::*field :
-         {&DeviceSlot::vid, &DeviceSlot::pid, &DeviceSlot::interfaceNumber,
-          &DeviceSlot::collection, &DeviceSlot::kind, &DeviceSlot::mode, &DeviceSlot::usagePage,
-          &DeviceSlot::usage}) {
+         {&DeviceSlot::vid, &DeviceSlot::pid, &DeviceSlot::interfaceNumber, &DeviceSlot::collection,
+          &DeviceSlot::kind, &DeviceSlot::mode, &DeviceSlot::usagePage, &DeviceSlot::usage}) {
         DeviceSlot c = a;
         c.*field = static_cast<uint16_t>(c.*field + 1);
         EXPECT_FALSE(a == c);
@@ -195,12 +194,12 @@ TEST(ProductTables, PathParsersReadTheNumberAfterEachMarker) {
         uint16_t vid, pid, interfaceNumber, collection;
     };
     const Case cases[] = {
-        {L"\\\\?\\hid#vid_320f&pid_2289&mi_01&col04#7&2a1b&0&0003#{4d1e55b2}", 0x320F, 0x2289,
-         1, 4},
+        {L"\\\\?\\hid#vid_320f&pid_2289&mi_01&col04#7&2a1b&0&0003#{4d1e55b2}", 0x320F, 0x2289, 1,
+         4},
         {L"\\\\?\\HID#VID_320F&PID_2260&MI_00&COL05#8&1", 0x320F, 0x2260, 0, 5},
         {L"hid#vid_0c76&pid_1630#6&3", 0x0C76, 0x1630, 0, 0},  // no interface, no collection
         {L"no markers at all", 0, 0, 0, 0},
-        {L"vid_&pid_zz&mi_&col", 0, 0, 0, 0},            // markers without a number
+        {L"vid_&pid_zz&mi_&col", 0, 0, 0, 0},             // markers without a number
         {L"vid_1320f&pid_0x2289", 0x320F, 0x2289, 0, 0},  // low 16 bits; "%x" takes "0x"
         {L"&col0a&mi_1f", 0, 0, 0x1F, 0x0A},
     };

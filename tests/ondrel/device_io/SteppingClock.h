@@ -19,8 +19,7 @@
 
 class SteppingClock final : public platform::IClock {
 public:
-    explicit SteppingClock(uint64_t startMs = 1000)
-        : nowMs_(startMs), pump_([this] { Run(); }) {}
+    explicit SteppingClock(uint64_t startMs = 1000) : nowMs_(startMs), pump_([this] { Run(); }) {}
     ~SteppingClock() override {
         stop_ = true;
         pump_.join();
@@ -31,11 +30,12 @@ public:
 
     void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                    uint64_t deadlineMs) override {
-        if (nowMs_.load() >= deadlineMs) return;
+        if (nowMs_.load() >= deadlineMs)
+            return;
         waits_.push_back({&cv, deadlineMs});
         cv.wait(lock);
-        waits_.erase(std::find_if(waits_.begin(), waits_.end(),
-                                  [&](const Wait& w) { return w.cv == &cv; }));
+        waits_.erase(
+            std::find_if(waits_.begin(), waits_.end(), [&](const Wait& w) { return w.cv == &cv; }));
     }
 
     // Moves time on by hand and wakes the waits that are due.
@@ -51,7 +51,8 @@ public:
     }
     // Waits until no thread is in a timed wait (a late reply was sent, say).
     void WaitUntilIdle() {
-        while (WaiterCount() > 0) std::this_thread::yield();
+        while (WaiterCount() > 0)
+            std::this_thread::yield();
     }
 
 private:
@@ -62,7 +63,8 @@ private:
 
     void WakeDue() {
         for (const Wait& w : waits_) {
-            if (w.deadlineMs <= nowMs_.load()) w.cv->notify_all();
+            if (w.deadlineMs <= nowMs_.load())
+                w.cv->notify_all();
         }
     }
 
@@ -71,13 +73,15 @@ private:
             {
                 std::lock_guard<std::mutex> guard(platform::WaitLock());
                 const uint64_t now = nowMs_.load();
-                const bool someoneLeaving = std::any_of(
-                    waits_.begin(), waits_.end(), [&](const Wait& w) { return w.deadlineMs <= now; });
+                const bool someoneLeaving =
+                    std::any_of(waits_.begin(), waits_.end(),
+                                [&](const Wait& w) { return w.deadlineMs <= now; });
                 if (someoneLeaving) {
                     WakeDue();  // a wake may have raced its wait; repeat it
                 } else if (static_cast<int>(waits_.size()) >= minWaiters_.load()) {
                     uint64_t next = waits_.front().deadlineMs;
-                    for (const Wait& w : waits_) next = std::min(next, w.deadlineMs);
+                    for (const Wait& w : waits_)
+                        next = std::min(next, w.deadlineMs);
                     nowMs_ = next;
                     WakeDue();
                 }

@@ -13,7 +13,8 @@ using devsim::VendorFault;
 
 std::vector<uint8_t> Pattern(size_t length, uint8_t seed) {
     std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(seed + 7 * i);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + 7 * i);
     return bytes;
 }
 
@@ -22,7 +23,8 @@ std::vector<std::pair<int, int>> Packets(const std::vector<devsim::VendorFrame>&
                                          uint8_t command) {
     std::vector<std::pair<int, int>> packets;
     for (const auto& f : sent) {
-        if (f[3] == command) packets.emplace_back(f[4], f[5] | (f[6] << 8));
+        if (f[3] == command)
+            packets.emplace_back(f[4], f[5] | (f[6] << 8));
     }
     return packets;
 }
@@ -97,8 +99,8 @@ TEST_P(VendorCommands, KeyboardCommandsRoundTrip) {
 
     const auto secondKeys = Pattern(378, 21);
     ASSERT_EQ(channel_.WriteSecondaryKeyTable(secondKeys, 0), 1);
-    EXPECT_TRUE(std::equal(secondKeys.begin(), secondKeys.end(),
-                           keyboard_->SecondaryKeyTable().begin()));
+    EXPECT_TRUE(
+        std::equal(secondKeys.begin(), secondKeys.end(), keyboard_->SecondaryKeyTable().begin()));
 
     const auto frame = Pattern(378, 31);
     ASSERT_EQ(channel_.WriteLightFrame(frame, 378), 1);
@@ -129,7 +131,8 @@ TEST_P(VendorCommands, MultiPacketCommandsUseTheChunkSizeAtTheirOffsets) {
     const auto record = Pattern(96, 0);
     ASSERT_EQ(channel_.WriteProfile(record, 96, 96), 1);
     std::vector<std::pair<int, int>> expected;
-    for (int at = 0; at < 96; at += chunk) expected.emplace_back(std::min(chunk, 96 - at), 96 + at);
+    for (int at = 0; at < 96; at += chunk)
+        expected.emplace_back(std::min(chunk, 96 - at), 96 + at);
     EXPECT_EQ(Packets(Sent(), CMD_WRITE_PROFILE), expected);
 
     model_->ClearRequests();
@@ -145,7 +148,8 @@ TEST_P(VendorCommands, KeyCodesReadAThirdOfTheBlockSize) {
     std::vector<uint8_t> codes(512, 0xCC);
     ASSERT_EQ(channel_.ReadKeyCodes(codes), 1);
     int total = 0;
-    for (auto [length, offset] : Packets(Sent(), CMD_READ_KEY_CODES)) total += length;
+    for (auto [length, offset] : Packets(Sent(), CMD_READ_KEY_CODES))
+        total += length;
     EXPECT_EQ(total, 170);
     EXPECT_EQ(codes[170], 0xCC);  // nothing past the 170 bytes
 }
@@ -253,7 +257,8 @@ TEST_P(VendorCommands, ShootDataWaitsForTheCommandLock) {
             result = channel_.WriteShootData(recoil, 60);
         });
         // Real time is the point here: the writer gets its chance and must not send.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // check-rules: allow (shows a lock holds)
+        const auto chance = std::chrono::milliseconds(30);
+        std::this_thread::sleep_for(chance);  // check-rules: allow (a real wait shows a lock holds)
         EXPECT_TRUE(Sent().empty());
     }
     writer.join();
@@ -274,7 +279,8 @@ TEST_P(VendorCommands, LightFramesNeverCorruptAProfileRead) {
             ++frames;
         }
     });
-    while (frames.load() == 0) std::this_thread::yield();  // light traffic runs first
+    while (frames.load() == 0)
+        std::this_thread::yield();  // light traffic runs first
     int good = 0;
     for (int i = 0; i < 25; ++i) {
         std::vector<uint8_t> read(96, 0);

@@ -28,8 +28,8 @@ TEST(VendorFraming, Crc16ModbusMatchesKnownValues) {
         uint16_t crc;
     };
     const Case cases[] = {
-        {Bytes("123456789"), 0x4B37},              // the CRC catalogue's check value
-        {{}, 0xFFFF},                              // nothing processed: the initial value
+        {Bytes("123456789"), 0x4B37},                    // the CRC catalogue's check value
+        {{}, 0xFFFF},                                    // nothing processed: the initial value
         {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 0xCDC5},  // a Modbus read request (C5 CD)
         {{0x01, 0x03, 0x00, 0x00, 0x00, 0x01}, 0x0A84},  // another one (84 0A)
     };
@@ -46,12 +46,28 @@ TEST(VendorFraming, ChecksumSumsBytesThreeToSixtyThreeLowByteFirst) {
         uint8_t high;
     };
     const Case cases[] = {
-        {"read profile of one byte", [](Frame& f) { f[3] = 0x05; f[4] = 1; }, 0x06, 0x00},
+        {"read profile of one byte",
+         [](Frame& f) {
+             f[3] = 0x05;
+             f[4] = 1;
+         },
+         0x06, 0x00},
         {"header bytes 0-2 are not summed",
-         [](Frame& f) { f[0] = 4; f[1] = 0x77; f[2] = 0x88; f[3] = 0x01; }, 0x01, 0x00},
+         [](Frame& f) {
+             f[0] = 4;
+             f[1] = 0x77;
+             f[2] = 0x88;
+             f[3] = 0x01;
+         },
+         0x01, 0x00},
         {"every summed byte 0xFF: 61 x 255 = 0x3CC3",
          [](Frame& f) { std::memset(f.data() + 3, 0xFF, 61); }, 0xC3, 0x3C},
-        {"last payload byte counts", [](Frame& f) { f[63] = 0x80; f[8] = 0x90; }, 0x10, 0x01},
+        {"last payload byte counts",
+         [](Frame& f) {
+             f[63] = 0x80;
+             f[8] = 0x90;
+         },
+         0x10, 0x01},
     };
     for (const Case& c : cases) {
         Frame frame{};
@@ -70,7 +86,8 @@ TEST(VendorFraming, ReceiverLightFrameCarriesCrcOfBytesThreeToThirtyOne) {
     frame[0] = kVendorReportId;
     frame[3] = CMD_WRITE_LIGHT_FRAME;
     frame[4] = 24;
-    for (int i = 0; i < 56; ++i) frame[8 + i] = static_cast<uint8_t>(i * 7);
+    for (int i = 0; i < 56; ++i)
+        frame[8 + i] = static_cast<uint8_t>(i * 7);
     SealReceiverLightFrame(frame);
     const uint16_t crc = Crc16Modbus(std::span<const uint8_t>(frame.data() + 3, 29));
     EXPECT_EQ(frame[1], crc & 0xFF);
@@ -98,7 +115,10 @@ TEST(VendorFraming, PacketsSplitAtTheChunkSizeAndAddressBaseOffsetPlusPosition) 
         {"device info wired", 36, 56, 0, {{36, 0}}},
         {"device info through the receiver", 36, 24, 0, {{24, 0}, {12, 24}}},
         {"21 bytes at 128 wired", 21, 56, 128, {{21, 0x80}}},
-        {"profile record slot 1 through the receiver", 96, 24, 96,
+        {"profile record slot 1 through the receiver",
+         96,
+         24,
+         96,
          {{24, 96}, {24, 120}, {24, 144}, {24, 168}}},
         {"profile record wired", 96, 56, 0, {{56, 0}, {40, 56}}},
         {"recoil block always 56", 100, 56, 0, {{56, 0}, {44, 56}}},
@@ -123,7 +143,8 @@ TEST(VendorFraming, PacketsSplitAtTheChunkSizeAndAddressBaseOffsetPlusPosition) 
 
 TEST(VendorFraming, TraceShowsTitleThenTwoLinesInTheSystemsGrouping) {
     Frame frame{};
-    for (int i = 0; i < 64; ++i) frame[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        frame[i] = static_cast<uint8_t>(i);
     platform::ScopedDebugCapture capture;
     TraceVendorRequest(frame);
     TraceVendorReply(frame);
