@@ -189,19 +189,19 @@ bool SocketServer::Handle(Client& client, const FrameView& view) {
         case FrameType::ListRequest: {
             const std::vector<HostedInterface> interfaces = host_->Interfaces();
             std::vector<uint8_t> payload(sizeof(uint32_t));
-            const uint32_t count = static_cast<uint32_t>(interfaces.size());
-            std::memcpy(payload.data(), &count, sizeof count);
+            uint32_t count = 0;
             for (const HostedInterface& hosted : interfaces) {
-                AppendInterfaceEntry(payload, hosted.record);
+                // An interface whose descriptor cannot be carried is left out of the listing.
+                count += AppendInterfaceEntry(payload, hosted.record) ? 1 : 0;
             }
+            std::memcpy(payload.data(), &count, sizeof count);
             return client.Send(FrameType::ListReply, frame.requestId, payload);
         }
         case FrameType::DescribeRequest: {
             platform::hid::HidInterfaceRecord record;
             std::vector<uint8_t> payload{0};
-            if (host_->Describe(text, record)) {
+            if (host_->Describe(text, record) && AppendInterfaceEntry(payload, record)) {
                 payload[0] = 1;
-                AppendInterfaceEntry(payload, record);
             }
             return client.Send(FrameType::DescribeReply, frame.requestId, payload);
         }

@@ -3,7 +3,9 @@
 // device models (wire protocol in devsim/PROTOCOL.md, records in EmulatorProtocol.h). The
 // devices look exactly as hidraw devices do: same descriptors, same path form, same
 // transfers. Each opened interface has a connection of its own; listings use a short one.
+// While no devsim answers, the listing is empty (nothing is plugged in).
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -30,6 +32,7 @@ public:
 
 private:
     std::filesystem::path socketPath_;
+    std::atomic<bool> reportedAbsence_{false};
 };
 
 }  // namespace platform::hid

@@ -60,7 +60,10 @@ HidTransferStatus FromWire(WireStatus status) {
     }
 }
 
-void AppendInterfaceEntry(std::vector<uint8_t>& payload, const HidInterfaceRecord& record) {
+bool AppendInterfaceEntry(std::vector<uint8_t>& payload, const HidInterfaceRecord& record) {
+    if (record.instanceId.size() > 0xFFFF || record.reportDescriptor.size() > 0xFFFF) {
+        return false;
+    }
     InterfaceEntry entry{};
     entry.vendorId = record.vendorId;
     entry.productId = record.productId;
@@ -73,6 +76,7 @@ void AppendInterfaceEntry(std::vector<uint8_t>& payload, const HidInterfaceRecor
     payload.insert(payload.end(), raw, raw + sizeof entry);
     payload.insert(payload.end(), record.instanceId.begin(), record.instanceId.end());
     payload.insert(payload.end(), record.reportDescriptor.begin(), record.reportDescriptor.end());
+    return true;
 }
 
 bool PayloadReader::ReadBytes(size_t count, std::span<const uint8_t>& out) {

@@ -90,8 +90,9 @@ struct Frame {
     std::vector<uint8_t> payload;
 };
 
-// Appends and reads interface entries.
-void AppendInterfaceEntry(std::vector<uint8_t>& payload, const HidInterfaceRecord& record);
+// Appends and reads interface entries. False (nothing appended) when the instance id or the
+// descriptor is too long for its 16-bit length field.
+[[nodiscard]] bool AppendInterfaceEntry(std::vector<uint8_t>& payload, const HidInterfaceRecord& record);
 // A length-checked reader over a payload.
 class PayloadReader {
 public:

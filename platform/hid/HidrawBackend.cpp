@@ -1,23 +1,16 @@
 #include "platform/hid/HidrawBackend.h"
 
 #include <fcntl.h>
-#include <linux/hidraw.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <thread>
 
 #include "platform/base/DebugOutput.h"
-#include "platform/base/Event.h"
+#include "platform/hid/HidrawTransport.h"
 #include "platform/hid/ReportDescriptorParser.h"
 
 namespace platform::hid {
@@ -86,158 +79,6 @@ bool IsRealRoot(const fs::path& root, const char* real) {
     return fs::weakly_canonical(root, error) == fs::path(real);
 }
 
-// One open /dev/hidrawN. A reader thread waits on the node and on a wake-up counter, so Close
-// ends it at once; the kernel keeps a queue of reports per open file for it.
-class HidrawTransport final : public IHidTransport {
-public:
-    HidrawTransport(int fd, bool usesReportIds) : fd_(fd), usesReportIds_(usesReportIds) {
-        wake_ = eventfd(0, EFD_CLOEXEC);
-    }
-    ~HidrawTransport() override { Close(); }
-
-    bool StartInput(InputSink input, GoneSink gone) override {
-        if (wake_ < 0 || reader_.joinable()) {
-            return false;
-        }
-        input_ = std::move(input);
-        gone_ = std::move(gone);
-        try {
-            reader_ = std::thread([this] { ReadLoop(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        return true;
-    }
-
-    HidTransferStatus WriteOutput(std::span<const uint8_t> report, const HidWait& wait) override {
-        if (const HidTransferStatus early = Early(wait); early != HidTransferStatus::Success) {
-            return early;
-        }
-        // The kernel bounds the transfer itself; the report id byte is 0 for unnumbered
-        // reports and the kernel drops it, as the class services do.
-        const ssize_t written = ::write(fd_, report.data(), report.size());
-        if (written == static_cast<ssize_t>(report.size())) {
-            return HidTransferStatus::Success;
-        }
-        return Failure("write");
-    }
-
-    HidTransferStatus SetFeature(std::span<const uint8_t> report, const HidWait& wait) override {
-        if (const HidTransferStatus early = Early(wait); early != HidTransferStatus::Success) {
-            return early;
-        }
-        std::vector<uint8_t> copy(report.begin(), report.end());
-        if (ioctl(fd_, HIDIOCSFEATURE(copy.size()), copy.data()) < 0) {
-            return Failure("set feature");
-        }
-        return HidTransferStatus::Success;
-    }
-
-    HidTransferStatus GetFeature(uint8_t reportId, size_t length, std::vector<uint8_t>& report,
-                                 const HidWait& wait) override {
-        if (const HidTransferStatus early = Early(wait); early != HidTransferStatus::Success) {
-            return early;
-        }
-        report.assign(length, 0);
-        report[0] = reportId;
-        const int got = ioctl(fd_, HIDIOCGFEATURE(report.size()), report.data());
-        if (got < 0) {
-            return Failure("get feature");
-        }
-        report.resize(static_cast<size_t>(got));
-        return HidTransferStatus::Success;
-    }
-
-    void Close() override {
-        std::lock_guard<std::mutex> guard(closeLock_);
-        if (fd_ < 0) {
-            return;
-        }
-        if (wake_ >= 0) {
-            const uint64_t one = 1;
-            [[maybe_unused]] ssize_t ignored = ::write(wake_, &one, sizeof one);
-        }
-        if (reader_.joinable()) {
-            reader_.join();
-        }
-        ::close(fd_);
-        fd_ = -1;
-        if (wake_ >= 0) {
-            ::close(wake_);
-            wake_ = -1;
-        }
-    }
-
-private:
-    static HidTransferStatus Early(const HidWait& wait) {
-        if (wait.closing && wait.closing->IsSet()) {
-            return HidTransferStatus::Closed;
-        }
-        if (wait.stop && wait.stop->IsSet()) {
-            return HidTransferStatus::Stopped;
-        }
-        return HidTransferStatus::Success;
-    }
-
-    static HidTransferStatus Failure(const char* step) {
-        const int error = errno;
-        if (error == ENODEV || error == EIO || error == ESHUTDOWN) {
-            return HidTransferStatus::Disconnected;
-        }
-        DebugOutput(std::string("hidraw ") + step + ": " + std::strerror(error) + "\n");
-        return HidTransferStatus::Failed;
-    }
-
-    void ReadLoop() {
-        // One spare byte in front for the id of unnumbered reports.
-        std::vector<uint8_t> buffer(kMaxReportDataBytes + 2);
-        uint8_t* data = buffer.data() + 1;
-        for (;;) {
-            pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                break;
-            }
-            if (fds[1].revents != 0) {
-                return;  // Close
-            }
-            // Reports still queued are delivered before a hang-up ends the loop.
-            if (!(fds[0].revents & POLLIN)) {
-                break;
-            }
-            const ssize_t got = ::read(fd_, data, kMaxReportDataBytes + 1);
-            if (got < 0) {
-                if (errno == EINTR || errno == EAGAIN) {
-                    continue;
-                }
-                break;
-            }
-            if (got == 0) {
-                continue;
-            }
-            if (usesReportIds_) {
-                input_(std::span<const uint8_t>(data, static_cast<size_t>(got)));
-            } else {
-                buffer[0] = 0;
-                input_(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got) + 1));
-            }
-        }
-        if (gone_) {
-            gone_();
-        }
-    }
-
-    std::mutex closeLock_;
-    int fd_ = -1;
-    int wake_ = -1;
-    bool usesReportIds_;
-    InputSink input_;
-    GoneSink gone_;
-    std::thread reader_;
-};
-
 }  // namespace
 
 HidrawBackend::HidrawBackend() = default;
@@ -291,6 +132,16 @@ bool HidrawBackend::ReadNode(const std::string& node, HidInterfaceRecord& out) c
         record.interfaceNumber = interfaces > 1 ? static_cast<int>(value & 0xFF) : -1;
         if (ReadNumberFile(usbDevice / "bcdDevice", 16, value)) {
             record.versionNumber = static_cast<uint16_t>(value);
+        }
+    }
+    if (record.interfaceNumber < 0 && record.versionNumber == 0) {
+        // Not on USB (Bluetooth, uhid): the version is the HID id's, which the kernel gives
+        // the input device it makes of the HID device.
+        for (const fs::directory_entry& input : fs::directory_iterator(hidDevice / "input", error)) {
+            if (ReadNumberFile(input.path() / "id" / "version", 16, value)) {
+                record.versionNumber = static_cast<uint16_t>(value);
+                break;
+            }
         }
     }
     record.instanceId = node + "&" + sequence;

@@ -209,8 +209,11 @@ TEST_F(EmulatorFixture, ScenarioDevicesArePluggedAndUnpluggedByName) {
     EXPECT_EQ(infos.size(), 1u);
 }
 
-TEST(EmulatorBackend, NoDevsimMeansAFailedListing) {
+TEST(EmulatorBackend, NoDevsimListsNothingAndOpensNothing) {
     EmulatorBackend backend(fs::temp_directory_path() / "no-devsim-here.sock");
-    std::vector<HidInterfaceRecord> records;
-    EXPECT_FALSE(backend.ListInterfaces(records));
+    std::vector<HidInterfaceRecord> records(1);
+    EXPECT_TRUE(backend.ListInterfaces(records));
+    EXPECT_TRUE(records.empty());
+    HidInterfaceRecord record;
+    EXPECT_FALSE(backend.DescribeInterface("devsim&00000001&00", record));
 }

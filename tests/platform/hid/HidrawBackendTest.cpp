@@ -37,7 +37,8 @@ public:
 
     HidrawRoots Roots() const { return {root_ / "sys", root_ / "dev"}; }
 
-    // A USB HID interface; usbInterfaces 0 leaves the USB folders out (a Bluetooth device).
+    // A USB HID interface; usbInterfaces 0 leaves the USB folders out (a Bluetooth device, whose
+// version is then its input device's).
     void AddNode(int node, const std::string& hidId, const std::vector<uint8_t>& descriptor,
                  int usbInterfaces, int interfaceNumber, const std::string& bcdDevice) {
         fs::path parent = root_ / "sys" / "devices" / ("bus" + std::to_string(node));
@@ -53,6 +54,9 @@ public:
         const std::string name = "hidraw" + std::to_string(node);
         fs::create_directories(hid / "hidraw" / name);
         Write(hid / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
+        if (usbInterfaces == 0 && !bcdDevice.empty()) {
+            Write(hid / "input" / "input7" / "id" / "version", bcdDevice + "\n");
+        }
         fs::create_directory_symlink("../..", hid / "hidraw" / name / "device");
         fs::create_directory_symlink(hid / "hidraw" / name, root_ / "sys" / "class" / "hidraw" / name);
     }
@@ -76,7 +80,7 @@ TEST(HidrawBackend, ListsAndParsesAFakeSysfsTree) {
                                   devsim::VendorCollectionDescriptor(4)}),
                   2, 1, "0102");
     sysfs.AddNode(1, "0003:320F:2289.0009", devsim::BootMouseDescriptor(), 2, 0, "0102");
-    sysfs.AddNode(2, "0005:046D:B01A.0004", devsim::BootKeyboardDescriptor(), 0, 0, "");
+    sysfs.AddNode(2, "0005:046D:B01A.0004", devsim::BootKeyboardDescriptor(), 0, 0, "0111");
     sysfs.AddNode(4, "0003:1234:5678.000B", {0x05, 0x01, 0xA1}, 1, 0, "0001");  // cut short
     platform::hid::ScopedHidBackendOverride installed(
         std::make_shared<HidrawBackend>(sysfs.Roots()));
@@ -96,6 +100,7 @@ TEST(HidrawBackend, ListsAndParsesAFakeSysfsTree) {
     EXPECT_EQ(paths, expected);
     ASSERT_EQ(infos.size(), 4u);
     EXPECT_EQ(infos[0].attributes.versionNumber, 0x0102);
+    EXPECT_EQ(infos[1].attributes.versionNumber, 0x0111);
     EXPECT_EQ(infos[3].usagePage, 0xFF1C);
     EXPECT_EQ(infos[3].usage, 0x92);
 
