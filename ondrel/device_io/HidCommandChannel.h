@@ -96,7 +96,8 @@ private:
         std::span<uint8_t> readData;         // empty for a write
     };
     int RunTransfer(const Transfer& transfer);
-    int RunSinglePacket(uint8_t command, uint8_t lengthByte, std::span<uint8_t, 64> reply);
+    int RunSinglePacket(uint8_t command, uint8_t lengthByte, uint16_t offset,
+                        std::span<uint8_t, 64> reply, uint32_t* bytesRead);
     int Exchange(bool withCrc, std::span<const uint8_t> request, std::span<uint8_t> reply,
                  uint32_t* bytesRead);
     platform::RecursiveLock& LockFor(PacketLock lock);

@@ -35,11 +35,20 @@ void Complain(uint8_t command, const char* cause) {
     platform::DebugOutput(std::string(VendorCommandText(command)) + ": " + cause + "\n");
 }
 
+// Names the packet that ended a command and why.
+void ComplainAboutPacket(uint8_t command, uint16_t offset, int result, const Frame& reply) {
+    const bool foreign = result == kVendorResultNothingDone && reply[kVendorCommandByte] != 0 &&
+                         reply[kVendorCommandByte] != command;
+    platform::DebugOutput(
+        std::string(VendorCommandText(command)) + ": packet at offset " + std::to_string(offset) +
+        ": " + (foreign ? "the reply belongs to another command" : VendorResultText(result)) +
+        "\n");
+}
+
 // Maps a reply to a builder result: only a reply to the command sent counts, then its status.
 int CheckReply(uint8_t command, const Frame& reply) {
     if (reply[kVendorCommandByte] != command) {
-        Complain(command, "reply belongs to another command");
-        return kVendorResultNothingDone;
+        return kVendorResultNothingDone;  // the reply of another command, maybe a light frame's
     }
     if (reply[kVendorStatusByte] == kVendorStatusFailFF) {
         return kVendorResultStatusFF;
@@ -90,11 +99,13 @@ int CHidCommandChannel::RunTransfer(const Transfer& t) {
             result = isLightFrame ? TransactCrc(request, reply, &bytesRead)
                                   : Transact(request, reply, &bytesRead);
         }
-        if (result != kVendorResultSuccess) {
-            return result;
+        if (result == kVendorResultSuccess) {
+            result = CheckReply(t.command, reply);
         }
-        result = CheckReply(t.command, reply);
         if (result != kVendorResultSuccess) {
+            if (!isLightFrame) {  // light traffic stays out of the log, failures included
+                ComplainAboutPacket(t.command, packet.offset, result, reply);
+            }
             return result;
         }
         if (!isWrite) {
@@ -105,39 +116,43 @@ int CHidCommandChannel::RunTransfer(const Transfer& t) {
     return kVendorResultSuccess;
 }
 
-int CHidCommandChannel::RunSinglePacket(uint8_t command, uint8_t lengthByte,
-                                        std::span<uint8_t, 64> reply) {
+int CHidCommandChannel::RunSinglePacket(uint8_t command, uint8_t lengthByte, uint16_t offset,
+                                        std::span<uint8_t, 64> reply, uint32_t* bytesRead) {
     Frame request = NewRequest(command);
     request[kVendorLengthByte] = lengthByte;
+    request[kVendorOffsetLowByte] = static_cast<uint8_t>(offset);
+    request[kVendorOffsetHighByte] = static_cast<uint8_t>(offset >> 8);
     SealVendorChecksum(request);
     int result;
     {
         platform::ScopedLock lock(commandLock_);
-        uint32_t bytesRead = 0;
-        result = Transact(request, reply, &bytesRead);
-    }
-    if (result != kVendorResultSuccess) {
-        return result;
+        result = Transact(request, reply, bytesRead);
     }
     Frame copy;
     std::copy(reply.begin(), reply.end(), copy.begin());
-    return CheckReply(command, copy);
+    if (result == kVendorResultSuccess) {
+        result = CheckReply(command, copy);
+    }
+    if (result != kVendorResultSuccess) {
+        ComplainAboutPacket(command, offset, result, copy);
+    }
+    return result;
 }
 
 int CHidCommandChannel::BeginSession() {
     Frame reply{};
-    return RunSinglePacket(CMD_BEGIN_SESSION, 0, reply);
+    return RunSinglePacket(CMD_BEGIN_SESSION, 0, 0, reply, nullptr);
 }
 
 int CHidCommandChannel::EndSession(int /*unused*/) {
     platform::SleepMs(kEndSessionDelayMs);
     Frame reply{};
-    return RunSinglePacket(CMD_END_SESSION, 0, reply);
+    return RunSinglePacket(CMD_END_SESSION, 0, 0, reply, nullptr);
 }
 
 int CHidCommandChannel::EnableHostLighting() {
     Frame reply{};
-    return RunSinglePacket(CMD_HOST_LIGHTING, 0, reply);
+    return RunSinglePacket(CMD_HOST_LIGHTING, 0, 0, reply, nullptr);
 }
 
 int CHidCommandChannel::ReadDeviceInfo(std::span<uint8_t, 36> info) {
@@ -302,23 +317,12 @@ int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t lengt
         Complain(CMD_READ_POWER, "length does not fit one packet or the caller's buffer");
         return kVendorResultNothingDone;
     }
-    Frame request = NewRequest(CMD_READ_POWER);
-    request[kVendorLengthByte] = static_cast<uint8_t>(length);
-    request[kVendorOffsetLowByte] = static_cast<uint8_t>(offset);
-    request[kVendorOffsetHighByte] = static_cast<uint8_t>(offset >> 8);
-    SealVendorChecksum(request);
     Frame reply{};
-    int result;
     uint32_t bytesRead = 0;
-    {
-        platform::ScopedLock lock(commandLock_);
-        result = Transact(request, reply, &bytesRead);
-    }
-    if (result != kVendorResultSuccess) {
-        return result;
-    }
-    // A failed power read must not hand the page a record it would show as a battery level.
-    result = CheckReply(CMD_READ_POWER, reply);
+    // The status is checked: a failed power read must not hand the page a record it would
+    // show as a battery level.
+    const int result = RunSinglePacket(CMD_READ_POWER, static_cast<uint8_t>(length),
+                                       static_cast<uint16_t>(offset), reply, &bytesRead);
     if (result != kVendorResultSuccess) {
         return result;
     }
@@ -332,7 +336,7 @@ int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t lengt
 
 int CHidCommandChannel::ReadActiveStage(std::span<uint8_t, 3> stage, int /*unused*/) {
     Frame reply{};
-    const int result = RunSinglePacket(CMD_READ_ACTIVE_STAGE, 3, reply);
+    const int result = RunSinglePacket(CMD_READ_ACTIVE_STAGE, 3, 0, reply, nullptr);
     if (result == kVendorResultSuccess) {
         std::copy_n(reply.begin() + kVendorPayloadByte, 3, stage.begin());
     }
@@ -344,8 +348,8 @@ bool CHidCommandChannel::QueryLinkState() {
         return true;
     }
     Frame reply{};
-    const int result =
-        RunSinglePacket(CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), reply);
+    const int result = RunSinglePacket(
+        CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), 0, reply, nullptr);
     return result == kVendorResultSuccess && reply[kVendorPayloadByte] == kLinkedMarker;
 }
 
@@ -354,7 +358,7 @@ bool CHidCommandChannel::QueryReceiverClass() {
         return true;
     }
     Frame reply{};
-    const int result = RunSinglePacket(CMD_RECEIVER_STATUS, 0, reply);
+    const int result = RunSinglePacket(CMD_RECEIVER_STATUS, 0, 0, reply, nullptr);
     return result == kVendorResultSuccess &&
            reply[kVendorPayloadByte + 1] <= kLastKnownReceiverClass;
 }

@@ -6,6 +6,7 @@
 #include "ChannelFixture.h"
 #include "ondrel/device_io/ReceiverPowerOption.h"
 #include "ondrel/device_io/VendorCommand.h"
+#include "platform/base/DebugOutput.h"
 
 namespace {
 
@@ -193,7 +194,13 @@ TEST_P(VendorCommands, AFailureStatusOnPacketTwoOfThreeStopsTheWrite) {
     const uint32_t length = Receiver() ? 60 : 150;  // three packets either way
     AddFault({VendorFault::StatusFE, CMD_WRITE_PROFILE, 1, 1});
     const auto data = Pattern(length, 0);
+    platform::ScopedDebugCapture capture;
     EXPECT_EQ(channel_.WriteProfile(data, length, 0), -103);
+    const std::string secondOffset = Receiver() ? "24" : "56";
+    EXPECT_NE(capture.Joined().find("CMD_WRITE_PROFILE: packet at offset " + secondOffset +
+                                    ": device status 0xFE"),
+              std::string::npos)
+        << capture.Joined();
     EXPECT_EQ(Packets(Sent(), CMD_WRITE_PROFILE).size(), 2u);
 }
 
