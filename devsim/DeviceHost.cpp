@@ -11,11 +11,11 @@ using platform::hid::HidTransferStatus;
 struct DeviceHost::Plugged {
     std::shared_ptr<DeviceModel> model;
     uint32_t serial = 0;
-    std::vector<HidInterfaceRecord> records;   // one per interface, in the model's order
-    std::vector<int> interfaceNumbers;         // parallel to records
-    std::mutex callbackLock;                   // one callback of this model at a time
-    bool unplugged = false;                    // guarded by callbackLock
-    bool unplugPending = false;                // guarded by callbackLock
+    std::vector<HidInterfaceRecord> records;  // one per interface, in the model's order
+    std::vector<int> interfaceNumbers;        // parallel to records
+    std::mutex callbackLock;                  // one callback of this model at a time
+    bool unplugged = false;                   // guarded by callbackLock
+    bool unplugPending = false;               // guarded by callbackLock
     std::mutex connectionsLock;
     std::vector<std::weak_ptr<HostConnection>> connections;  // guarded by connectionsLock
 };
@@ -27,7 +27,9 @@ thread_local const void* tlCallbackDevice = nullptr;
 
 DeviceHost::DeviceHost() = default;
 
-DeviceHost::~DeviceHost() { UnplugAll(); }
+DeviceHost::~DeviceHost() {
+    UnplugAll();
+}
 
 std::string DeviceHost::InstanceId(uint32_t serial, size_t interfaceIndex) {
     char text[32];
@@ -39,14 +41,16 @@ bool DeviceHost::ParseInstanceId(std::string_view instanceId, uint32_t& serial,
                                  size_t& interfaceIndex) {
     // Exactly the form InstanceId writes: "devsim&" + 8 + "&" + 2 hexadecimal digits.
     constexpr std::string_view kPrefix = "devsim&";
-    if (instanceId.size() != kPrefix.size() + 11 || instanceId.substr(0, kPrefix.size()) != kPrefix ||
-        instanceId[kPrefix.size() + 8] != '&') {
+    if (instanceId.size() != kPrefix.size() + 11 ||
+        instanceId.substr(0, kPrefix.size()) != kPrefix || instanceId[kPrefix.size() + 8] != '&') {
         return false;
     }
     auto hex = [](std::string_view digits, uint32_t& value) {
         value = 0;
         for (char c : digits) {
-            int nibble = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+            int nibble = (c >= '0' && c <= '9')   ? c - '0'
+                         : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                                  : -1;
             if (nibble < 0) {
                 return false;
             }

@@ -83,8 +83,8 @@ private:
     void FinishUnplug(const std::shared_ptr<Plugged>& plugged);
 
     mutable std::mutex lock_;
-    uint32_t nextSerial_ = 1;                                // guarded by lock_
-    std::map<uint32_t, std::shared_ptr<Plugged>> plugged_;   // guarded by lock_
+    uint32_t nextSerial_ = 1;                               // guarded by lock_
+    std::map<uint32_t, std::shared_ptr<Plugged>> plugged_;  // guarded by lock_
 };
 
 class HostConnection {
@@ -97,8 +97,8 @@ private:
     uint32_t serial_ = 0;
     int interfaceNumber_ = 0;
     std::mutex deliveryLock_;
-    bool closed_ = false;   // guarded by deliveryLock_
-    bool gone_ = false;     // guarded by deliveryLock_
+    bool closed_ = false;  // guarded by deliveryLock_
+    bool gone_ = false;    // guarded by deliveryLock_
     platform::hid::IHidTransport::InputSink input_;
     platform::hid::IHidTransport::GoneSink goneSink_;
 };

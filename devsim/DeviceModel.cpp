@@ -8,9 +8,13 @@ DeviceModel::~DeviceModel() = default;
 
 void DeviceModel::OnOutputReport(int, std::span<const uint8_t>) {}
 
-bool DeviceModel::OnSetFeature(int, std::span<const uint8_t>) { return false; }
+bool DeviceModel::OnSetFeature(int, std::span<const uint8_t>) {
+    return false;
+}
 
-bool DeviceModel::OnGetFeature(int, uint8_t, std::vector<uint8_t>&) { return false; }
+bool DeviceModel::OnGetFeature(int, uint8_t, std::vector<uint8_t>&) {
+    return false;
+}
 
 bool DeviceModel::IsPlugged() const {
     std::lock_guard<std::mutex> guard(linkLock_);

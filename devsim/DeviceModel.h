@@ -23,7 +23,7 @@ class DeviceHost;
 struct ModelIdentity {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    uint16_t versionNumber = 0;   // bcdDevice
+    uint16_t versionNumber = 0;  // bcdDevice
 };
 
 struct ModelInterface {
@@ -62,8 +62,8 @@ protected:
 private:
     friend class DeviceHost;
     mutable std::mutex linkLock_;
-    DeviceHost* host_ = nullptr;   // guarded by linkLock_
-    uint32_t serial_ = 0;          // guarded by linkLock_
+    DeviceHost* host_ = nullptr;  // guarded by linkLock_
+    uint32_t serial_ = 0;         // guarded by linkLock_
 };
 
 }  // namespace devsim

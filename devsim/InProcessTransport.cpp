@@ -8,7 +8,9 @@ using platform::hid::HidWait;
 InProcessTransport::InProcessTransport(std::shared_ptr<DeviceHost> host, std::string instanceId)
     : host_(std::move(host)), instanceId_(std::move(instanceId)) {}
 
-InProcessTransport::~InProcessTransport() { Close(); }
+InProcessTransport::~InProcessTransport() {
+    Close();
+}
 
 bool InProcessTransport::Connect(InputSink input, GoneSink gone) {
     connection_ = host_->Open(instanceId_, std::move(input), std::move(gone));
@@ -23,14 +25,12 @@ bool InProcessTransport::StartInput(InputSink input, GoneSink gone) {
     return Connect(std::move(input), std::move(gone));
 }
 
-HidTransferStatus InProcessTransport::WriteOutput(std::span<const uint8_t> report,
-                                                  const HidWait&) {
+HidTransferStatus InProcessTransport::WriteOutput(std::span<const uint8_t> report, const HidWait&) {
     return connection_ ? host_->Output(*connection_, report) : HidTransferStatus::Disconnected;
 }
 
 HidTransferStatus InProcessTransport::SetFeature(std::span<const uint8_t> report, const HidWait&) {
-    return connection_ ? host_->SetFeature(*connection_, report)
-                       : HidTransferStatus::Disconnected;
+    return connection_ ? host_->SetFeature(*connection_, report) : HidTransferStatus::Disconnected;
 }
 
 HidTransferStatus InProcessTransport::GetFeature(uint8_t reportId, size_t length,

@@ -27,7 +27,7 @@ struct SocketServer::Client {
     std::thread thread;
     std::atomic<bool> finished{false};
     std::mutex sendLock;
-    std::shared_ptr<HostConnection> connection;   // set once bound, used by its own thread
+    std::shared_ptr<HostConnection> connection;  // set once bound, used by its own thread
 
     bool Send(FrameType type, uint32_t requestId, std::span<const uint8_t> payload) {
         std::lock_guard<std::mutex> guard(sendLock);
@@ -44,7 +44,9 @@ struct SocketServer::Client {
 SocketServer::SocketServer(std::shared_ptr<DeviceHost> host, IDeviceControl* control)
     : host_(std::move(host)), control_(control) {}
 
-SocketServer::~SocketServer() { Stop(); }
+SocketServer::~SocketServer() {
+    Stop();
+}
 
 bool SocketServer::Start(const std::filesystem::path& socketPath, std::string& error) {
     sockaddr_un address{};
@@ -217,9 +219,9 @@ bool SocketServer::Handle(Client& client, const FrameView& view) {
                     (void)self->Send(FrameType::InputReport, 0, report);
                 },
                 [self]() { (void)self->Send(FrameType::DeviceGone, 0, {}); });
-            return client.SendStatus(FrameType::StatusReply, frame.requestId,
-                                     client.connection ? WireStatus::Success
-                                                       : WireStatus::Disconnected);
+            return client.SendStatus(
+                FrameType::StatusReply, frame.requestId,
+                client.connection ? WireStatus::Success : WireStatus::Disconnected);
         }
         case FrameType::OutputReport:
         case FrameType::SetFeature: {
@@ -270,8 +272,8 @@ bool SocketServer::Handle(Client& client, const FrameView& view) {
                                          message.size()));
         }
         default:
-            platform::DebugOutput("devsim: unexpected frame " +
-                                  std::string(ToText(frame.type)) + "; connection ended\n");
+            platform::DebugOutput("devsim: unexpected frame " + std::string(ToText(frame.type)) +
+                                  "; connection ended\n");
             return false;
     }
 }

@@ -42,10 +42,11 @@ int Control(const std::string& socketPath, FrameType type, const std::string& na
         return 1;
     }
     Frame reply;
-    const bool sent = SendFrame(fd, type, 1,
-                                std::span<const uint8_t>(
-                                    reinterpret_cast<const uint8_t*>(name.data()), name.size()));
-    const bool answered = sent && ReceiveFrame(fd, reply, kRequestTimeoutMs) == ReceiveResult::Frame &&
+    const bool sent = SendFrame(
+        fd, type, 1,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    const bool answered = sent &&
+                          ReceiveFrame(fd, reply, kRequestTimeoutMs) == ReceiveResult::Frame &&
                           reply.type == FrameType::ControlReply && !reply.payload.empty();
     close(fd);
     if (!answered) {

@@ -27,7 +27,7 @@ GenericTestDevice::GenericTestDevice(GenericTestDeviceConfig config) : config_(s
 }
 
 std::shared_ptr<DeviceModel> GenericTestDevice::FromScenario(const Json::Value& entry,
-                                                          std::string& error) {
+                                                             std::string& error) {
     GenericTestDeviceConfig config;
     if (!ReadScenarioIdentity(entry, config.identity, error)) {
         return nullptr;

@@ -50,7 +50,7 @@ private:
     // Report ids per interface and type (0 input, 1 output, 2 feature), from the descriptors.
     std::map<std::pair<int, int>, std::vector<uint8_t>> reportIds_;
     mutable std::mutex lock_;
-    std::map<int, std::vector<std::vector<uint8_t>>> outputs_;           // guarded by lock_
+    std::map<int, std::vector<std::vector<uint8_t>>> outputs_;          // guarded by lock_
     std::map<std::pair<int, uint8_t>, std::vector<uint8_t>> features_;  // guarded by lock_
 };
 

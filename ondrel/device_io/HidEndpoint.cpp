@@ -238,10 +238,10 @@ bool CHidEndpoint::DecodeInputUsages(const uint8_t* report, uint16_t reportLengt
             const HidPStatus status = preparsed->GetUsages(reportType, record.usagePage, 0,
                                                            record.usageList.data(), length, bytes);
             record.status = static_cast<uint32_t>(status);
-            const uint32_t returned = status == HidPStatus::Success ||
-                                              status == HidPStatus::BufferTooSmall
-                                          ? std::min(length, room)
-                                          : 0;
+            const uint32_t returned =
+                status == HidPStatus::Success || status == HidPStatus::BufferTooSmall
+                    ? std::min(length, room)
+                    : 0;
             uint32_t kept = 0;
             for (uint32_t k = 0; k < returned; ++k) {
                 const uint16_t usage = record.usageList[k];
@@ -264,9 +264,9 @@ bool CHidEndpoint::DecodeInputUsages(const uint8_t* report, uint16_t reportLengt
             }
             record.usageMax = raw;
             int32_t scaled = 0;
-            const HidPStatus scaledStatus =
-                preparsed->GetScaledUsageValue(reportType, record.usagePage, 0,
-                                               static_cast<uint16_t>(record.usageMin), scaled, bytes);
+            const HidPStatus scaledStatus = preparsed->GetScaledUsageValue(
+                reportType, record.usagePage, 0, static_cast<uint16_t>(record.usageMin), scaled,
+                bytes);
             record.status = static_cast<uint32_t>(scaledStatus);
             if (scaledStatus == HidPStatus::Success) {
                 record.listLength = static_cast<uint32_t>(scaled);

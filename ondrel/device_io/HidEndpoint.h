@@ -27,12 +27,12 @@
 struct HidUsageRecord {
     uint8_t isButton = 0;
     uint16_t usagePage = 0;
-    uint32_t status = 0;          // last status of a decode (platform::hid::HidPStatus)
+    uint32_t status = 0;  // last status of a decode (platform::hid::HidPStatus)
     uint32_t reportId = 0;
-    uint8_t decoded = 0;          // set by a decode, never cleared
-    uint32_t usageMin = 0;        // value record: the usage
-    uint32_t usageMax = 0;        // value record: the raw value
-    uint32_t listLength = 0;      // value record: the scaled value
+    uint8_t decoded = 0;              // set by a decode, never cleared
+    uint32_t usageMin = 0;            // value record: the usage
+    uint32_t usageMax = 0;            // value record: the raw value
+    uint32_t listLength = 0;          // value record: the scaled value
     std::vector<uint16_t> usageList;  // button records: listLength entries, 0 after the last
 };
 
@@ -70,8 +70,8 @@ public:
     // Decodes the report into the records of its report id; uses no endpoint state. False at
     // the first value record whose raw value cannot be read.
     static bool DecodeInputUsages(const uint8_t* report, uint16_t reportLength,
-                                  platform::hid::HidReportType reportType,
-                                  HidUsageRecord* records, uint32_t recordCount,
+                                  platform::hid::HidReportType reportType, HidUsageRecord* records,
+                                  uint32_t recordCount,
                                   const platform::hid::HidPreparsedData* preparsed);
 
     // What callers read.

@@ -25,8 +25,8 @@ public:
     std::string_view Name() const override { return "emulator"; }
     bool ListInterfaces(std::vector<HidInterfaceRecord>& out) override;
     bool DescribeInterface(std::string_view instanceId, HidInterfaceRecord& out) override;
-    std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record,
-                                                 HidAccess access, bool usesReportIds) override;
+    std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record, HidAccess access,
+                                                 bool usesReportIds) override;
 
     const std::filesystem::path& SocketPath() const { return socketPath_; }
 

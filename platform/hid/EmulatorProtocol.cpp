@@ -11,52 +11,81 @@ namespace platform::hid::emulator {
 
 std::string_view ToText(FrameType type) {
     switch (type) {
-        case FrameType::ListRequest: return "list request";
-        case FrameType::DescribeRequest: return "describe request";
-        case FrameType::OpenRequest: return "open request";
-        case FrameType::OutputReport: return "output report";
-        case FrameType::SetFeature: return "set feature";
-        case FrameType::GetFeature: return "get feature";
-        case FrameType::PlugRequest: return "plug request";
-        case FrameType::UnplugRequest: return "unplug request";
-        case FrameType::DevicesRequest: return "devices request";
-        case FrameType::ListReply: return "list reply";
-        case FrameType::DescribeReply: return "describe reply";
-        case FrameType::StatusReply: return "status reply";
-        case FrameType::FeatureReply: return "feature reply";
-        case FrameType::ControlReply: return "control reply";
-        case FrameType::InputReport: return "input report";
-        case FrameType::DeviceGone: return "device gone";
+        case FrameType::ListRequest:
+            return "list request";
+        case FrameType::DescribeRequest:
+            return "describe request";
+        case FrameType::OpenRequest:
+            return "open request";
+        case FrameType::OutputReport:
+            return "output report";
+        case FrameType::SetFeature:
+            return "set feature";
+        case FrameType::GetFeature:
+            return "get feature";
+        case FrameType::PlugRequest:
+            return "plug request";
+        case FrameType::UnplugRequest:
+            return "unplug request";
+        case FrameType::DevicesRequest:
+            return "devices request";
+        case FrameType::ListReply:
+            return "list reply";
+        case FrameType::DescribeReply:
+            return "describe reply";
+        case FrameType::StatusReply:
+            return "status reply";
+        case FrameType::FeatureReply:
+            return "feature reply";
+        case FrameType::ControlReply:
+            return "control reply";
+        case FrameType::InputReport:
+            return "input report";
+        case FrameType::DeviceGone:
+            return "device gone";
     }
     return "unknown frame";
 }
 
 std::string_view ToText(WireStatus status) {
     switch (status) {
-        case WireStatus::Success: return "success";
-        case WireStatus::Failed: return "failed";
-        case WireStatus::Disconnected: return "disconnected";
-        case WireStatus::InvalidArgument: return "invalid argument";
-        case WireStatus::NotBound: return "no interface opened";
+        case WireStatus::Success:
+            return "success";
+        case WireStatus::Failed:
+            return "failed";
+        case WireStatus::Disconnected:
+            return "disconnected";
+        case WireStatus::InvalidArgument:
+            return "invalid argument";
+        case WireStatus::NotBound:
+            return "no interface opened";
     }
     return "unknown status";
 }
 
 WireStatus ToWire(HidTransferStatus status) {
     switch (status) {
-        case HidTransferStatus::Success: return WireStatus::Success;
-        case HidTransferStatus::Disconnected: return WireStatus::Disconnected;
-        case HidTransferStatus::InvalidArgument: return WireStatus::InvalidArgument;
-        default: return WireStatus::Failed;
+        case HidTransferStatus::Success:
+            return WireStatus::Success;
+        case HidTransferStatus::Disconnected:
+            return WireStatus::Disconnected;
+        case HidTransferStatus::InvalidArgument:
+            return WireStatus::InvalidArgument;
+        default:
+            return WireStatus::Failed;
     }
 }
 
 HidTransferStatus FromWire(WireStatus status) {
     switch (status) {
-        case WireStatus::Success: return HidTransferStatus::Success;
-        case WireStatus::Disconnected: return HidTransferStatus::Disconnected;
-        case WireStatus::InvalidArgument: return HidTransferStatus::InvalidArgument;
-        default: return HidTransferStatus::Failed;
+        case WireStatus::Success:
+            return HidTransferStatus::Success;
+        case WireStatus::Disconnected:
+            return HidTransferStatus::Disconnected;
+        case WireStatus::InvalidArgument:
+            return HidTransferStatus::InvalidArgument;
+        default:
+            return HidTransferStatus::Failed;
     }
 }
 

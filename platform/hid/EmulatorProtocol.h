@@ -19,22 +19,22 @@ namespace platform::hid::emulator {
 // Frame types. Requests go from the client to devsim and are answered by the reply named
 // beside them, carrying the same request id; events flow from devsim unasked (request id 0).
 enum class FrameType : uint16_t {
-    ListRequest = 0x01,       // no payload -> ListReply
-    DescribeRequest = 0x02,   // instance id -> DescribeReply
-    OpenRequest = 0x03,       // instance id -> StatusReply; binds the connection to it
-    OutputReport = 0x04,      // report bytes -> StatusReply
-    SetFeature = 0x05,        // report bytes -> StatusReply
-    GetFeature = 0x06,        // FeatureRequest -> FeatureReply
-    PlugRequest = 0x10,       // device name -> ControlReply
-    UnplugRequest = 0x11,     // device name -> ControlReply
-    DevicesRequest = 0x12,    // no payload -> ControlReply (a text line per scenario device)
-    ListReply = 0x81,         // u32 count, then count interface entries
-    DescribeReply = 0x82,     // u8 found, then one interface entry when found
-    StatusReply = 0x84,       // u8 WireStatus
-    FeatureReply = 0x86,      // u8 WireStatus, then the report bytes
-    ControlReply = 0x8A,      // u8 WireStatus, then a text
-    InputReport = 0x90,       // event: report bytes
-    DeviceGone = 0x91,        // event: the bound interface's device was unplugged
+    ListRequest = 0x01,      // no payload -> ListReply
+    DescribeRequest = 0x02,  // instance id -> DescribeReply
+    OpenRequest = 0x03,      // instance id -> StatusReply; binds the connection to it
+    OutputReport = 0x04,     // report bytes -> StatusReply
+    SetFeature = 0x05,       // report bytes -> StatusReply
+    GetFeature = 0x06,       // FeatureRequest -> FeatureReply
+    PlugRequest = 0x10,      // device name -> ControlReply
+    UnplugRequest = 0x11,    // device name -> ControlReply
+    DevicesRequest = 0x12,   // no payload -> ControlReply (a text line per scenario device)
+    ListReply = 0x81,        // u32 count, then count interface entries
+    DescribeReply = 0x82,    // u8 found, then one interface entry when found
+    StatusReply = 0x84,      // u8 WireStatus
+    FeatureReply = 0x86,     // u8 WireStatus, then the report bytes
+    ControlReply = 0x8A,     // u8 WireStatus, then a text
+    InputReport = 0x90,      // event: report bytes
+    DeviceGone = 0x91,       // event: the bound interface's device was unplugged
 };
 std::string_view ToText(FrameType type);
 
@@ -44,7 +44,7 @@ enum class WireStatus : uint8_t {
     Failed = 1,
     Disconnected = 2,
     InvalidArgument = 3,
-    NotBound = 4,     // traffic on a connection that opened no interface
+    NotBound = 4,  // traffic on a connection that opened no interface
 };
 std::string_view ToText(WireStatus status);
 WireStatus ToWire(HidTransferStatus status);
@@ -73,8 +73,8 @@ static_assert(sizeof(InterfaceEntry) == 20);
 
 struct FeatureRequest {
     uint8_t reportId;
-    uint8_t reserved;    // 0
-    uint16_t length;     // bytes wanted, report id included
+    uint8_t reserved;  // 0
+    uint16_t length;   // bytes wanted, report id included
 };
 static_assert(sizeof(FeatureRequest) == 4);
 #pragma pack(pop)
@@ -92,7 +92,8 @@ struct Frame {
 
 // Appends and reads interface entries. False (nothing appended) when the instance id or the
 // descriptor is too long for its 16-bit length field.
-[[nodiscard]] bool AppendInterfaceEntry(std::vector<uint8_t>& payload, const HidInterfaceRecord& record);
+[[nodiscard]] bool AppendInterfaceEntry(std::vector<uint8_t>& payload,
+                                        const HidInterfaceRecord& record);
 // A length-checked reader over a payload.
 class PayloadReader {
 public:

@@ -10,7 +10,9 @@ using namespace emulator;
 EmulatorTransport::EmulatorTransport(int fd)
     : fd_(fd), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-EmulatorTransport::~EmulatorTransport() { Close(); }
+EmulatorTransport::~EmulatorTransport() {
+    Close();
+}
 
 bool EmulatorTransport::Start() {
     if (wake_ < 0) {
@@ -53,8 +55,7 @@ HidTransferStatus EmulatorTransport::SetFeature(std::span<const uint8_t> report,
 }
 
 HidTransferStatus EmulatorTransport::GetFeature(uint8_t reportId, size_t length,
-                                                std::vector<uint8_t>& report,
-                                                const HidWait& wait) {
+                                                std::vector<uint8_t>& report, const HidWait& wait) {
     FeatureRequest request{reportId, 0, static_cast<uint16_t>(length)};
     const auto* raw = reinterpret_cast<const uint8_t*>(&request);
     return Request(FrameType::GetFeature, std::span<const uint8_t>(raw, sizeof request), wait,
@@ -108,10 +109,14 @@ HidTransferStatus EmulatorTransport::Request(FrameType type, std::span<const uin
         case 0:
             reply = std::move(pending->payload);
             return FromWire(pending->status);
-        case 1: return HidTransferStatus::Closed;
-        case 2: return HidTransferStatus::Stopped;
-        case 3: return HidTransferStatus::Disconnected;
-        default: return HidTransferStatus::TimedOut;
+        case 1:
+            return HidTransferStatus::Closed;
+        case 2:
+            return HidTransferStatus::Stopped;
+        case 3:
+            return HidTransferStatus::Disconnected;
+        default:
+            return HidTransferStatus::TimedOut;
     }
 }
 
@@ -172,10 +177,15 @@ void EmulatorTransport::ReceiveLoop() {
                 }
                 break;
             }
-            case FrameType::DeviceGone: MarkGone(); break;
+            case FrameType::DeviceGone:
+                MarkGone();
+                break;
             case FrameType::StatusReply:
-            case FrameType::FeatureReply: Answer(frame); break;
-            default: break;  // nothing else is sent to a bound connection
+            case FrameType::FeatureReply:
+                Answer(frame);
+                break;
+            default:
+                break;  // nothing else is sent to a bound connection
         }
     }
 }

@@ -53,8 +53,8 @@ private:
     std::thread receiver_;
     std::mutex sendLock_;
     std::mutex sinkLock_;
-    InputSink input_;   // guarded by sinkLock_
-    GoneSink gone_;     // guarded by sinkLock_
+    InputSink input_;  // guarded by sinkLock_
+    GoneSink gone_;    // guarded by sinkLock_
     std::mutex pendingLock_;
     uint32_t nextRequestId_ = 1;                            // guarded by pendingLock_
     std::map<uint32_t, std::shared_ptr<Pending>> pending_;  // guarded by pendingLock_

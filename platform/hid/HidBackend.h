@@ -26,12 +26,12 @@ namespace platform::hid {
 
 // One interface as a backend lists it.
 struct HidInterfaceRecord {
-    std::string instanceId;       // unique to one connection; [a-z0-9&_.]+
+    std::string instanceId;  // unique to one connection; [a-z0-9&_.]+
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     uint16_t versionNumber = 0;
-    int interfaceNumber = -1;     // -1 when the device is not composite (no "&mi_" part)
-    uint64_t sortKey = 0;         // listings are ordered by it, then by collection
+    int interfaceNumber = -1;  // -1 when the device is not composite (no "&mi_" part)
+    uint64_t sortKey = 0;      // listings are ordered by it, then by collection
     std::vector<uint8_t> reportDescriptor;
 };
 

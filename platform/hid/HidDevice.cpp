@@ -98,7 +98,9 @@ std::shared_ptr<HidDevice> HidDevice::Open(std::string_view path, HidAccess acce
     return device;
 }
 
-HidDevice::~HidDevice() { Close(); }
+HidDevice::~HidDevice() {
+    Close();
+}
 
 bool HidDevice::IsOpen() const {
     std::lock_guard<std::mutex> guard(stateLock_);
@@ -150,7 +152,8 @@ HidTransferStatus HidDevice::Read(std::span<uint8_t> buffer, size_t& bytesRead, 
         return HidTransferStatus::Closed;
     }
     const size_t length = preparsed_->Caps().inputReportByteLength;
-    if (!transport_ || !HasAccess(access_, HidAccess::Read) || length == 0 || buffer.size() < length) {
+    if (!transport_ || !HasAccess(access_, HidAccess::Read) || length == 0 ||
+        buffer.size() < length) {
         return HidTransferStatus::InvalidArgument;
     }
     IClock& clock = GetClock();

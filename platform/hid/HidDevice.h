@@ -8,8 +8,8 @@
 // handle is never released under a transfer. Any thread may call any method; serialising
 // the traffic of one vendor protocol is the caller's business.
 
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -83,8 +83,8 @@ private:
     class TransferScope;
     void OnInput(std::span<const uint8_t> report);
     void OnGone();
-    HidTransferStatus SendReport(HidReportType type, std::span<const uint8_t> report,
-                                 int timeoutMs, Event* stop);
+    HidTransferStatus SendReport(HidReportType type, std::span<const uint8_t> report, int timeoutMs,
+                                 Event* stop);
 
     std::string path_;
     HidAttributes attributes_;

@@ -19,9 +19,9 @@ constexpr size_t kMaxDevicePathChars = 259;
 struct HidPathParts {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    int interfaceNumber = -1;   // -1: no "&mi_" part
-    int collectionNumber = 0;   // 0: no "&col" part (the interface has one collection)
-    std::string instanceId;     // [a-z0-9&_.]+
+    int interfaceNumber = -1;  // -1: no "&mi_" part
+    int collectionNumber = 0;  // 0: no "&col" part (the interface has one collection)
+    std::string instanceId;    // [a-z0-9&_.]+
 };
 
 // The path of the parts; empty when the instance id has characters outside its set.

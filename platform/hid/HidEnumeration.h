@@ -16,8 +16,8 @@ namespace platform::hid {
 struct HidInterfaceInfo {
     std::string path;
     HidAttributes attributes;
-    int interfaceNumber = -1;     // -1: not a composite device
-    int collectionNumber = 0;     // 0: the interface has one collection
+    int interfaceNumber = -1;  // -1: not a composite device
+    int collectionNumber = 0;  // 0: the interface has one collection
     uint16_t usagePage = 0;
     uint16_t usage = 0;
 };

@@ -7,10 +7,16 @@ namespace platform::hid {
 
 namespace {
 
-uint16_t PageOf(uint32_t extendedUsage) { return static_cast<uint16_t>(extendedUsage >> 16); }
-uint16_t IdOf(uint32_t extendedUsage) { return static_cast<uint16_t>(extendedUsage); }
+uint16_t PageOf(uint32_t extendedUsage) {
+    return static_cast<uint16_t>(extendedUsage >> 16);
+}
+uint16_t IdOf(uint32_t extendedUsage) {
+    return static_cast<uint16_t>(extendedUsage);
+}
 
-bool IsButtonItem(const HidMainItem& item) { return !item.IsVariable() || item.reportSize == 1; }
+bool IsButtonItem(const HidMainItem& item) {
+    return !item.IsVariable() || item.reportSize == 1;
+}
 
 // The usage of entry `index` of an item's usage list: the single usages first, then the range.
 // False when the index is past the list.
@@ -38,7 +44,9 @@ bool VariableFieldUsage(const HidMainItem& item, uint32_t field, uint32_t& usage
     return listed != 0 && UsageAt(item, listed - 1, usage);
 }
 
-uint16_t BytesForBits(uint32_t bits) { return static_cast<uint16_t>((bits + 7) / 8 + 1); }
+uint16_t BytesForBits(uint32_t bits) {
+    return static_cast<uint16_t>((bits + 7) / 8 + 1);
+}
 
 }  // namespace
 
@@ -109,8 +117,9 @@ void HidPreparsedData::BuildCaps() {
             }
         }
         if (item.hasUsageRange && (!item.IsVariable() || field < item.reportCount)) {
-            const uint16_t count =
-                item.IsVariable() ? static_cast<uint16_t>(item.reportCount - field) : item.reportCount;
+            const uint16_t count = item.IsVariable()
+                                       ? static_cast<uint16_t>(item.reportCount - field)
+                                       : item.reportCount;
             pieces.push_back({item.usageMin, item.usageMax, field, count});
         }
         for (const Piece& piece : pieces) {
@@ -223,7 +232,8 @@ uint32_t HidPreparsedData::MaxUsageListLength(HidReportType type, uint16_t usage
     return longest;
 }
 
-HidPStatus HidPreparsedData::CheckReport(HidReportType type, std::span<const uint8_t> report) const {
+HidPStatus HidPreparsedData::CheckReport(HidReportType type,
+                                         std::span<const uint8_t> report) const {
     if (static_cast<size_t>(type) > 2) {
         return HidPStatus::InvalidReportType;
     }
@@ -237,8 +247,8 @@ HidPStatus HidPreparsedData::CheckReport(HidReportType type, std::span<const uin
 uint32_t HidPreparsedData::FieldBits(const HidMainItem& item, uint32_t field,
                                      std::span<const uint8_t> report) const {
     // Fields are packed least significant bit first from the byte after the report id.
-    const uint64_t start = 8 + static_cast<uint64_t>(item.bitOffset) +
-                           static_cast<uint64_t>(field) * item.reportSize;
+    const uint64_t start =
+        8 + static_cast<uint64_t>(item.bitOffset) + static_cast<uint64_t>(field) * item.reportSize;
     uint32_t value = 0;
     for (uint32_t bit = 0; bit < item.reportSize; ++bit) {
         const uint64_t at = start + bit;
@@ -253,8 +263,8 @@ uint32_t HidPreparsedData::FieldBits(const HidMainItem& item, uint32_t field,
 }
 
 HidPStatus HidPreparsedData::GetUsages(HidReportType type, uint16_t usagePage,
-                                       uint16_t linkCollection, uint16_t* usages,
-                                       uint32_t& length, std::span<const uint8_t> report) const {
+                                       uint16_t linkCollection, uint16_t* usages, uint32_t& length,
+                                       std::span<const uint8_t> report) const {
     const HidPStatus check = CheckReport(type, report);
     if (check != HidPStatus::Success) {
         return check;
@@ -283,7 +293,7 @@ HidPStatus HidPreparsedData::GetUsages(HidReportType type, uint16_t usagePage,
             itemHasPage = itemHasPage || PageOf(usage) == usagePage;
         }
         itemHasPage = itemHasPage || (item.hasUsageRange && (PageOf(item.usageMin) == usagePage ||
-                                                              PageOf(item.usageMax) == usagePage));
+                                                             PageOf(item.usageMax) == usagePage));
         if (!itemHasPage) {
             continue;
         }
@@ -304,7 +314,8 @@ HidPStatus HidPreparsedData::GetUsages(HidReportType type, uint16_t usagePage,
             // An array field holds a logical value that indexes the usage list; a value
             // outside the logical range means no usage (HID 1.11 6.2.2.5).
             int64_t logical = bits;
-            if (item.logicalMin < 0 && item.reportSize < 32 && (bits >> (item.reportSize - 1)) & 1) {
+            if (item.logicalMin < 0 && item.reportSize < 32 &&
+                (bits >> (item.reportSize - 1)) & 1) {
                 logical = static_cast<int64_t>(bits) - (int64_t{1} << item.reportSize);
             }
             if (logical < item.logicalMin || logical > item.logicalMax) {
@@ -356,8 +367,8 @@ HidPStatus HidPreparsedData::FindValue(HidReportType type, uint16_t usagePage,
 }
 
 HidPStatus HidPreparsedData::GetUsageValue(HidReportType type, uint16_t usagePage,
-                                           uint16_t linkCollection, uint16_t usage,
-                                           uint32_t& value, std::span<const uint8_t> report) const {
+                                           uint16_t linkCollection, uint16_t usage, uint32_t& value,
+                                           std::span<const uint8_t> report) const {
     size_t capIndex = 0;
     const HidPStatus status = FindValue(type, usagePage, linkCollection, usage, report, capIndex);
     if (status != HidPStatus::Success) {

@@ -50,12 +50,12 @@ public:
     // order. `length` holds the room of `usages` on entry and the count on return (the count
     // needed with BufferTooSmall). linkCollection 0 matches every collection.
     [[nodiscard]] HidPStatus GetUsages(HidReportType type, uint16_t usagePage,
-                                       uint16_t linkCollection, uint16_t* usages,
-                                       uint32_t& length, std::span<const uint8_t> report) const;
+                                       uint16_t linkCollection, uint16_t* usages, uint32_t& length,
+                                       std::span<const uint8_t> report) const;
     // The raw bits of a value usage, unsigned.
     [[nodiscard]] HidPStatus GetUsageValue(HidReportType type, uint16_t usagePage,
-                                           uint16_t linkCollection, uint16_t usage,
-                                           uint32_t& value, std::span<const uint8_t> report) const;
+                                           uint16_t linkCollection, uint16_t usage, uint32_t& value,
+                                           std::span<const uint8_t> report) const;
     // The value scaled from its logical to its physical range (HID 1.11 6.2.2.7; without a
     // physical range the logical value itself). Null when the field holds its null value,
     // ValueOutOfRange when outside the logical range, BadLogPhyValues for an empty range.

@@ -18,10 +18,10 @@ struct HidMainItem {
     static constexpr uint16_t kNullState = 0x40;
 
     HidReportType reportType = HidReportType::Input;
-    uint8_t reportId = 0;           // 0 when the descriptor declares no report ids
-    uint32_t bitOffset = 0;         // from the first data bit, i.e. after the report-id byte
-    uint16_t reportSize = 0;        // bits per field
-    uint16_t reportCount = 0;       // number of fields
+    uint8_t reportId = 0;      // 0 when the descriptor declares no report ids
+    uint32_t bitOffset = 0;    // from the first data bit, i.e. after the report-id byte
+    uint16_t reportSize = 0;   // bits per field
+    uint16_t reportCount = 0;  // number of fields
     uint16_t flags = 0;
     // Usages as 32-bit extended usages (page << 16 | usage), in declaration order. A range
     // declared with Usage Minimum/Maximum is kept apart from the single usages.
@@ -35,7 +35,7 @@ struct HidMainItem {
     int32_t physicalMax = 0;
     uint32_t unit = 0;
     uint32_t unitExponent = 0;
-    uint16_t linkCollection = 0;    // node index in its top-level collection; 0 = the collection
+    uint16_t linkCollection = 0;  // node index in its top-level collection; 0 = the collection
 
     bool IsConstant() const { return (flags & kConstant) != 0; }
     bool IsVariable() const { return (flags & kVariable) != 0; }
@@ -48,7 +48,7 @@ struct HidCollectionNode {
     uint16_t usagePage = 0;
     uint16_t usage = 0;
     uint16_t parent = 0;
-    uint8_t collectionType = 0;     // 0 physical, 1 application, 2 logical, ...
+    uint8_t collectionType = 0;  // 0 physical, 1 application, 2 logical, ...
 };
 
 // One report (a report type and id) and its length in data bits, without the id byte.

@@ -63,13 +63,13 @@ struct HidCapsCommon {
     uint16_t usagePage = 0;
     uint8_t reportId = 0;
     bool isAlias = false;
-    uint16_t bitField = 0;         // the main item's data flags (HID 1.11 6.2.2.5)
-    uint16_t linkCollection = 0;   // index of the collection node that holds it; 0 = top level
+    uint16_t bitField = 0;        // the main item's data flags (HID 1.11 6.2.2.5)
+    uint16_t linkCollection = 0;  // index of the collection node that holds it; 0 = top level
     uint16_t linkUsage = 0;
     uint16_t linkUsagePage = 0;
     bool isRange = false;
     bool isAbsolute = true;
-    uint16_t reportCount = 0;      // fields of the main item this capability covers
+    uint16_t reportCount = 0;  // fields of the main item this capability covers
     uint16_t usageMin = 0;
     uint16_t usageMax = 0;
     uint16_t dataIndexMin = 0;
@@ -79,7 +79,7 @@ struct HidCapsCommon {
 };
 
 struct HidButtonCaps : HidCapsCommon {
-    bool isArray = false;          // an array field: each field holds the index of a usage
+    bool isArray = false;  // an array field: each field holds the index of a usage
 };
 
 struct HidValueCaps : HidCapsCommon {
@@ -94,12 +94,12 @@ struct HidValueCaps : HidCapsCommon {
 // Results of a transfer on an opened collection.
 enum class HidTransferStatus {
     Success,
-    TimedOut,       // the time-out passed first
-    Stopped,        // the caller's stop event was set
-    Closed,         // the handle was closed (or is closing) under the transfer
-    Disconnected,   // the device is gone
+    TimedOut,         // the time-out passed first
+    Stopped,          // the caller's stop event was set
+    Closed,           // the handle was closed (or is closing) under the transfer
+    Disconnected,     // the device is gone
     InvalidArgument,  // buffer too short, unknown report id, no access for this transfer
-    Failed,         // the device or the backend refused it
+    Failed,           // the device or the backend refused it
 };
 std::string_view ToText(HidTransferStatus status);
 

@@ -92,9 +92,8 @@ bool HidrawBackend::IsAllowed() const {
     }
     if (IsRealRoot(roots_.sysfs, "/sys") || IsRealRoot(roots_.dev, "/dev")) {
         static std::once_flag once;
-        std::call_once(once, [] {
-            DebugOutput("hidraw: real devices are out of reach of unit tests\n");
-        });
+        std::call_once(
+            once, [] { DebugOutput("hidraw: real devices are out of reach of unit tests\n"); });
         return false;
     }
     return true;
@@ -137,7 +136,8 @@ bool HidrawBackend::ReadNode(const std::string& node, HidInterfaceRecord& out) c
     if (record.interfaceNumber < 0 && record.versionNumber == 0) {
         // Not on USB (Bluetooth, uhid): the version is the HID id's, which the kernel gives
         // the input device it makes of the HID device.
-        for (const fs::directory_entry& input : fs::directory_iterator(hidDevice / "input", error)) {
+        for (const fs::directory_entry& input :
+             fs::directory_iterator(hidDevice / "input", error)) {
             if (ReadNumberFile(input.path() / "id" / "version", 16, value)) {
                 record.versionNumber = static_cast<uint16_t>(value);
                 break;

@@ -29,8 +29,8 @@ public:
     std::string_view Name() const override { return "hidraw"; }
     bool ListInterfaces(std::vector<HidInterfaceRecord>& out) override;
     bool DescribeInterface(std::string_view instanceId, HidInterfaceRecord& out) override;
-    std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record,
-                                                 HidAccess access, bool usesReportIds) override;
+    std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record, HidAccess access,
+                                                 bool usesReportIds) override;
 
     // False (and logged once) when the roots are the real ones inside a unit test.
     bool IsAllowed() const;

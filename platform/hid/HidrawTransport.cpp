@@ -43,7 +43,9 @@ HidTransferStatus Failure(const char* step) {
 HidrawTransport::HidrawTransport(int fd, bool usesReportIds)
     : fd_(fd), wake_(eventfd(0, EFD_CLOEXEC)), usesReportIds_(usesReportIds) {}
 
-HidrawTransport::~HidrawTransport() { Close(); }
+HidrawTransport::~HidrawTransport() {
+    Close();
+}
 
 bool HidrawTransport::StartInput(InputSink input, GoneSink gone) {
     if (wake_ < 0 || reader_.joinable()) {

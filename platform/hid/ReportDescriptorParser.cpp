@@ -8,7 +8,7 @@
 namespace platform::hid {
 
 const HidReportLayout* HidTopLevelCollection::FindReport(HidReportType type,
-                                                          uint8_t reportId) const {
+                                                         uint8_t reportId) const {
     for (const HidReportLayout& report : reports) {
         if (report.type == type && report.reportId == reportId) {
             return &report;
@@ -82,7 +82,8 @@ struct LocalState {
 };
 
 uint32_t Combine(const DeclaredUsage& usage, uint16_t page) {
-    return usage.extended ? usage.value : (static_cast<uint32_t>(page) << 16) | (usage.value & 0xFFFF);
+    return usage.extended ? usage.value
+                          : (static_cast<uint32_t>(page) << 16) | (usage.value & 0xFFFF);
 }
 
 class Parser {
@@ -133,9 +134,12 @@ public:
 private:
     static int32_t Signed(uint32_t data, size_t size) {
         switch (size) {
-            case 1: return static_cast<int8_t>(data);
-            case 2: return static_cast<int16_t>(data);
-            default: return static_cast<int32_t>(data);
+            case 1:
+                return static_cast<int8_t>(data);
+            case 2:
+                return static_cast<int16_t>(data);
+            default:
+                return static_cast<int32_t>(data);
         }
     }
 
@@ -149,24 +153,39 @@ private:
 
     bool Item(size_t pos, uint8_t tag, size_t size, uint32_t data) {
         switch (tag) {
-            case kInput: return MainItem(pos, HidReportType::Input, data);
-            case kOutput: return MainItem(pos, HidReportType::Output, data);
-            case kFeature: return MainItem(pos, HidReportType::Feature, data);
-            case kCollection: return BeginCollection(pos, data);
-            case kEndCollection: return EndCollection(pos);
-            case kUsagePage: global_.usagePage = static_cast<uint16_t>(data); return true;
-            case kLogicalMin: global_.logicalMin = Signed(data, size); return true;
+            case kInput:
+                return MainItem(pos, HidReportType::Input, data);
+            case kOutput:
+                return MainItem(pos, HidReportType::Output, data);
+            case kFeature:
+                return MainItem(pos, HidReportType::Feature, data);
+            case kCollection:
+                return BeginCollection(pos, data);
+            case kEndCollection:
+                return EndCollection(pos);
+            case kUsagePage:
+                global_.usagePage = static_cast<uint16_t>(data);
+                return true;
+            case kLogicalMin:
+                global_.logicalMin = Signed(data, size);
+                return true;
             case kLogicalMax:
                 global_.logicalMax = Signed(data, size);
                 global_.logicalMaxUnsigned = data;
                 return true;
-            case kPhysicalMin: global_.physicalMin = Signed(data, size); return true;
+            case kPhysicalMin:
+                global_.physicalMin = Signed(data, size);
+                return true;
             case kPhysicalMax:
                 global_.physicalMax = Signed(data, size);
                 global_.physicalMaxUnsigned = data;
                 return true;
-            case kUnitExponent: global_.unitExponent = data; return true;
-            case kUnit: global_.unit = data; return true;
+            case kUnitExponent:
+                global_.unitExponent = data;
+                return true;
+            case kUnit:
+                global_.unit = data;
+                return true;
             case kReportSize:
                 if (data == 0 || data > kMaxReportSize) {
                     return Fail(pos, "report size " + std::to_string(data) + " out of range");
@@ -223,7 +242,8 @@ private:
         if (depth_ >= kMaxCollectionDepth) {
             return Fail(pos, "collections nested too deep");
         }
-        const uint32_t usage = local_.usages.empty() ? 0 : Combine(local_.usages.front(), global_.usagePage);
+        const uint32_t usage =
+            local_.usages.empty() ? 0 : Combine(local_.usages.front(), global_.usagePage);
         HidCollectionNode node;
         node.usagePage = static_cast<uint16_t>(usage >> 16);
         node.usage = static_cast<uint16_t>(usage);
@@ -311,12 +331,14 @@ private:
         item.logicalMin = global_.logicalMin;
         item.logicalMax = global_.logicalMax;
         if (item.logicalMin >= 0 && item.logicalMax < 0) {
-            item.logicalMax = static_cast<int32_t>(std::min<uint32_t>(global_.logicalMaxUnsigned, INT32_MAX));
+            item.logicalMax =
+                static_cast<int32_t>(std::min<uint32_t>(global_.logicalMaxUnsigned, INT32_MAX));
         }
         item.physicalMin = global_.physicalMin;
         item.physicalMax = global_.physicalMax;
         if (item.physicalMin >= 0 && item.physicalMax < 0) {
-            item.physicalMax = static_cast<int32_t>(std::min<uint32_t>(global_.physicalMaxUnsigned, INT32_MAX));
+            item.physicalMax =
+                static_cast<int32_t>(std::min<uint32_t>(global_.physicalMaxUnsigned, INT32_MAX));
         }
         item.unit = global_.unit;
         item.unitExponent = global_.unitExponent;
@@ -325,7 +347,8 @@ private:
         const uint64_t bits = static_cast<uint64_t>(report->bitLength) +
                               static_cast<uint64_t>(global_.reportSize) * global_.reportCount;
         if (bits > static_cast<uint64_t>(kMaxReportDataBytes) * 8) {
-            return Fail(pos, "report longer than " + std::to_string(kMaxReportDataBytes) + " bytes");
+            return Fail(pos,
+                        "report longer than " + std::to_string(kMaxReportDataBytes) + " bytes");
         }
         report->bitLength = static_cast<uint32_t>(bits);
         top.items.push_back(std::move(item));

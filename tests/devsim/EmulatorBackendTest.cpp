@@ -33,8 +33,8 @@ protected:
         server_ = std::make_unique<devsim::SocketServer>(host_);
         std::string error;
         ASSERT_TRUE(server_->Start(socket_, error)) << error;
-        installed_ = std::make_unique<ScopedHidBackendOverride>(
-            std::make_shared<EmulatorBackend>(socket_));
+        installed_ =
+            std::make_unique<ScopedHidBackendOverride>(std::make_shared<EmulatorBackend>(socket_));
     }
     void TearDown() override {
         installed_.reset();
@@ -102,9 +102,9 @@ TEST_F(EmulatorFixture, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) 
 TEST_F(EmulatorFixture, FeatureReportsReadBackWhatWasSet) {
     devsim::GenericTestDeviceConfig config;
     // A vendor collection with a 8-byte feature report 7.
-    config.interfaces = {{0, {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x02,
-                              0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0xB1, 0x02,
-                              0xC0}}};
+    config.interfaces = {
+        {0, {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x02, 0x15,
+             0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0xB1, 0x02, 0xC0}}};
     host_->Plug(std::make_shared<devsim::GenericTestDevice>(config));
     std::vector<std::string> paths;
     ASSERT_TRUE(ListHidInterfacePaths(paths));

@@ -124,27 +124,25 @@ TEST(HidEndpoint, CapsAndRecordsFollowTheCollection) {
     uint32_t bytes = 0;
     ASSERT_EQ(endpoint.ReadReport(endpoint.InputReportBuffer(), 3, &bytes, 100), 1);
     EXPECT_EQ(bytes, 3u);
-    EXPECT_TRUE(CHidEndpoint::DecodeInputUsages(endpoint.InputReportBuffer(), 3,
-                                                HidReportType::Input, endpoint.InputRecords(),
-                                                endpoint.InputRecordCount(),
-                                                endpoint.PreparsedData()));
+    EXPECT_TRUE(CHidEndpoint::DecodeInputUsages(
+        endpoint.InputReportBuffer(), 3, HidReportType::Input, endpoint.InputRecords(),
+        endpoint.InputRecordCount(), endpoint.PreparsedData()));
     EXPECT_EQ(endpoint.InputRecords()[0].decoded, 1);
     EXPECT_EQ(endpoint.InputRecords()[0].usageList[0], 0xE9);
 
     // A report of another id leaves every record as it was and still succeeds.
     const uint8_t other[] = {7, 0x01, 0x00};
-    EXPECT_TRUE(CHidEndpoint::DecodeInputUsages(other, 3, HidReportType::Input,
-                                                endpoint.InputRecords(),
-                                                endpoint.InputRecordCount(),
-                                                endpoint.PreparsedData()));
+    EXPECT_TRUE(
+        CHidEndpoint::DecodeInputUsages(other, 3, HidReportType::Input, endpoint.InputRecords(),
+                                        endpoint.InputRecordCount(), endpoint.PreparsedData()));
     EXPECT_EQ(endpoint.InputRecords()[0].usageList[0], 0xE9);
 }
 
 TEST(HidEndpoint, ValueRangeGivesOneRecordPerUsage) {
     // Generic desktop X..Z as a range of three 8-bit values, report id 2.
-    const std::vector<uint8_t> descriptor = {
-        0x05, 0x01, 0x09, 0x04, 0xA1, 0x01, 0x85, 0x02, 0x19, 0x30, 0x29, 0x32,
-        0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x03, 0x81, 0x02, 0xC0};
+    const std::vector<uint8_t> descriptor = {0x05, 0x01, 0x09, 0x04, 0xA1, 0x01, 0x85, 0x02,
+                                             0x19, 0x30, 0x29, 0x32, 0x15, 0x00, 0x26, 0xFF,
+                                             0x00, 0x75, 0x08, 0x95, 0x03, 0x81, 0x02, 0xC0};
     devsim::GenericTestDeviceConfig config;
     config.interfaces = {{0, descriptor}};
     devsim::ScopedInProcessHost host;
@@ -155,9 +153,8 @@ TEST(HidEndpoint, ValueRangeGivesOneRecordPerUsage) {
     ASSERT_EQ(endpoint.Open(paths[0].c_str(), 1, 0, 1, 0), 1);
     ASSERT_EQ(endpoint.InputRecordCount(), 3u);
     const uint8_t report[] = {2, 10, 20, 30};
-    ASSERT_TRUE(CHidEndpoint::DecodeInputUsages(report, 4, HidReportType::Input,
-                                                endpoint.InputRecords(), 3,
-                                                endpoint.PreparsedData()));
+    ASSERT_TRUE(CHidEndpoint::DecodeInputUsages(
+        report, 4, HidReportType::Input, endpoint.InputRecords(), 3, endpoint.PreparsedData()));
     for (uint32_t i = 0; i < 3; ++i) {
         const HidUsageRecord& record = endpoint.InputRecords()[i];
         EXPECT_EQ(record.isButton, 0);

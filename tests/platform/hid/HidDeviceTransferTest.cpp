@@ -22,8 +22,8 @@ devsim::GenericTestDeviceConfig TwoInterfaceMouse() {
     config.identity = {0x320F, 0x2289, 0x0102};
     config.interfaces = {
         {0, devsim::BootMouseDescriptor()},
-        {1, devsim::Concat({devsim::ConsumerControlDescriptor(3),
-                            devsim::VendorCollectionDescriptor(4)})},
+        {1, devsim::Concat(
+                {devsim::ConsumerControlDescriptor(3), devsim::VendorCollectionDescriptor(4)})},
     };
     config.echoOutput = true;
     return config;

@@ -38,7 +38,7 @@ public:
     HidrawRoots Roots() const { return {root_ / "sys", root_ / "dev"}; }
 
     // A USB HID interface; usbInterfaces 0 leaves the USB folders out (a Bluetooth device, whose
-// version is then its input device's).
+    // version is then its input device's).
     void AddNode(int node, const std::string& hidId, const std::vector<uint8_t>& descriptor,
                  int usbInterfaces, int interfaceNumber, const std::string& bcdDevice) {
         fs::path parent = root_ / "sys" / "devices" / ("bus" + std::to_string(node));
@@ -58,7 +58,8 @@ public:
             Write(hid / "input" / "input7" / "id" / "version", bcdDevice + "\n");
         }
         fs::create_directory_symlink("../..", hid / "hidraw" / name / "device");
-        fs::create_directory_symlink(hid / "hidraw" / name, root_ / "sys" / "class" / "hidraw" / name);
+        fs::create_directory_symlink(hid / "hidraw" / name,
+                                     root_ / "sys" / "class" / "hidraw" / name);
     }
 
     fs::path DevNode(int node) const { return root_ / "dev" / ("hidraw" + std::to_string(node)); }
@@ -109,8 +110,8 @@ TEST(HidrawBackend, ListsAndParsesAFakeSysfsTree) {
     EXPECT_EQ(vendor->Caps().outputReportByteLength, 64);
     EXPECT_EQ(vendor->Attributes().productId, 0x2289);
     // The node number alone does not open it: the HID id must still be the listed one.
-    EXPECT_FALSE(HidDevice::Open("\\\\?\\hid#vid_320f&pid_2289&mi_01&col02#hidraw3&000b",
-                                 HidAccess::None));
+    EXPECT_FALSE(
+        HidDevice::Open("\\\\?\\hid#vid_320f&pid_2289&mi_01&col02#hidraw3&000b", HidAccess::None));
 }
 
 TEST(HidrawBackend, ReadsUnnumberedReportsWithAZeroIdByte) {
@@ -120,7 +121,8 @@ TEST(HidrawBackend, ReadsUnnumberedReportsWithAZeroIdByte) {
     ASSERT_EQ(mkfifo(sysfs.DevNode(5).c_str(), 0600), 0);
     platform::hid::ScopedHidBackendOverride installed(
         std::make_shared<HidrawBackend>(sysfs.Roots()));
-    auto mouse = HidDevice::Open("\\\\?\\hid#vid_320f&pid_2289&mi_00#hidraw5&0010", HidAccess::Read);
+    auto mouse =
+        HidDevice::Open("\\\\?\\hid#vid_320f&pid_2289&mi_00#hidraw5&0010", HidAccess::Read);
     ASSERT_TRUE(mouse);
     const int writer = open(sysfs.DevNode(5).c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);

@@ -18,7 +18,7 @@ struct CollectionExpectation {
 };
 
 struct UsageSample {
-    size_t collection;          // index into the parsed collections
+    size_t collection;  // index into the parsed collections
     std::vector<uint8_t> report;
     uint16_t usagePage;
     std::vector<uint16_t> usagesOn;
@@ -66,8 +66,8 @@ std::vector<DescriptorCase> Cases() {
          {{0, {3, 0xE9, 0x00}, 0x0C, {0xE9}}, {0, {3, 0xCD, 0x00}, 0x0C, {0xCD}}},
          {}},
         {"vendor collection beside a consumer collection",
-         devsim::Concat({devsim::ConsumerControlDescriptor(3),
-                         devsim::VendorCollectionDescriptor(4)}),
+         devsim::Concat(
+             {devsim::ConsumerControlDescriptor(3), devsim::VendorCollectionDescriptor(4)}),
          {{0x0C, 0x01, 3, 0, 0, 1, 0, 0, 0}, {0xFF1C, 0x92, 64, 64, 0, 0, 1, 0, 1}},
          {{0, {3, 0xEA, 0x00}, 0x0C, {0xEA}}},
          {{1, Report({4, 0xAB}, 64), 0xFF1C, 0x01, 0xAB, 0xAB}}},
@@ -100,7 +100,8 @@ TEST(ReportDescriptor, TableOfDescriptorsGivesCollectionsLengthsCapsAndDecodedRe
         }
         for (const UsageSample& sample : test.usages) {
             const HidPreparsedData& data = parsed.at(sample.collection);
-            std::vector<uint16_t> list(data.MaxUsageListLength(HidReportType::Input, sample.usagePage));
+            std::vector<uint16_t> list(
+                data.MaxUsageListLength(HidReportType::Input, sample.usagePage));
             uint32_t length = static_cast<uint32_t>(list.size());
             ASSERT_EQ(data.GetUsages(HidReportType::Input, sample.usagePage, 0, list.data(), length,
                                      sample.report),
@@ -129,7 +130,7 @@ TEST(ReportDescriptor, LongestUsageListCountsArrayFieldsAndBitsPerPage) {
     ASSERT_TRUE(ParseReportDescriptor(devsim::BootKeyboardDescriptor(), descriptor));
     HidPreparsedData keyboard(descriptor.collections[0], descriptor.usesReportIds);
     EXPECT_EQ(keyboard.MaxUsageListLength(HidReportType::Input, 0x07), 14u);  // 8 bits + 6 keys
-    EXPECT_EQ(keyboard.MaxUsageListLength(HidReportType::Output, 0x08), 5u);   // LEDs
+    EXPECT_EQ(keyboard.MaxUsageListLength(HidReportType::Output, 0x08), 5u);  // LEDs
     EXPECT_EQ(keyboard.MaxUsageListLength(HidReportType::Input, 0x0C), 0u);
 }
 
@@ -178,8 +179,8 @@ TEST(ReportDescriptor, MalformedDescriptorsAreRefusedWithAReason) {
         {"pop without push", {0xB4}},
         {"report size 0", {0x75, 0x00}},
         {"report beyond the size bound",
-         {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x20, 0x96, 0x00, 0x10, 0x81, 0x02, 0x81,
-          0x02, 0xC0}},
+         {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x20, 0x96, 0x00, 0x10, 0x81, 0x02, 0x81, 0x02,
+          0xC0}},
     };
     for (const Bad& bad : cases) {
         HidReportDescriptor descriptor;
@@ -195,10 +196,10 @@ TEST(ReportDescriptor, MainItemsKeepTheirBitOffsetsPerReport) {
     ASSERT_TRUE(ParseReportDescriptor(devsim::BootMouseDescriptor(), descriptor));
     const auto& items = descriptor.collections[0].items;
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].bitOffset, 0u);   // three buttons
-    EXPECT_EQ(items[1].bitOffset, 3u);   // padding
+    EXPECT_EQ(items[0].bitOffset, 0u);  // three buttons
+    EXPECT_EQ(items[1].bitOffset, 3u);  // padding
     EXPECT_TRUE(items[1].IsConstant());
-    EXPECT_EQ(items[2].bitOffset, 8u);   // X, Y, wheel
+    EXPECT_EQ(items[2].bitOffset, 8u);  // X, Y, wheel
     EXPECT_EQ(items[2].linkCollection, 1u);
     EXPECT_EQ(descriptor.collections[0].nodes.size(), 2u);
 }
