@@ -19,7 +19,7 @@ fs::path DefaultDevsimSocketPath() {
     if (const char* named = std::getenv("DEVSIM_SOCKET"); named && *named) {
         return named;
     }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
         return fs::path(runtime) / "devsim.sock";
     }
     const fs::path temp = PrivateTempFolder();
@@ -57,18 +57,23 @@ bool Exchange(int fd, FrameType type, std::span<const uint8_t> payload, FrameTyp
 
 }  // namespace
 
-EmulatorBackend::EmulatorBackend() : socketPath_(DefaultDevsimSocketPath()) {}
+EmulatorBackend::EmulatorBackend() = default;
 
 EmulatorBackend::EmulatorBackend(fs::path socketPath) : socketPath_(std::move(socketPath)) {}
 
+fs::path EmulatorBackend::SocketPath() const {
+    return socketPath_.empty() ? DefaultDevsimSocketPath() : socketPath_;
+}
+
 bool EmulatorBackend::ListInterfaces(std::vector<HidInterfaceRecord>& out) {
     out.clear();
-    const int fd = Connect(socketPath_);
+    const fs::path socketPath = SocketPath();
+    const int fd = Connect(socketPath);
     if (fd < 0) {
         // No devsim running is a machine with nothing plugged in, not a broken listing: the
         // devices appear once devsim starts, as real ones do when plugged in.
         if (!reportedAbsence_.exchange(true)) {
-            DebugOutput("emulator: no devsim at " + socketPath_.string() + " yet\n");
+            DebugOutput("emulator: no devsim at " + socketPath.string() + " yet\n");
         }
         return true;
     }
@@ -97,7 +102,7 @@ bool EmulatorBackend::ListInterfaces(std::vector<HidInterfaceRecord>& out) {
 }
 
 bool EmulatorBackend::DescribeInterface(std::string_view instanceId, HidInterfaceRecord& out) {
-    const int fd = Connect(socketPath_);
+    const int fd = Connect(SocketPath());
     if (fd < 0) {
         return false;
     }
@@ -114,7 +119,7 @@ bool EmulatorBackend::DescribeInterface(std::string_view instanceId, HidInterfac
 
 std::unique_ptr<IHidTransport> EmulatorBackend::OpenInterface(const HidInterfaceRecord& record,
                                                               HidAccess, bool) {
-    const int fd = Connect(socketPath_);
+    const int fd = Connect(SocketPath());
     if (fd < 0) {
         return nullptr;
     }

@@ -14,12 +14,12 @@
 namespace platform::hid {
 
 // $DEVSIM_SOCKET when set; else "devsim.sock" in $XDG_RUNTIME_DIR (the user's own runtime
-// folder), else in the private temporary folder.
+// folder, when it is an absolute path), else in the private temporary folder.
 std::filesystem::path DefaultDevsimSocketPath();
 
 class EmulatorBackend final : public IHidBackend {
 public:
-    EmulatorBackend();  // DefaultDevsimSocketPath()
+    EmulatorBackend();  // DefaultDevsimSocketPath(), read at every use
     explicit EmulatorBackend(std::filesystem::path socketPath);
 
     std::string_view Name() const override { return "emulator"; }
@@ -28,10 +28,10 @@ public:
     std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record, HidAccess access,
                                                  bool usesReportIds) override;
 
-    const std::filesystem::path& SocketPath() const { return socketPath_; }
+    std::filesystem::path SocketPath() const;
 
 private:
-    std::filesystem::path socketPath_;
+    std::filesystem::path socketPath_;  // empty: the default
     std::atomic<bool> reportedAbsence_{false};
 };
 

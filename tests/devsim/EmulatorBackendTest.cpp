@@ -217,3 +217,15 @@ TEST(EmulatorBackend, NoDevsimListsNothingAndOpensNothing) {
     HidInterfaceRecord record;
     EXPECT_FALSE(backend.DescribeInterface("devsim&00000001&00", record));
 }
+
+TEST_F(EmulatorFixture, TheBackendNamedByHidBackendFindsDevsimThroughDevsimSocket) {
+    installed_.reset();  // as a program runs: the backend comes from the environment
+    setenv("HID_BACKEND", "emulator", 1);
+    setenv("DEVSIM_SOCKET", socket_.c_str(), 1);
+    host_->Plug(std::make_shared<devsim::GenericTestDevice>(TwoCollections()));
+    EXPECT_EQ(CurrentHidBackend()->Name(), "emulator");
+    std::vector<std::string> paths;
+    EXPECT_TRUE(ListHidInterfacePaths(paths));
+    EXPECT_EQ(paths.size(), 2u);
+    unsetenv("DEVSIM_SOCKET");
+}
