@@ -1,54 +1,11 @@
 #include "platform/hid/HidPreparsedData.h"
 
+#include "platform/hid/HidReportFields.h"
+
 #include <algorithm>
 #include <map>
 
 namespace platform::hid {
-
-namespace {
-
-uint16_t PageOf(uint32_t extendedUsage) {
-    return static_cast<uint16_t>(extendedUsage >> 16);
-}
-uint16_t IdOf(uint32_t extendedUsage) {
-    return static_cast<uint16_t>(extendedUsage);
-}
-
-bool IsButtonItem(const HidMainItem& item) {
-    return !item.IsVariable() || item.reportSize == 1;
-}
-
-// The usage of entry `index` of an item's usage list: the single usages first, then the range.
-// False when the index is past the list.
-bool UsageAt(const HidMainItem& item, uint32_t index, uint32_t& usage) {
-    if (index < item.usages.size()) {
-        usage = item.usages[index];
-        return true;
-    }
-    index -= static_cast<uint32_t>(item.usages.size());
-    if (item.hasUsageRange && index <= item.usageMax - item.usageMin) {
-        usage = item.usageMin + index;
-        return true;
-    }
-    return false;
-}
-
-// The usage of variable field `field`: its entry, or the last entry for fields beyond the list
-// (HID 1.11 6.2.2.8: the last usage applies to the remaining fields).
-bool VariableFieldUsage(const HidMainItem& item, uint32_t field, uint32_t& usage) {
-    if (UsageAt(item, field, usage)) {
-        return true;
-    }
-    const uint32_t listed = static_cast<uint32_t>(item.usages.size()) +
-                            (item.hasUsageRange ? item.usageMax - item.usageMin + 1 : 0);
-    return listed != 0 && UsageAt(item, listed - 1, usage);
-}
-
-uint16_t BytesForBits(uint32_t bits) {
-    return static_cast<uint16_t>((bits + 7) / 8 + 1);
-}
-
-}  // namespace
 
 HidPreparsedData::HidPreparsedData(HidTopLevelCollection collection, bool usesReportIds)
     : collection_(std::move(collection)), usesReportIds_(usesReportIds) {
@@ -244,24 +201,6 @@ HidPStatus HidPreparsedData::CheckReport(HidReportType type,
     return HidPStatus::Success;
 }
 
-uint32_t HidPreparsedData::FieldBits(const HidMainItem& item, uint32_t field,
-                                     std::span<const uint8_t> report) const {
-    // Fields are packed least significant bit first from the byte after the report id.
-    const uint64_t start =
-        8 + static_cast<uint64_t>(item.bitOffset) + static_cast<uint64_t>(field) * item.reportSize;
-    uint32_t value = 0;
-    for (uint32_t bit = 0; bit < item.reportSize; ++bit) {
-        const uint64_t at = start + bit;
-        if (at / 8 >= report.size()) {
-            break;
-        }
-        if ((report[at / 8] >> (at % 8)) & 1) {
-            value |= 1u << bit;
-        }
-    }
-    return value;
-}
-
 HidPStatus HidPreparsedData::GetUsages(HidReportType type, uint16_t usagePage,
                                        uint16_t linkCollection, uint16_t* usages, uint32_t& length,
                                        std::span<const uint8_t> report) const {
@@ -303,7 +242,7 @@ HidPStatus HidPreparsedData::GetUsages(HidReportType type, uint16_t usagePage,
         }
         reportSeen = true;
         for (uint32_t field = 0; field < item.reportCount; ++field) {
-            const uint32_t bits = FieldBits(item, field, report);
+            const uint32_t bits = ReadFieldBits(item, field, report);
             uint32_t usage = 0;
             if (item.IsVariable()) {
                 if (bits != 0 && VariableFieldUsage(item, field, usage)) {
@@ -313,11 +252,7 @@ HidPStatus HidPreparsedData::GetUsages(HidReportType type, uint16_t usagePage,
             }
             // An array field holds a logical value that indexes the usage list; a value
             // outside the logical range means no usage (HID 1.11 6.2.2.5).
-            int64_t logical = bits;
-            if (item.logicalMin < 0 && item.reportSize < 32 &&
-                (bits >> (item.reportSize - 1)) & 1) {
-                logical = static_cast<int64_t>(bits) - (int64_t{1} << item.reportSize);
-            }
+            const int64_t logical = ToLogical(bits, item.reportSize, item.logicalMin < 0);
             if (logical < item.logicalMin || logical > item.logicalMax) {
                 continue;
             }
@@ -377,7 +312,7 @@ HidPStatus HidPreparsedData::GetUsageValue(HidReportType type, uint16_t usagePag
     const HidValueCaps& cap = Of(type).values[capIndex];
     const ValueField& where = Of(type).valueFields[capIndex];
     const uint32_t field = where.firstField + (cap.isRange ? usage - cap.usageMin : 0);
-    value = FieldBits(collection_.items[where.itemIndex], field, report);
+    value = ReadFieldBits(collection_.items[where.itemIndex], field, report);
     return HidPStatus::Success;
 }
 
@@ -396,13 +331,8 @@ HidPStatus HidPreparsedData::GetScaledUsageValue(HidReportType type, uint16_t us
     }
     const ValueField& where = Of(type).valueFields[capIndex];
     const uint32_t field = where.firstField + (cap.isRange ? usage - cap.usageMin : 0);
-    const uint32_t bits = FieldBits(collection_.items[where.itemIndex], field, report);
-    int64_t logical = bits;
-    if (cap.logicalMin < 0 && cap.bitSize < 32 && ((bits >> (cap.bitSize - 1)) & 1)) {
-        logical = static_cast<int64_t>(bits) - (int64_t{1} << cap.bitSize);
-    } else if (cap.logicalMin < 0 && cap.bitSize == 32) {
-        logical = static_cast<int32_t>(bits);
-    }
+    const uint32_t bits = ReadFieldBits(collection_.items[where.itemIndex], field, report);
+    const int64_t logical = ToLogical(bits, cap.bitSize, cap.logicalMin < 0);
     if (logical < cap.logicalMin || logical > cap.logicalMax) {
         return cap.hasNull ? HidPStatus::Null : HidPStatus::ValueOutOfRange;
     }

@@ -83,8 +83,6 @@ private:
     HidPStatus CheckReport(HidReportType type, std::span<const uint8_t> report) const;
     HidPStatus FindValue(HidReportType type, uint16_t usagePage, uint16_t linkCollection,
                          uint16_t usage, std::span<const uint8_t> report, size_t& capIndex) const;
-    uint32_t FieldBits(const HidMainItem& item, uint32_t field,
-                       std::span<const uint8_t> report) const;
 
     HidTopLevelCollection collection_;
     bool usesReportIds_;

@@ -42,6 +42,7 @@ enum Tag : uint8_t {
     kUsage = 0x08,
     kUsageMin = 0x18,
     kUsageMax = 0x28,
+    kDelimiter = 0xA8,
 };
 
 constexpr uint8_t kLongItemPrefix = 0xFE;
@@ -49,7 +50,8 @@ constexpr size_t kMaxGlobalStackDepth = 16;
 constexpr size_t kMaxCollectionDepth = 32;
 constexpr size_t kMaxUsagesPerItem = 1024;
 constexpr uint16_t kMaxReportCount = 4096;
-constexpr uint16_t kMaxReportSize = 32;
+// The kernel's bound; fields wider than 32 bits decode to their low 32 bits.
+constexpr uint16_t kMaxReportSize = 256;
 
 struct GlobalState {
     uint16_t usagePage = 0;
@@ -77,6 +79,8 @@ struct LocalState {
     std::vector<DeclaredUsage> usages;
     bool hasMin = false;
     bool hasMax = false;
+    bool inDelimiterSet = false;
+    size_t usagesInSet = 0;
     DeclaredUsage usageMin;
     DeclaredUsage usageMax;
 };
@@ -219,10 +223,19 @@ private:
                 stack_.pop_back();
                 return true;
             case kUsage:
+                // Within a delimiter set the first usage is the one meant; the others are
+                // aliases of it (HID 1.11 6.2.2.8) and must not take fields of their own.
+                if (local_.inDelimiterSet && local_.usagesInSet++ > 0) {
+                    return true;
+                }
                 if (local_.usages.size() >= kMaxUsagesPerItem) {
                     return Fail(pos, "too many usages");
                 }
                 local_.usages.push_back({data, size == 4});
+                return true;
+            case kDelimiter:
+                local_.inDelimiterSet = data == 1;
+                local_.usagesInSet = 0;
                 return true;
             case kUsageMin:
                 local_.hasMin = true;
@@ -233,7 +246,7 @@ private:
                 local_.usageMax = {data, size == 4};
                 return true;
             default:
-                // Designators, strings, delimiters and reserved tags carry nothing we use.
+                // Designators, strings and reserved tags carry nothing we use.
                 return true;
         }
     }

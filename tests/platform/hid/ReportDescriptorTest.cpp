@@ -203,3 +203,28 @@ TEST(ReportDescriptor, MainItemsKeepTheirBitOffsetsPerReport) {
     EXPECT_EQ(items[2].linkCollection, 1u);
     EXPECT_EQ(descriptor.collections[0].nodes.size(), 2u);
 }
+
+TEST(ReportDescriptor, DelimitedAliasesTakeNoFieldOfTheirOwnAndWideFieldsParse) {
+    // Generic desktop: a delimiter set {X, Rx}, then Y, over two 8-bit values; then one
+    // 64-bit constant field, as some devices pad.
+    const std::vector<uint8_t> bytes = {
+        0x05, 0x01, 0x09, 0x04, 0xA1, 0x01,              // Joystick, Application
+        0xA9, 0x01, 0x09, 0x30, 0x09, 0x33, 0xA9, 0x00,  // delimiter set X / Rx
+        0x09, 0x31,                                      // Y
+        0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x02,
+        0x81, 0x02, 0x75, 0x40, 0x95, 0x01, 0x81, 0x01,  // 64 bits of padding
+        0xC0};
+    HidReportDescriptor descriptor;
+    std::string error;
+    ASSERT_TRUE(ParseReportDescriptor(bytes, descriptor, &error)) << error;
+    HidPreparsedData data(descriptor.collections[0], descriptor.usesReportIds);
+    EXPECT_EQ(data.Caps().inputReportByteLength, 11);  // 2 + 8 data bytes, the id byte
+    ASSERT_EQ(data.Caps().numberInputValueCaps, 2);
+    EXPECT_EQ(data.ValueCaps(HidReportType::Input)[0].usageMin, 0x30);
+    EXPECT_EQ(data.ValueCaps(HidReportType::Input)[1].usageMin, 0x31);
+    const std::vector<uint8_t> report = Report({0, 7, 9}, 11);
+    uint32_t y = 0;
+    ASSERT_EQ(data.GetUsageValue(HidReportType::Input, 0x01, 0, 0x31, y, report),
+              HidPStatus::Success);
+    EXPECT_EQ(y, 9u);
+}
