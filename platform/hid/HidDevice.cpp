@@ -86,7 +86,7 @@ std::shared_ptr<HidDevice> HidDevice::Open(std::string_view path, HidAccess acce
         return nullptr;
     }
     if (HasAccess(access, HidAccess::Read)) {
-        // The transport may outlive nothing: Close stops it before the device goes.
+        // The sinks point at this device; Close stops the transport before it is destroyed.
         HidDevice* self = device.get();
         if (!device->transport_->StartInput(
                 [self](std::span<const uint8_t> report) { self->OnInput(report); },

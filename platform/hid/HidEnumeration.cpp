@@ -1,6 +1,8 @@
 #include "platform/hid/HidEnumeration.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "platform/base/DebugOutput.h"
 #include "platform/hid/HidBackend.h"
@@ -8,6 +10,24 @@
 #include "platform/hid/ReportDescriptorParser.h"
 
 namespace platform::hid {
+
+namespace {
+
+// Discovery lists every 100 ms; a device whose descriptor cannot be used is reported once per
+// connection, not at every pass.
+void ReportOnce(const std::string& instanceId, const std::string& text) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> guard(lock);
+    if (reported.size() >= 256) {
+        reported.clear();
+    }
+    if (reported.insert(instanceId).second) {
+        DebugOutput(text);
+    }
+}
+
+}  // namespace
 
 bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
     out.clear();
@@ -23,7 +43,8 @@ bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
         HidReportDescriptor descriptor;
         std::string error;
         if (!ParseReportDescriptor(record.reportDescriptor, descriptor, &error)) {
-            DebugOutput("hid listing, " + record.instanceId + ": " + error + "\n");
+            ReportOnce(record.instanceId,
+                       "hid listing, " + record.instanceId + ": " + error + "\n");
             continue;
         }
         const size_t count = descriptor.collections.size();
@@ -37,7 +58,8 @@ bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
             HidInterfaceInfo info;
             info.path = BuildDevicePath(parts);
             if (info.path.empty() || info.path.size() > kMaxDevicePathChars) {
-                DebugOutput("hid listing, " + record.instanceId + ": no usable path\n");
+                ReportOnce(record.instanceId,
+                           "hid listing, " + record.instanceId + ": no usable path\n");
                 continue;
             }
             info.attributes = {record.vendorId, record.productId, record.versionNumber};

@@ -7,6 +7,7 @@
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/GenericTestDevice.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DebugOutput.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidEnumeration.h"
 
@@ -202,8 +203,12 @@ TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftO
     host.Plug(std::make_shared<devsim::GenericTestDevice>(broken));
     host.Plug(std::make_shared<devsim::GenericTestDevice>(TwoInterfaceMouse()));
     std::vector<std::string> paths;
+    ScopedDebugCapture debug;
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
     ASSERT_TRUE(ListHidInterfacePaths(paths));
     ASSERT_EQ(paths.size(), 3u);
+    ASSERT_EQ(debug.Texts().size(), 1u);  // told once, not at every pass
+    EXPECT_NE(debug.Joined().find("collection not closed"), std::string::npos);
     size_t units = 0;
     ASSERT_EQ(GetHidInterfaceListSize(units), HidListStatus::Success);
     size_t expected = 1;
