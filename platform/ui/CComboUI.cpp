@@ -1,0 +1,199 @@
+#include "platform/ui/CComboUI.h"
+
+#include <algorithm>
+
+#include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CRenderEngine.h"
+#include "platform/ui/UiText.h"
+
+namespace platform::ui {
+
+void* CComboUI::GetInterface(std::wstring_view name) {
+    if (name == DUI_CTR_COMBO) {
+        return this;
+    }
+    if (name == DUI_CTR_ILISTOWNER) {
+        return static_cast<IListOwnerUI*>(this);
+    }
+    return CContainerUI::GetInterface(name);
+}
+
+IListItemUI* CComboUI::ItemAt(int index) const {
+    CControlUI* control = GetItemAt(index);
+    return control ? static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM)) : nullptr;
+}
+
+void CComboUI::Reindex(int from) {
+    for (int i = std::max(0, from); i < GetCount(); ++i) {
+        if (IListItemUI* item = ItemAt(i)) {
+            item->SetIndex(i);
+        }
+    }
+}
+
+bool CComboUI::AddAt(CControlUI* control, int index) {
+    if (!CContainerUI::AddAt(control, index)) {
+        return false;
+    }
+    if (auto* item = static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM))) {
+        item->SetOwner(this);
+    }
+    Reindex(index);
+    if (m_iCurSel >= index) {
+        ++m_iCurSel;
+    }
+    return true;
+}
+
+bool CComboUI::RemoveAt(int index, bool bDoNotDestroy) {
+    if (!CContainerUI::RemoveAt(index, bDoNotDestroy)) {
+        return false;
+    }
+    Reindex(index);
+    if (index == m_iCurSel) {
+        m_iCurSel = -1;
+    } else if (index < m_iCurSel) {
+        --m_iCurSel;
+    }
+    Invalidate();
+    return true;
+}
+
+void CComboUI::RemoveAll() {
+    m_iCurSel = -1;
+    CContainerUI::RemoveAll();
+}
+
+bool CComboUI::SelectItem(int index, bool bTakeFocus, bool bTriggerEvent) {
+    m_bDropped = false;
+    if (index == m_iCurSel) {
+        return true;
+    }
+    if (index >= 0) {
+        IListItemUI* item = ItemAt(index);
+        if (!item || !GetItemAt(index)->IsEnabled()) {
+            return false;
+        }
+    } else if (index < -1) {
+        return false;
+    }
+    const int old = m_iCurSel;
+    if (IListItemUI* previous = ItemAt(old)) {
+        previous->Select(false);
+    }
+    m_iCurSel = index;
+    if (IListItemUI* item = ItemAt(index)) {
+        item->Select(true);
+    }
+    if (bTakeFocus) {
+        SetFocus();
+    }
+    Invalidate();
+    if (bTriggerEvent && m_pManager) {
+        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(index),
+                               static_cast<LPARAM>(old));
+    }
+    return true;
+}
+
+bool CComboUI::UnSelectItem(int index, bool bOthers) {
+    if (!bOthers && index == m_iCurSel && index >= 0) {
+        ItemAt(index)->Select(false);
+        m_iCurSel = -1;
+        Invalidate();
+        return true;
+    }
+    return false;
+}
+
+bool CComboUI::Activate() {
+    if (!CControlUI::Activate()) {
+        return false;
+    }
+    m_bDropped = true;
+    if (m_pManager) {
+        m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    }
+    return true;
+}
+
+std::wstring CComboUI::GetText() const {
+    if (CControlUI* control = GetItemAt(m_iCurSel)) {
+        return control->GetText();
+    }
+    return CContainerUI::GetText();
+}
+
+void CComboUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled() && m_rcItem.Contains(event.ptMouse)) {
+                Activate();
+                m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+            }
+            return;
+        case UIEVENT_BUTTONUP:
+            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+            return;
+        case UIEVENT_KEYDOWN:
+            if (event.chKey == VK_UP && m_iCurSel > 0) {
+                SelectItem(m_iCurSel - 1, false, true);
+            } else if (event.chKey == VK_DOWN && m_iCurSel + 1 < GetCount()) {
+                SelectItem(m_iCurSel + 1, false, true);
+            }
+            return;
+        case UIEVENT_SCROLLWHEEL:
+            if (IsEnabled()) {
+                const int next = m_iCurSel + (event.wParam != 0 ? 1 : -1);
+                if (next >= 0 && next < GetCount()) {
+                    SelectItem(next, false, true);
+                }
+            }
+            return;
+        case UIEVENT_MOUSEENTER:
+            m_uButtonState |= UISTATE_HOT;
+            Invalidate();
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+            return;
+        default:
+            break;
+    }
+    CContainerUI::DoEvent(event);
+}
+
+void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    // The rows live in the drop list, not inside the control.
+    CControlUI::SetPos(rc, bNeedInvalidate);
+}
+
+bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
+    return CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+}
+
+void CComboUI::PaintText(HDC hDC) {
+    CRenderEngine::DrawText(hDC, m_pManager, m_rcItem, GetText(), m_dwTextColor, m_iFont,
+                            DT_VCENTER | DT_SINGLELINE);
+}
+
+void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (IEquals(name, L"font") || IEquals(name, L"itemfont")) {
+        m_iFont = ParseInt(value, -1);
+    } else if (IEquals(name, L"textcolor")) {
+        m_dwTextColor = ParseColor(value);
+    } else {
+        CContainerUI::SetAttribute(name, value);
+    }
+}
+
+CControlUI* CComboUI::FindControl(FINDCONTROLPROC proc, void* data, UINT flags) {
+    // Hit tests stop at the combo: its rows are not on the window's surface.
+    if ((flags & UIFIND_HITTEST) != 0) {
+        return CControlUI::FindControl(proc, data, flags);
+    }
+    return CContainerUI::FindControl(proc, data, flags);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,858 @@
+#include "platform/ui/CPaintManagerUI.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Folders.h"
+#include "platform/ui/CContainerUI.h"
+#include "platform/ui/CRecordingPainter.h"
+#include "platform/ui/CResourceManager.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/WindowApi.h"
+
+namespace platform::ui {
+
+namespace {
+
+// Control timers use window-timer ids from here up, apart from the ids windows choose.
+constexpr UINT_PTR kFirstControlTimerId = 0x100000;
+// Posted to the window to deliver notifications sent with async = true.
+constexpr UINT kAsyncNotifyMsg = 0x7FF0;
+constexpr size_t kImageHeaderBytes = 256 * 1024;
+
+struct Globals {
+    std::mutex lock;
+    std::vector<CPaintManagerUI*> managers;
+    std::map<int, TFontInfo> sharedFonts;
+    std::wstring resourcePath;
+    void* instance = nullptr;
+    int resourceType = 1;
+    int allDpi = 96;
+};
+
+Globals& G() {
+    static Globals globals;
+    return globals;
+}
+
+int ScaleBy(int value, int dpi) { return static_cast<int>((static_cast<long long>(value) * dpi + 48) / 96); }
+
+CControlUI* FindByName(CControlUI* control, void* data) {
+    return control->GetName() == *static_cast<const std::wstring_view*>(data) ? control : nullptr;
+}
+
+CControlUI* FindByPoint(CControlUI* control, void* data) {
+    return control->GetPos().Contains(*static_cast<const POINT*>(data)) ? control : nullptr;
+}
+
+struct ClassQuery {
+    std::wstring_view cls;
+    int index;
+    std::vector<CControlUI*>* all;
+};
+
+CControlUI* FindByClass(CControlUI* control, void* data) {
+    auto* query = static_cast<ClassQuery*>(data);
+    if (control->GetClass() != query->cls) {
+        return nullptr;
+    }
+    if (query->all) {
+        query->all->push_back(control);
+        return nullptr;
+    }
+    return query->index-- == 0 ? control : nullptr;
+}
+
+struct PendingNotify {
+    TNotifyUI msg;
+};
+
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() : m_nextTimerId(kFirstControlTimerId) {
+    m_ownPainter = std::make_unique<CRecordingPainter>();
+    m_pPainter = m_ownPainter.get();
+    std::lock_guard<std::mutex> guard(G().lock);
+    m_nDPI = G().allDpi;
+    G().managers.push_back(this);
+}
+
+CPaintManagerUI::~CPaintManagerUI() {
+    {
+        std::lock_guard<std::mutex> guard(G().lock);
+        auto& managers = G().managers;
+        managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+    }
+    RemoveAllTimers();
+    CControlUI* root = m_pRoot;
+    m_pRoot = nullptr;
+    m_pFocus = nullptr;
+    m_pEventHover = nullptr;
+    m_pEventClick = nullptr;
+    delete root;
+}
+
+void CPaintManagerUI::Init(HWND hWnd, std::wstring_view name) {
+    m_hWndPaint = hWnd;
+    m_sName = name;
+}
+
+void CPaintManagerUI::SetInstance(void* instance) { G().instance = instance; }
+void* CPaintManagerUI::GetInstance() { return G().instance; }
+
+std::wstring CPaintManagerUI::GetInstancePath() {
+    std::wstring path = WideFromPath(ProgramFolder());
+    if (!path.empty() && path.back() != L'/' && path.back() != L'\\') {
+        path += L'/';
+    }
+    return path;
+}
+
+void CPaintManagerUI::SetResourcePath(std::wstring_view path) {
+    std::lock_guard<std::mutex> guard(G().lock);
+    G().resourcePath = path;
+    if (!G().resourcePath.empty() && G().resourcePath.back() != L'/' &&
+        G().resourcePath.back() != L'\\') {
+        G().resourcePath += L'/';
+    }
+}
+
+std::wstring CPaintManagerUI::GetResourcePath() {
+    std::lock_guard<std::mutex> guard(G().lock);
+    return G().resourcePath;
+}
+
+void CPaintManagerUI::SetResourceType(int type) { G().resourceType = type; }
+int CPaintManagerUI::GetResourceType() { return G().resourceType; }
+
+int CPaintManagerUI::MessageLoop() { return MessageQueue::Instance().Run(); }
+
+void CPaintManagerUI::SetAllDPI(int dpi) {
+    if (!IsAcceptedDpi(dpi)) {
+        return;
+    }
+    std::vector<CPaintManagerUI*> managers;
+    {
+        std::lock_guard<std::mutex> guard(G().lock);
+        G().allDpi = dpi;
+        for (auto& [id, font] : G().sharedFonts) {
+            font.iScaledSize = ScaleBy(font.iSize, dpi);
+        }
+        managers = G().managers;
+    }
+    for (CPaintManagerUI* manager : managers) {
+        manager->SetDPI(dpi);
+    }
+}
+
+void CPaintManagerUI::InvalidateAll() {
+    std::vector<CPaintManagerUI*> managers;
+    {
+        std::lock_guard<std::mutex> guard(G().lock);
+        managers = G().managers;
+    }
+    for (CPaintManagerUI* manager : managers) {
+        manager->NeedUpdate();
+        manager->Invalidate();
+    }
+}
+
+void CPaintManagerUI::DeletePtr(void* ptr) { ::operator delete(ptr); }
+
+bool CPaintManagerUI::AttachDialog(CControlUI* root) {
+    if (!root) {
+        return false;
+    }
+    if (m_pRoot && m_pRoot != root) {
+        delete m_pRoot;
+    }
+    m_pRoot = root;
+    m_bUpdateNeeded = true;
+    InitControls(root, nullptr);
+    Invalidate();
+    return true;
+}
+
+bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
+    if (!control) {
+        return false;
+    }
+    control->SetManager(this, parent ? parent : control->GetParent(), true);
+    if (!control->GetParent()) {
+        control->Init();
+    }
+    return true;
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* control) {
+    if (!control) {
+        return;
+    }
+    if (m_pFocus == control) {
+        m_pFocus = nullptr;
+    }
+    if (m_pEventHover == control) {
+        m_pEventHover = nullptr;
+    }
+    if (m_pEventClick == control) {
+        m_pEventClick = nullptr;
+    }
+    if (m_pRoot == control) {
+        m_pRoot = nullptr;
+    }
+    KillTimer(control);
+    for (auto& [name, members] : m_optionGroups) {
+        members.erase(std::remove(members.begin(), members.end(), control), members.end());
+    }
+}
+
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
+    return m_pRoot ? m_pRoot->FindControl(&FindByPoint, &pt,
+                                          UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST)
+                   : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindControl(std::wstring_view name) const {
+    return m_pRoot ? FindSubControlByName(m_pRoot, name) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const {
+    if (!parent) {
+        parent = m_pRoot;
+    }
+    return parent ? parent->FindControl(&FindByPoint, &pt,
+                                        UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST)
+                  : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, std::wstring_view name) const {
+    if (!parent) {
+        parent = m_pRoot;
+    }
+    if (!parent || name.empty()) {
+        return nullptr;
+    }
+    return parent->FindControl(&FindByName, &name, UIFIND_ALL | UIFIND_ME_FIRST);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, std::wstring_view cls,
+                                                   int index) const {
+    if (!parent) {
+        parent = m_pRoot;
+    }
+    if (!parent) {
+        return nullptr;
+    }
+    ClassQuery query{cls, index, nullptr};
+    return parent->FindControl(&FindByClass, &query, UIFIND_ALL | UIFIND_ME_FIRST);
+}
+
+std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* parent,
+                                                                 std::wstring_view cls) const {
+    std::vector<CControlUI*> all;
+    if (!parent) {
+        parent = m_pRoot;
+    }
+    if (parent) {
+        ClassQuery query{cls, 0, &all};
+        parent->FindControl(&FindByClass, &query, UIFIND_ALL | UIFIND_ME_FIRST);
+    }
+    return all;
+}
+
+bool CPaintManagerUI::AddOptionGroup(std::wstring_view group, CControlUI* control) {
+    auto& members = m_optionGroups[std::wstring(group)];
+    if (std::find(members.begin(), members.end(), control) != members.end()) {
+        return false;
+    }
+    members.push_back(control);
+    return true;
+}
+
+std::vector<CControlUI*> CPaintManagerUI::GetOptionGroup(std::wstring_view group) const {
+    auto it = m_optionGroups.find(group);
+    return it == m_optionGroups.end() ? std::vector<CControlUI*>() : it->second;
+}
+
+void CPaintManagerUI::RemoveOptionGroup(std::wstring_view group, CControlUI* control) {
+    auto it = m_optionGroups.find(group);
+    if (it != m_optionGroups.end()) {
+        auto& members = it->second;
+        members.erase(std::remove(members.begin(), members.end(), control), members.end());
+    }
+}
+
+void CPaintManagerUI::RemoveAllOptionGroups() { m_optionGroups.clear(); }
+
+void CPaintManagerUI::AddDefaultAttributeList(std::wstring_view controlName,
+                                              std::wstring_view list) {
+    m_defaultAttributes[ToLower(controlName)] = list;
+}
+
+std::wstring CPaintManagerUI::GetDefaultAttributeList(std::wstring_view controlName) const {
+    auto it = m_defaultAttributes.find(ToLower(controlName));
+    return it == m_defaultAttributes.end() ? std::wstring() : it->second;
+}
+
+const TFontInfo* CPaintManagerUI::AddFont(int id, std::wstring_view name, int size, bool bold,
+                                          bool underline, bool italic, bool shared) {
+    TFontInfo font;
+    font.sFontName = name;
+    font.iSize = size;
+    font.bBold = bold;
+    font.bUnderline = underline;
+    font.bItalic = italic;
+    font.bShared = shared;
+    if (shared) {
+        std::lock_guard<std::mutex> guard(G().lock);
+        font.iScaledSize = ScaleBy(size, G().allDpi);
+        TFontInfo& stored = G().sharedFonts[id];
+        stored = font;
+        return &stored;
+    }
+    font.iScaledSize = ScaleBy(size, m_nDPI);
+    TFontInfo& stored = m_fonts[id];
+    stored = font;
+    return &stored;
+}
+
+const TFontInfo* CPaintManagerUI::GetFontInfo(int id) const {
+    if (auto it = m_fonts.find(id); it != m_fonts.end()) {
+        return &it->second;
+    }
+    {
+        std::lock_guard<std::mutex> guard(G().lock);
+        if (auto it = G().sharedFonts.find(id); it != G().sharedFonts.end()) {
+            return &it->second;
+        }
+    }
+    return GetDefaultFontInfo();
+}
+
+bool CPaintManagerUI::HasFont(int id) const {
+    if (m_fonts.count(id) > 0) {
+        return true;
+    }
+    std::lock_guard<std::mutex> guard(G().lock);
+    return G().sharedFonts.count(id) > 0;
+}
+
+void CPaintManagerUI::SetDefaultFont(std::wstring_view name, int size, bool bold, bool underline,
+                                     bool italic, bool /*shared*/) {
+    m_defaultFont.sFontName = name;
+    m_defaultFont.iSize = size;
+    m_defaultFont.iScaledSize = ScaleBy(size, m_nDPI);
+    m_defaultFont.bBold = bold;
+    m_defaultFont.bUnderline = underline;
+    m_defaultFont.bItalic = italic;
+    m_bHasDefaultFont = true;
+}
+
+const TFontInfo* CPaintManagerUI::GetDefaultFontInfo() const { return &m_defaultFont; }
+
+void CPaintManagerUI::RemoveAllFonts() { m_fonts.clear(); }
+
+void CPaintManagerUI::RemoveAllSharedFonts() {
+    std::lock_guard<std::mutex> guard(G().lock);
+    G().sharedFonts.clear();
+}
+
+const TImageInfo* CPaintManagerUI::GetImageEx(std::wstring_view name, std::wstring_view /*type*/,
+                                              DWORD mask, bool /*hsl*/, void* /*instance*/) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (auto it = m_images.find(name); it != m_images.end()) {
+        return it->second.get();
+    }
+    std::wstring file = CResourceManager::GetInstance().GetImagePath(name);
+    const std::filesystem::path path = ResolveResourceFile(file.empty() ? name : file);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(kImageHeaderBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    const std::optional<SIZE> size = ReadImageSize(bytes);
+    if (!size) {
+        return nullptr;
+    }
+    auto info = std::make_unique<TImageInfo>();
+    info->path = path;
+    info->nX = size->cx;
+    info->nY = size->cy;
+    info->bAlpha = true;
+    info->dwMask = mask;
+    const TImageInfo* result = info.get();
+    m_images.emplace(std::wstring(name), std::move(info));
+    return result;
+}
+
+const TDrawInfo* CPaintManagerUI::GetDrawInfo(std::wstring_view image, std::wstring_view modify) {
+    std::wstring key(image);
+    key += L'\x1F';
+    key += modify;
+    if (auto it = m_drawInfos.find(key); it != m_drawInfos.end()) {
+        return it->second.get();
+    }
+    auto info = std::make_unique<TDrawInfo>();
+    info->Parse(image, modify);
+    const TDrawInfo* result = info.get();
+    m_drawInfos.emplace(std::move(key), std::move(info));
+    return result;
+}
+
+void CPaintManagerUI::ResetDPIAssets() {
+    m_drawInfos.clear();
+    NeedUpdate();
+    Invalidate();
+}
+
+bool CPaintManagerUI::SetDPI(int dpi) {
+    if (!IsAcceptedDpi(dpi)) {
+        return false;
+    }
+    if (dpi == m_nDPI) {
+        return true;
+    }
+    const int old = m_nDPI;
+    m_nDPI = dpi;
+    for (auto& [id, font] : m_fonts) {
+        font.iScaledSize = ScaleBy(font.iSize, dpi);
+    }
+    m_defaultFont.iScaledSize = ScaleBy(m_defaultFont.iSize, dpi);
+    m_bUpdateNeeded = true;
+    if (m_pRoot) {
+        m_pRoot->NeedUpdate();
+    }
+    RECT rc;
+    if (GetWindowRect(m_hWndPaint, &rc)) {
+        SetWindowPos(m_hWndPaint, nullptr, 0, 0, rc.Width() * dpi / old, rc.Height() * dpi / old,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Invalidate();
+    return true;
+}
+
+int CPaintManagerUI::ScaleValue(int value) const { return m_nDPI == 96 ? value : ScaleBy(value, m_nDPI); }
+
+SIZE CPaintManagerUI::GetClientSize() const {
+    RECT rc;
+    if (!GetClientRect(m_hWndPaint, &rc)) {
+        return SIZE{};
+    }
+    return SIZE{rc.Width(), rc.Height()};
+}
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    if (!notifier || std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
+        return false;
+    }
+    m_notifiers.push_back(notifier);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
+    auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
+    if (it == m_notifiers.end()) {
+        return false;
+    }
+    m_notifiers.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
+    msg.ptMouse = POINT{};
+    msg.dwTimestamp = GetClock().GetTickCount();
+    if (msg.pSender && msg.sVirtualWnd.empty()) {
+        msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
+    }
+    if (async) {
+        auto* pending = new PendingNotify{msg};
+        if (!m_hWndPaint || !PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0,
+                                         reinterpret_cast<LPARAM>(pending))) {
+            delete pending;
+        }
+        return;
+    }
+    // A notifier may remove itself (or close the window) while we go through them.
+    const std::vector<INotifyUI*> notifiers = m_notifiers;
+    for (INotifyUI* notifier : notifiers) {
+        if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
+            notifier->Notify(msg);
+        }
+    }
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* control, std::wstring_view type, WPARAM wParam,
+                                 LPARAM lParam, bool async) {
+    TNotifyUI msg;
+    msg.pSender = control;
+    msg.sType = type;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendNotify(msg, async);
+}
+
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
+    if (!filter || std::find(m_preFilters.begin(), m_preFilters.end(), filter) != m_preFilters.end()) {
+        return false;
+    }
+    m_preFilters.push_back(filter);
+    return true;
+}
+
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
+    auto it = std::find(m_preFilters.begin(), m_preFilters.end(), filter);
+    if (it == m_preFilters.end()) {
+        return false;
+    }
+    m_preFilters.erase(it);
+    return true;
+}
+
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
+    if (!filter || std::find(m_filters.begin(), m_filters.end(), filter) != m_filters.end()) {
+        return false;
+    }
+    m_filters.push_back(filter);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
+    auto it = std::find(m_filters.begin(), m_filters.end(), filter);
+    if (it == m_filters.end()) {
+        return false;
+    }
+    m_filters.erase(it);
+    return true;
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
+    if (!control) {
+        return false;
+    }
+    UINT_PTR windowId = 0;
+    HWND hwnd = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_timerLock);
+        hwnd = m_hWndPaint;
+        if (!hwnd) {
+            return false;
+        }
+        auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
+            return t.control == control && t.localId == id;
+        });
+        if (it != m_timers.end()) {
+            windowId = it->windowId;
+        } else {
+            windowId = m_nextTimerId++;
+            m_timers.push_back(ControlTimer{control, id, windowId});
+        }
+    }
+    return MessageQueue::Instance().SetTimer(hwnd, windowId, elapseMs);
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {
+    UINT_PTR windowId = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_timerLock);
+        auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
+            return t.control == control && t.localId == id;
+        });
+        if (it == m_timers.end()) {
+            return false;
+        }
+        windowId = it->windowId;
+        m_timers.erase(it);
+    }
+    MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
+    return true;
+}
+
+void CPaintManagerUI::KillTimer(CControlUI* control) {
+    std::vector<UINT_PTR> ids;
+    {
+        std::lock_guard<std::mutex> guard(m_timerLock);
+        for (auto it = m_timers.begin(); it != m_timers.end();) {
+            if (it->control == control) {
+                ids.push_back(it->windowId);
+                it = m_timers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (UINT_PTR id : ids) {
+        MessageQueue::Instance().KillTimer(m_hWndPaint, id);
+    }
+}
+
+void CPaintManagerUI::RemoveAllTimers() {
+    std::vector<ControlTimer> timers;
+    {
+        std::lock_guard<std::mutex> guard(m_timerLock);
+        timers.swap(m_timers);
+    }
+    for (const ControlTimer& timer : timers) {
+        MessageQueue::Instance().KillTimer(m_hWndPaint, timer.windowId);
+    }
+}
+
+bool CPaintManagerUI::HasTimer(CControlUI* control, UINT id) const {
+    std::lock_guard<std::mutex> guard(m_timerLock);
+    return std::any_of(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
+        return t.control == control && t.localId == id;
+    });
+}
+
+bool CPaintManagerUI::OnTimer(UINT_PTR windowId) {
+    if (windowId < kFirstControlTimerId) {
+        return false;
+    }
+    CControlUI* control = nullptr;
+    UINT localId = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_timerLock);
+        auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                               [&](const ControlTimer& t) { return t.windowId == windowId; });
+        if (it != m_timers.end()) {
+            control = it->control;
+            localId = it->localId;
+        }
+    }
+    if (!control) {
+        // Armed by another thread just as it was killed here.
+        MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
+        return true;
+    }
+    SendEvent(control, UIEVENT_TIMER, POINT{}, localId, 0);
+    return true;
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control) {
+    if (control == m_pFocus) {
+        return;
+    }
+    if (CControlUI* old = m_pFocus) {
+        m_pFocus = nullptr;
+        old->SetFocusedState(false);
+        SendEvent(old, UIEVENT_KILLFOCUS, POINT{}, reinterpret_cast<WPARAM>(control));
+    }
+    if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
+        m_pFocus = control;
+        control->SetFocusedState(true);
+        SendEvent(control, UIEVENT_SETFOCUS, POINT{});
+        SendNotify(control, DUI_MSGTYPE_SETFOCUS);
+    }
+}
+
+void CPaintManagerUI::Invalidate() {
+    if (m_hWndPaint) {
+        InvalidateRect(m_hWndPaint, nullptr, false);
+    }
+}
+
+void CPaintManagerUI::Invalidate(const RECT& /*rc*/) { Invalidate(); }
+
+void CPaintManagerUI::UpdateLayout() {
+    if (!m_pRoot) {
+        return;
+    }
+    if (!m_bUpdateNeeded && !m_pRoot->IsUpdateNeeded()) {
+        return;
+    }
+    m_bUpdateNeeded = false;
+    RECT client;
+    if (!GetClientRect(m_hWndPaint, &client)) {
+        return;
+    }
+    m_pRoot->SetPos(client, false);
+}
+
+void CPaintManagerUI::SetPainter(IPainter* painter) {
+    m_pPainter = painter ? painter : m_ownPainter.get();
+    Invalidate();
+}
+
+void CPaintManagerUI::Paint() {
+    if (!m_pRoot) {
+        return;
+    }
+    if (!m_bWindowInitSent) {
+        m_bWindowInitSent = true;
+        UpdateLayout();
+        SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT);
+        if (!m_pRoot) {
+            return;
+        }
+    }
+    UpdateLayout();
+    if (m_pPainter == m_ownPainter.get()) {
+        static_cast<CRecordingPainter*>(m_ownPainter.get())->Clear();
+    }
+    RECT client;
+    if (m_pPainter && GetClientRect(m_hWndPaint, &client)) {
+        m_pRoot->DoPaint(m_pPainter, client, nullptr);
+    }
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam,
+                                LPARAM lParam, wchar_t key) {
+    if (!control) {
+        return;
+    }
+    TEventUI event;
+    event.Type = type;
+    event.pSender = control;
+    event.dwTimestamp = GetClock().GetTickCount();
+    event.ptMouse = pt;
+    event.chKey = key;
+    event.wParam = wParam;
+    event.lParam = lParam;
+    control->Event(event);
+}
+
+void CPaintManagerUI::OnMouseMove(POINT pt) {
+    CControlUI* control = FindControl(pt);
+    if (control != m_pEventHover) {
+        if (CControlUI* old = m_pEventHover) {
+            m_pEventHover = nullptr;
+            SendEvent(old, UIEVENT_MOUSELEAVE, pt);
+        }
+        m_pEventHover = control;
+        if (control) {
+            SendEvent(control, UIEVENT_MOUSEENTER, pt);
+        }
+    }
+    if (m_pEventClick) {
+        SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, pt);
+    } else if (m_pEventHover) {
+        SendEvent(m_pEventHover, UIEVENT_MOUSEMOVE, pt);
+    }
+}
+
+bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const std::vector<IMessageFilterUI*> filters = m_preFilters;
+    for (IMessageFilterUI* filter : filters) {
+        bool handled = false;
+        const LRESULT value = filter->MessageHandler(msg, wParam, lParam, handled);
+        if (handled) {
+            result = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    {
+        const std::vector<IMessageFilterUI*> filters = m_filters;
+        for (IMessageFilterUI* filter : filters) {
+            bool handled = false;
+            const LRESULT value = filter->MessageHandler(msg, wParam, lParam, handled);
+            if (handled) {
+                result = value;
+                return true;
+            }
+        }
+    }
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (msg) {
+        case WM_PAINT:
+            Paint();
+            return true;
+        case WM_SIZE:
+            m_bUpdateNeeded = true;
+            if (m_pRoot) {
+                m_pRoot->NeedUpdate();
+                UpdateLayout();
+                SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWSIZE);
+            }
+            return false;
+        case WM_TIMER:
+            return OnTimer(wParam);
+        case kAsyncNotifyMsg: {
+            auto* pending = reinterpret_cast<PendingNotify*>(lParam);
+            if (pending) {
+                TNotifyUI notify = pending->msg;
+                delete pending;
+                SendNotify(notify, false);
+            }
+            return true;
+        }
+        case WM_MOUSEMOVE:
+            OnMouseMove(pt);
+            return true;
+        case WM_MOUSELEAVE:
+            if (CControlUI* old = m_pEventHover) {
+                m_pEventHover = nullptr;
+                SendEvent(old, UIEVENT_MOUSELEAVE, pt);
+            }
+            return false;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            CControlUI* control = FindControl(pt);
+            if (!control || control->GetManager() != this) {
+                return false;
+            }
+            m_pEventClick = control;
+            SetFocus(control);
+            // The focus change may have removed the control.
+            if (m_pEventClick == control) {
+                SendEvent(control, msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK,
+                          pt, wParam, lParam);
+            }
+            return true;
+        }
+        case WM_LBUTTONUP: {
+            CControlUI* control = m_pEventClick;
+            m_pEventClick = nullptr;
+            if (control) {
+                SendEvent(control, UIEVENT_BUTTONUP, pt, wParam, lParam);
+            }
+            return control != nullptr;
+        }
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: {
+            CControlUI* control = FindControl(pt);
+            if (control) {
+                SendEvent(control, msg == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_RBUTTONUP,
+                          pt, wParam, lParam);
+            }
+            return control != nullptr;
+        }
+        case WM_MOUSEWHEEL: {
+            CControlUI* control = FindControl(pt);
+            if (control) {
+                const bool down = static_cast<int16_t>(HIWORD(wParam)) < 0;
+                SendEvent(control, UIEVENT_SCROLLWHEEL, pt, down ? 1 : 0, lParam);
+            }
+            return control != nullptr;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+            if (m_pFocus) {
+                const int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN
+                                 : msg == WM_KEYUP ? UIEVENT_KEYUP
+                                                   : UIEVENT_CHAR;
+                SendEvent(m_pFocus, type, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
+                return true;
+            }
+            return false;
+        case WM_DESTROY:
+            SetFocus(nullptr);
+            m_pEventHover = nullptr;
+            m_pEventClick = nullptr;
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,192 @@
+#pragma once
+// The paint manager of one window: its control tree, lookups by name and point, option
+// groups, default attributes, fonts by id, images, DPI and scaling, focus and mouse routing,
+// control timers, notifications and painting.
+//
+// Notifications {type, sender, wParam, lParam} go synchronously to the window's notifiers in
+// the order they were added. "windowinit" is sent once, at the first paint; "windowsize" at
+// every size change, with the root as sender.
+//
+// Threads: everything on the UI thread, except SetTimer and KillTimer of control timers,
+// which any thread may call (the timer then fires on the UI thread).
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/CControlUI.h"
+#include "platform/ui/TDrawInfo.h"
+#include "platform/ui/TFontInfo.h"
+#include "platform/ui/TImageInfo.h"
+
+namespace platform::ui {
+
+class IPainter;
+
+class CPaintManagerUI {
+public:
+    CPaintManagerUI();
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    void Init(HWND hWnd, std::wstring_view name = {});
+    HWND GetPaintWindow() const { return m_hWndPaint; }
+    std::wstring GetName() const { return m_sName; }
+
+    // Process-wide resources. The instance path is the program folder with a final "\".
+    static void SetInstance(void* instance);
+    static void* GetInstance();
+    static std::wstring GetInstancePath();
+    static void SetResourcePath(std::wstring_view path);
+    static std::wstring GetResourcePath();
+    static void SetResourceType(int type);
+    static int GetResourceType();
+    // The message loop; returns when the quit message is taken.
+    static int MessageLoop();
+    // Every paint manager (and every one made later) to this DPI.
+    static void SetAllDPI(int dpi);
+    static void InvalidateAll();
+    // Frees a record posted by the toolkit (a menu window's chosen item).
+    static void DeletePtr(void* ptr);
+
+    bool AttachDialog(CControlUI* root);
+    bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
+    // Forgets a control that is going away: focus, hover, capture, timers.
+    void ReapObjects(CControlUI* control);
+    CControlUI* GetRoot() const { return m_pRoot; }
+    CControlUI* FindControl(POINT pt) const;
+    CControlUI* FindControl(std::wstring_view name) const;
+    CControlUI* FindSubControlByPoint(CControlUI* parent, POINT pt) const;
+    CControlUI* FindSubControlByName(CControlUI* parent, std::wstring_view name) const;
+    // The index-th control of that class (GetClass) inside parent.
+    CControlUI* FindSubControlByClass(CControlUI* parent, std::wstring_view cls,
+                                      int index = 0) const;
+    std::vector<CControlUI*> FindSubControlsByClass(CControlUI* parent, std::wstring_view cls) const;
+
+    bool AddOptionGroup(std::wstring_view group, CControlUI* control);
+    std::vector<CControlUI*> GetOptionGroup(std::wstring_view group) const;
+    void RemoveOptionGroup(std::wstring_view group, CControlUI* control);
+    void RemoveAllOptionGroups();
+
+    void AddDefaultAttributeList(std::wstring_view controlName, std::wstring_view list);
+    std::wstring GetDefaultAttributeList(std::wstring_view controlName) const;
+
+    // Fonts by id. Shared fonts belong to every paint manager; a manager's own font of the
+    // same id wins. Unknown ids (and -1) give the default font.
+    const TFontInfo* AddFont(int id, std::wstring_view name, int size, bool bold, bool underline,
+                             bool italic, bool shared = false);
+    const TFontInfo* GetFontInfo(int id) const;
+    const TFontInfo* GetFont(int id) const { return GetFontInfo(id); }
+    bool HasFont(int id) const;
+    void SetDefaultFont(std::wstring_view name, int size, bool bold, bool underline, bool italic,
+                        bool shared = false);
+    const TFontInfo* GetDefaultFontInfo() const;
+    void RemoveAllFonts();
+    static void RemoveAllSharedFonts();
+
+    // Image files are resolved under the resource path; their size comes from the header.
+    const TImageInfo* GetImageEx(std::wstring_view name, std::wstring_view type = {},
+                                 DWORD mask = 0, bool hsl = false, void* instance = nullptr);
+    const TImageInfo* GetImage(std::wstring_view name) { return GetImageEx(name); }
+    const TDrawInfo* GetDrawInfo(std::wstring_view image, std::wstring_view modify);
+    void ResetDPIAssets();
+
+    int GetDPI() const { return m_nDPI; }
+    // Accepts only the DPI values of kAcceptedDpi; scales the window by new / old DPI.
+    bool SetDPI(int dpi);
+    int ScaleValue(int value) const;
+    double GetScale() const { return m_nDPI / 96.0; }
+
+    SIZE GetInitSize() const { return m_szInitWindowSize; }
+    void SetInitSize(int cx, int cy) { m_szInitWindowSize = SIZE{cx, cy}; }
+    SIZE GetMinInfo() const { return m_szMinWindow; }
+    void SetMinInfo(int cx, int cy) { m_szMinWindow = SIZE{cx, cy}; }
+    RECT GetCaptionRect() const { return m_rcCaption; }
+    void SetCaptionRect(RECT rc) { m_rcCaption = rc; }
+    SIZE GetClientSize() const;
+
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    void SendNotify(TNotifyUI& msg, bool async = false);
+    void SendNotify(CControlUI* control, std::wstring_view type, WPARAM wParam = 0,
+                    LPARAM lParam = 0, bool async = false);
+    bool AddPreMessageFilter(IMessageFilterUI* filter);
+    bool RemovePreMessageFilter(IMessageFilterUI* filter);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+
+    // A control timer: UIEVENT_TIMER with wParam id reaches the control every elapseMs until
+    // killed; arming it again replaces the period. Any thread.
+    bool SetTimer(CControlUI* control, UINT id, UINT elapseMs);
+    bool KillTimer(CControlUI* control, UINT id);
+    void KillTimer(CControlUI* control);
+    void RemoveAllTimers();
+    bool HasTimer(CControlUI* control, UINT id) const;
+
+    CControlUI* GetFocus() const { return m_pFocus; }
+    // Moves the focus: the old control gets UIEVENT_KILLFOCUS and "killfocus", the new one
+    // UIEVENT_SETFOCUS and "setfocus".
+    void SetFocus(CControlUI* control);
+    CControlUI* GetHover() const { return m_pEventHover; }
+
+    void NeedUpdate() { m_bUpdateNeeded = true; }
+    bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+    void Invalidate();
+    void Invalidate(const RECT& rc);
+    // Lays the tree out now when it needs it.
+    void UpdateLayout();
+    // The painter the window paints with: a recording painter unless a backend set another.
+    IPainter* GetPainter() const { return m_pPainter; }
+    void SetPainter(IPainter* painter);
+    bool IsWindowInitSent() const { return m_bWindowInitSent; }
+
+    bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+private:
+    struct ControlTimer {
+        CControlUI* control = nullptr;
+        UINT localId = 0;
+        UINT_PTR windowId = 0;
+    };
+
+    void Paint();
+    void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
+                   wchar_t key = 0);
+    void OnMouseMove(POINT pt);
+    bool OnTimer(UINT_PTR windowId);
+
+    HWND m_hWndPaint = nullptr;
+    std::wstring m_sName;
+    CControlUI* m_pRoot = nullptr;
+    CControlUI* m_pFocus = nullptr;
+    CControlUI* m_pEventHover = nullptr;
+    CControlUI* m_pEventClick = nullptr;
+    std::vector<INotifyUI*> m_notifiers;
+    std::vector<IMessageFilterUI*> m_preFilters;
+    std::vector<IMessageFilterUI*> m_filters;
+    std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
+    std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
+    std::map<int, TFontInfo> m_fonts;
+    TFontInfo m_defaultFont;
+    bool m_bHasDefaultFont = false;
+    std::map<std::wstring, std::unique_ptr<TImageInfo>, std::less<>> m_images;
+    std::map<std::wstring, std::unique_ptr<TDrawInfo>, std::less<>> m_drawInfos;
+    mutable std::mutex m_timerLock;
+    std::vector<ControlTimer> m_timers;
+    UINT_PTR m_nextTimerId;
+    int m_nDPI = 96;
+    SIZE m_szInitWindowSize;
+    SIZE m_szMinWindow;
+    RECT m_rcCaption;
+    bool m_bUpdateNeeded = true;
+    bool m_bWindowInitSent = false;
+    std::unique_ptr<IPainter> m_ownPainter;
+    IPainter* m_pPainter = nullptr;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,50 @@
+#pragma once
+// A multi-line text made of coloured runs, as a log shows it: text is appended or replaced at
+// the end, each run keeps its colour, and the view can be scrolled to the last line.
+
+#include <vector>
+
+#include "platform/ui/CControlUI.h"
+
+namespace platform::ui {
+
+class CRichEditUI : public CControlUI {
+public:
+    struct Run {
+        std::wstring text;
+        DWORD color = 0xFF000000;
+    };
+
+    std::wstring GetClass() const override { return L"RichEditUI"; }
+    void* GetInterface(std::wstring_view name) override;
+
+    std::wstring GetText() const override;
+    // Replaces everything with one run in the default colour.
+    void SetText(std::wstring_view text) override;
+    void AppendText(std::wstring_view text, DWORD color);
+    const std::vector<Run>& GetRuns() const { return m_runs; }
+    // Length in UTF-16 units with each line break counted as two, as the log's selection
+    // arithmetic counts.
+    long GetTextLength() const;
+    int GetLineCount() const;
+    bool IsReadOnly() const { return m_bReadOnly; }
+    void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+    DWORD GetDefaultColor() const { return m_dwTextColor; }
+    void SetDefaultColor(DWORD color) { m_dwTextColor = color; }
+    int GetFirstVisibleLine() const { return m_iFirstVisibleLine; }
+    void LineScroll(int lines);
+    void EndDown();
+
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    void PaintText(HDC hDC) override;
+
+private:
+    std::vector<Run> m_runs;
+    DWORD m_dwTextColor = 0xFF000000;
+    bool m_bReadOnly = false;
+    int m_iFirstVisibleLine = 0;
+    int m_iFont = -1;
+};
+
+}  // namespace platform::ui

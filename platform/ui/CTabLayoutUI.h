@@ -1,0 +1,29 @@
+#pragma once
+// Pages of which one is shown at a time; every page fills the whole area. Selecting a page
+// hides the others and, when asked to, sends "tabselect" (wParam new page, lParam old page).
+
+#include "platform/ui/CContainerUI.h"
+
+namespace platform::ui {
+
+class CTabLayoutUI : public CContainerUI {
+public:
+    std::wstring GetClass() const override { return L"TabLayoutUI"; }
+    void* GetInterface(std::wstring_view name) override;
+
+    bool AddAt(CControlUI* control, int index) override;
+    bool RemoveAt(int index, bool bDoNotDestroy = false) override;
+    void RemoveAll() override;
+    int GetCurSel() const { return m_iCurSel; }
+    // False for an index out of range; selecting the shown page again does nothing.
+    virtual bool SelectItem(int index, bool bTriggerEvent = true);
+    bool SelectItem(CControlUI* control, bool bTriggerEvent = true);
+
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+
+private:
+    int m_iCurSel = -1;
+};
+
+}  // namespace platform::ui

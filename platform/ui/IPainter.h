@@ -1,0 +1,54 @@
+#pragma once
+// What a control draws with. The headless backend records the calls (CRecordingPainter); the
+// display backend of a later stage draws them with cairo and pango. Coordinates are window
+// pixels, colours 0xAARRGGBB.
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/UiTypes.h"
+
+namespace platform::ui {
+
+struct TFontInfo;
+
+// How an image is put on the surface; the names are those of the image-string keys.
+struct ImageDrawParams {
+    std::wstring file;   // resolved file-system path (UTF-8 on disk)
+    RECT dest;
+    RECT source;         // pixels of the image; all zero means the whole image
+    RECT corner;
+    BYTE fade = 255;
+    bool hole = false;
+    bool xtiled = false;
+    bool ytiled = false;
+    // An LED-style tint that some controls pass with their overlay image.
+    DWORD tintColor = 0;
+    int tintLevel = 0;
+    bool tinted = false;
+};
+
+// Text style bits of DrawText.
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_END_ELLIPSIS = 0x8000;
+
+class IPainter {
+public:
+    virtual ~IPainter() = default;
+    virtual void FillRect(const RECT& rc, DWORD color) = 0;
+    virtual void DrawRect(const RECT& rc, int lineSize, DWORD color) = 0;
+    virtual void DrawLine(POINT from, POINT to, int lineSize, DWORD color) = 0;
+    // A pie of the ellipse in rc, angles in degrees clockwise from the positive x axis.
+    virtual void FillPie(const RECT& rc, float startDegrees, float sweepDegrees, DWORD color) = 0;
+    virtual void DrawText(const RECT& rc, std::wstring_view text, DWORD color,
+                          const TFontInfo* font, UINT style) = 0;
+    virtual void DrawImage(const ImageDrawParams& params) = 0;
+};
+
+}  // namespace platform::ui

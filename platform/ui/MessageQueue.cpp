@@ -1,0 +1,296 @@
+#include "platform/ui/MessageQueue.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/WindowTable.h"
+
+namespace platform::ui {
+
+MessageQueue& MessageQueue::Instance() {
+    static MessageQueue queue;
+    return queue;
+}
+
+void MessageQueue::BindUiThread() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (uiThread_ == std::thread::id()) {
+        uiThread_ = std::this_thread::get_id();
+    }
+}
+
+bool MessageQueue::IsUiThread() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return uiThread_ == std::this_thread::get_id();
+}
+
+void MessageQueue::Wake() { wake_.Set(); }
+
+bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_QUIT) {
+        PostQuit(static_cast<int>(wParam));
+        return true;
+    }
+    if (hwnd && !WindowTable::Instance().IsWindow(hwnd)) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        posted_.push_back(MSG{hwnd, msg, wParam, lParam});
+    }
+    Wake();
+    return true;
+}
+
+void MessageQueue::PostQuit(int exitCode) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        posted_.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+    }
+    Wake();
+}
+
+LRESULT MessageQueue::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event* stopEvent,
+                           int timeoutMs, bool* completed) {
+    if (completed) {
+        *completed = false;
+    }
+    if (!WindowTable::Instance().IsWindow(hwnd)) {
+        return 0;
+    }
+    if (IsUiThread()) {
+        const LRESULT result = WindowTable::Instance().Dispatch(hwnd, msg, wParam, lParam);
+        if (completed) {
+            *completed = true;
+        }
+        return result;
+    }
+    auto record = std::make_shared<SentMessage>();
+    record->msg = MSG{hwnd, msg, wParam, lParam};
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        sent_.push_back(record);
+    }
+    Wake();
+    const int index = WaitForAnyEvent({&record->done, stopEvent}, timeoutMs);
+    if (index != 0) {
+        std::unique_lock<std::mutex> guard(lock_);
+        if (!record->started) {
+            sent_.erase(std::remove(sent_.begin(), sent_.end(), record), sent_.end());
+            return 0;
+        }
+        guard.unlock();
+        record->done.Wait(kInfinite);
+    }
+    if (completed) {
+        *completed = true;
+    }
+    return record->result;
+}
+
+bool MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+    if (!hwnd || !WindowTable::Instance().IsWindow(hwnd)) {
+        return false;
+    }
+    const uint64_t now = GetClock().NowMs();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        timers_[{hwnd, id}] = Timer{elapseMs, now + elapseMs};
+    }
+    Wake();
+    return true;
+}
+
+bool MessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return timers_.erase({hwnd, id}) > 0;
+}
+
+bool MessageQueue::HasTimer(HWND hwnd, UINT_PTR id) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return timers_.count({hwnd, id}) > 0;
+}
+
+void MessageQueue::Invalidate(HWND hwnd) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!invalid_.insert(hwnd).second) {
+            return;
+        }
+    }
+    Wake();
+}
+
+void MessageQueue::Forget(HWND hwnd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        it = it->first.first == hwnd ? timers_.erase(it) : std::next(it);
+    }
+    posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
+                                 [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+                  posted_.end());
+    invalid_.erase(hwnd);
+}
+
+MessageQueue::Step MessageQueue::DoOneStep(int* quitCode) {
+    WindowTable& windows = WindowTable::Instance();
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!sent_.empty()) {
+        std::shared_ptr<SentMessage> record = sent_.front();
+        sent_.pop_front();
+        record->started = true;
+        guard.unlock();
+        record->result =
+            windows.Dispatch(record->msg.hwnd, record->msg.message, record->msg.wParam,
+                             record->msg.lParam);
+        record->done.Set();
+        return Step::Handled;
+    }
+    if (!posted_.empty()) {
+        const MSG msg = posted_.front();
+        if (msg.message == WM_QUIT) {
+            posted_.pop_front();
+            if (quitCode) {
+                *quitCode = static_cast<int>(msg.wParam);
+            }
+            return Step::Quit;
+        }
+        posted_.pop_front();
+        guard.unlock();
+        if (msg.hwnd) {
+            windows.Dispatch(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        }
+        return Step::Handled;
+    }
+    for (auto it = invalid_.begin(); it != invalid_.end(); ++it) {
+        const HWND hwnd = *it;
+        if (windows.IsWindowVisible(hwnd)) {
+            invalid_.erase(it);
+            guard.unlock();
+            windows.Dispatch(hwnd, WM_PAINT, 0, 0);
+            return Step::Handled;
+        }
+    }
+    const uint64_t now = GetClock().NowMs();
+    auto due = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second.dueMs <= now && (due == timers_.end() || it->second.dueMs < due->second.dueMs)) {
+            due = it;
+        }
+    }
+    if (due != timers_.end()) {
+        const HWND hwnd = due->first.first;
+        const UINT_PTR id = due->first.second;
+        due->second.dueMs = now + std::max<UINT>(1, due->second.periodMs);
+        guard.unlock();
+        windows.Dispatch(hwnd, WM_TIMER, id, 0);
+        return Step::Handled;
+    }
+    return Step::Idle;
+}
+
+int64_t MessageQueue::MsUntilNextTimer() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (timers_.empty()) {
+        return -1;
+    }
+    const uint64_t now = GetClock().NowMs();
+    uint64_t next = std::numeric_limits<uint64_t>::max();
+    for (const auto& [key, timer] : timers_) {
+        next = std::min(next, timer.dueMs);
+    }
+    return next <= now ? 0 : static_cast<int64_t>(next - now);
+}
+
+int MessageQueue::Run() {
+    int code = 0;
+    RunUntil([] { return false; });
+    // RunUntil posted the quit again for the loops outside; this is the outermost one.
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = std::find_if(posted_.begin(), posted_.end(),
+                           [](const MSG& m) { return m.message == WM_QUIT; });
+    if (it != posted_.end()) {
+        code = static_cast<int>(it->wParam);
+        posted_.erase(it);
+    }
+    return code;
+}
+
+bool MessageQueue::RunUntil(const std::function<bool()>& done) {
+    BindUiThread();
+    while (!done()) {
+        int quitCode = 0;
+        const Step step = DoOneStep(&quitCode);
+        if (step == Step::Quit) {
+            PostQuit(quitCode);
+            return false;
+        }
+        if (step == Step::Handled) {
+            continue;
+        }
+        std::function<bool()> idle;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            idle = idleHandler_;
+        }
+        if (idle && idle()) {
+            continue;
+        }
+        const int64_t untilTimer = MsUntilNextTimer();
+        const int timeout = untilTimer < 0 ? kInfinite
+                                           : static_cast<int>(std::min<int64_t>(untilTimer, 1 << 30));
+        if (timeout != 0) {
+            wake_.Wait(timeout);
+        }
+    }
+    return true;
+}
+
+int MessageQueue::PumpPending() {
+    BindUiThread();
+    int handled = 0;
+    // Bounded, so a timer of period 0 or a handler that posts to itself cannot spin forever.
+    for (int i = 0; i < 100000; ++i) {
+        int quitCode = 0;
+        const Step step = DoOneStep(&quitCode);
+        if (step == Step::Quit) {
+            PostQuit(quitCode);
+            break;
+        }
+        if (step == Step::Idle) {
+            break;
+        }
+        ++handled;
+    }
+    return handled;
+}
+
+bool MessageQueue::IsQuitPending() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::any_of(posted_.begin(), posted_.end(),
+                       [](const MSG& m) { return m.message == WM_QUIT; });
+}
+
+void MessageQueue::SetIdleHandler(std::function<bool()> handler) {
+    std::lock_guard<std::mutex> guard(lock_);
+    idleHandler_ = std::move(handler);
+}
+
+void MessageQueue::ResetForTests() {
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        sent.swap(sent_);
+        posted_.clear();
+        invalid_.clear();
+        timers_.clear();
+        idleHandler_ = nullptr;
+        uiThread_ = std::thread::id();
+    }
+    for (auto& record : sent) {
+        record->done.Set();
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,104 @@
+#pragma once
+// The one message queue of the process's UI thread: posted and sent messages, paints, window
+// timers and the quit message, all timed by the clock of platform/base (a VirtualClock under
+// tests).
+//
+// Order within one pass: messages sent from other threads, then posted messages (a quit is
+// taken only when it reaches the front), then paints of visible invalid windows, then one due
+// timer. Window timers are periodic until killed; arming an armed timer replaces its period
+// and restarts it; a timer that is late by several periods fires once, then runs from now,
+// so ticks never pile up.
+//
+// Threads: Post, SetTimer, KillTimer, Invalidate and Send may be called from any thread; the
+// loops (Run, RunUntil, PumpPending) only on the UI thread, the thread that made the first
+// window or ran the first loop.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/base/Event.h"
+#include "platform/ui/UiTypes.h"
+
+namespace platform::ui {
+
+class MessageQueue {
+public:
+    static MessageQueue& Instance();
+
+    // Makes the calling thread the UI thread when there is none yet.
+    void BindUiThread();
+    bool IsUiThread() const;
+
+    bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void PostQuit(int exitCode);
+
+    // Sends to a window of this process and returns its result. On the UI thread the window
+    // handles it at once. From another thread the caller blocks until the UI thread has
+    // handled it; it gives up (result 0, *completed false) when stopEvent is set or timeoutMs
+    // passes before the UI thread has begun the message. Once begun it is always waited for,
+    // because the handler may still read what lParam points to.
+    LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event* stopEvent = nullptr,
+                 int timeoutMs = kInfinite, bool* completed = nullptr);
+
+    bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
+    bool KillTimer(HWND hwnd, UINT_PTR id);
+    bool HasTimer(HWND hwnd, UINT_PTR id) const;
+    void Invalidate(HWND hwnd);
+    // Drops everything queued for a window that is gone.
+    void Forget(HWND hwnd);
+
+    // The message loop: returns the exit code of the quit message that ends it.
+    int Run();
+    // A nested loop until done() is true. A quit seen meanwhile ends it too and is posted again,
+    // so the loop outside ends as well; then the result is false.
+    bool RunUntil(const std::function<bool()>& done);
+    // Handles what is ready now (sends, posts, paints, due timers) without waiting; leaves a
+    // quit in the queue. Returns the number of messages handled.
+    int PumpPending();
+    bool IsQuitPending() const;
+
+    // Called by the loops when nothing is ready, before they wait; returns true when it did
+    // something (advanced a virtual clock, clicked a button), so the loop looks again. Tests
+    // use it to script what happens inside a modal loop.
+    void SetIdleHandler(std::function<bool()> handler);
+    // Milliseconds until the next timer is due (0 when one is due), or -1 without timers.
+    int64_t MsUntilNextTimer() const;
+
+    // Forgets every message, timer and the UI thread (between tests).
+    void ResetForTests();
+
+private:
+    MessageQueue() = default;
+
+    struct SentMessage {
+        MSG msg;
+        LRESULT result = 0;
+        Event done{Event::Reset::Manual};
+        bool started = false;
+    };
+    struct Timer {
+        UINT periodMs = 0;
+        uint64_t dueMs = 0;
+    };
+    enum class Step { Handled, Quit, Idle };
+
+    Step DoOneStep(int* quitCode);
+    void Wake();
+
+    mutable std::mutex lock_;
+    std::thread::id uiThread_;
+    std::deque<std::shared_ptr<SentMessage>> sent_;
+    std::deque<MSG> posted_;
+    std::set<HWND> invalid_;
+    std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
+    std::function<bool()> idleHandler_;
+    Event wake_{Event::Reset::Auto};
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,290 @@
+#include "platform/ui/WindowApi.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/ui/CWindowWnd.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowTable.h"
+
+namespace platform::ui {
+
+namespace {
+
+thread_local Event* t_sendStop = nullptr;
+std::atomic<int> g_screenWidth{1920};
+std::atomic<int> g_screenHeight{1080};
+
+}  // namespace
+
+ScopedSendStop::ScopedSendStop(Event& stopEvent) : previous_(t_sendStop) {
+    t_sendStop = &stopEvent;
+}
+
+ScopedSendStop::~ScopedSendStop() { t_sendStop = previous_; }
+
+Event* ScopedSendStop::Current() { return t_sendStop; }
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return MessageQueue::Instance().Send(hwnd, msg, wParam, lParam, t_sendStop);
+}
+
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return MessageQueue::Instance().Post(hwnd, msg, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) { MessageQueue::Instance().PostQuit(exitCode); }
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT /*flags*/,
+                           UINT timeoutMs, uintptr_t* result) {
+    bool completed = false;
+    const LRESULT value = MessageQueue::Instance().Send(
+        hwnd, msg, wParam, lParam, t_sendStop, static_cast<int>(timeoutMs), &completed);
+    if (result) {
+        *result = completed ? static_cast<uintptr_t>(value) : 0;
+    }
+    return completed ? 1 : 0;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (msg) {
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+bool DestroyWindow(HWND hwnd) {
+    WindowTable& table = WindowTable::Instance();
+    bool first = false;
+    table.Update(hwnd, [&first](WindowState& state) {
+        first = !state.destroying;
+        state.destroying = true;
+    });
+    if (!first) {
+        return false;
+    }
+    for (HWND owned : table.OwnedWindows(hwnd)) {
+        DestroyWindow(owned);
+    }
+    CWindowWnd* window = table.Find(hwnd);
+    if (window) {
+        CWindowWnd::Deliver(window, hwnd, WM_DESTROY, 0, 0);
+    }
+    table.Remove(hwnd);
+    MessageQueue::Instance().Forget(hwnd);
+    if (window) {
+        CWindowWnd::Finalize(window, hwnd);
+    }
+    return true;
+}
+
+bool IsWindow(HWND hwnd) { return hwnd && WindowTable::Instance().IsWindow(hwnd); }
+
+bool IsWindowVisible(HWND hwnd) { return WindowTable::Instance().IsWindowVisible(hwnd); }
+
+bool IsWindowEnabled(HWND hwnd) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    return state && state->enabled;
+}
+
+bool EnableWindow(HWND hwnd, bool enable) {
+    bool wasDisabled = false;
+    WindowTable::Instance().Update(hwnd, [&](WindowState& state) {
+        wasDisabled = !state.enabled;
+        state.enabled = enable;
+    });
+    return wasDisabled;
+}
+
+bool IsIconic(HWND hwnd) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    return state && state->iconic;
+}
+
+bool IsZoomed(HWND hwnd) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    return state && state->zoomed;
+}
+
+bool ShowWindow(HWND hwnd, int command) {
+    bool wasVisible = false;
+    bool nowVisible = false;
+    const bool known = WindowTable::Instance().Update(hwnd, [&](WindowState& state) {
+        wasVisible = state.visible;
+        switch (command) {
+            case SW_HIDE:
+                state.visible = false;
+                break;
+            case SW_MINIMIZE:
+            case SW_SHOWMINIMIZED:
+                state.visible = true;
+                state.iconic = true;
+                break;
+            case SW_SHOWMAXIMIZED:
+                state.visible = true;
+                state.iconic = false;
+                state.zoomed = true;
+                break;
+            case SW_RESTORE:
+            case SW_SHOWNORMAL:
+                state.visible = true;
+                state.iconic = false;
+                state.zoomed = false;
+                break;
+            default:
+                state.visible = true;
+                break;
+        }
+        nowVisible = state.visible;
+    });
+    if (!known) {
+        return false;
+    }
+    if (wasVisible != nowVisible) {
+        if (CWindowWnd* window = WindowTable::Instance().Find(hwnd)) {
+            CWindowWnd::Deliver(window, hwnd, WM_SHOWWINDOW, nowVisible ? 1 : 0, 0);
+        }
+    }
+    if (nowVisible) {
+        MessageQueue::Instance().Invalidate(hwnd);
+    }
+    return wasVisible;
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    bool sizeChanged = false;
+    RECT after;
+    const bool known = WindowTable::Instance().Update(hwnd, [&](WindowState& state) {
+        RECT rc = state.rect;
+        if ((flags & SWP_NOMOVE) == 0) {
+            rc = RECT{x, y, x + rc.Width(), y + rc.Height()};
+        }
+        if ((flags & SWP_NOSIZE) == 0) {
+            rc.right = rc.left + std::max(0, cx);
+            rc.bottom = rc.top + std::max(0, cy);
+        }
+        sizeChanged = rc.Width() != state.rect.Width() || rc.Height() != state.rect.Height();
+        state.rect = rc;
+        if ((flags & SWP_NOZORDER) == 0) {
+            if (insertAfter == HWND_TOPMOST()) {
+                state.topmost = true;
+            } else if (insertAfter == HWND_NOTOPMOST()) {
+                state.topmost = false;
+            }
+        }
+        after = rc;
+    });
+    if (!known) {
+        return false;
+    }
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        ShowWindow(hwnd, SW_SHOW);
+    } else if ((flags & SWP_HIDEWINDOW) != 0) {
+        ShowWindow(hwnd, SW_HIDE);
+    }
+    if (sizeChanged) {
+        if (CWindowWnd* window = WindowTable::Instance().Find(hwnd)) {
+            CWindowWnd::Deliver(window, hwnd, WM_SIZE, 0, MAKELPARAM(after.Width(), after.Height()));
+        }
+    }
+    MessageQueue::Instance().Invalidate(hwnd);
+    return true;
+}
+
+bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool /*repaint*/) {
+    return SetWindowPos(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool GetWindowRect(HWND hwnd, RECT* rect) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    if (!state || !rect) {
+        return false;
+    }
+    *rect = state->rect;
+    return true;
+}
+
+bool GetClientRect(HWND hwnd, RECT* rect) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    if (!state || !rect) {
+        return false;
+    }
+    *rect = RECT{0, 0, state->rect.Width(), state->rect.Height()};
+    return true;
+}
+
+bool InvalidateRect(HWND hwnd, const RECT* /*rect*/, bool /*erase*/) {
+    if (!IsWindow(hwnd)) {
+        return false;
+    }
+    MessageQueue::Instance().Invalidate(hwnd);
+    return true;
+}
+
+bool SetWindowText(HWND hwnd, std::wstring_view text) {
+    return WindowTable::Instance().Update(hwnd, [text](WindowState& state) { state.title = text; });
+}
+
+std::wstring GetWindowText(HWND hwnd) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    return state ? state->title : std::wstring();
+}
+
+std::wstring GetClassName(HWND hwnd) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    return state ? state->className : std::wstring();
+}
+
+HWND GetWindowOwner(HWND hwnd) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    return state ? state->owner : nullptr;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+    return MessageQueue::Instance().SetTimer(hwnd, id, elapseMs) ? id : 0;
+}
+
+bool KillTimer(HWND hwnd, UINT_PTR id) { return MessageQueue::Instance().KillTimer(hwnd, id); }
+
+HWND FindWindowLocal(const wchar_t* className, const wchar_t* title) {
+    return WindowTable::Instance().FindWindow(className, title);
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN:
+            return g_screenWidth.load();
+        case SM_CYSCREEN:
+            return g_screenHeight.load();
+        default:
+            return 0;
+    }
+}
+
+void SetScreenSize(int cx, int cy) {
+    g_screenWidth = cx;
+    g_screenHeight = cy;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,70 @@
+#pragma once
+// The window-system functions the system's code calls on handles, for windows of this
+// process. Sends from another thread block until the UI thread has handled the message; a
+// thread that must be able to stop sets its stop event for its sends with ScopedSendStop.
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/Event.h"
+#include "platform/ui/UiTypes.h"
+
+namespace platform::ui {
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+void PostQuitMessage(int exitCode);
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// SendMessageTimeout: nonzero when the message was handled in time; *result gets its result.
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, uintptr_t* result);
+
+// While alive, sends from this thread are abandoned when the event is set.
+class ScopedSendStop {
+public:
+    explicit ScopedSendStop(Event& stopEvent);
+    ~ScopedSendStop();
+    ScopedSendStop(const ScopedSendStop&) = delete;
+    ScopedSendStop& operator=(const ScopedSendStop&) = delete;
+    static Event* Current();
+
+private:
+    Event* previous_;
+};
+
+bool DestroyWindow(HWND hwnd);
+bool IsWindow(HWND hwnd);
+bool IsWindowVisible(HWND hwnd);
+bool IsWindowEnabled(HWND hwnd);
+bool EnableWindow(HWND hwnd, bool enable);
+bool IsIconic(HWND hwnd);
+bool IsZoomed(HWND hwnd);
+bool ShowWindow(HWND hwnd, int command);
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint = true);
+bool GetWindowRect(HWND hwnd, RECT* rect);
+bool GetClientRect(HWND hwnd, RECT* rect);
+bool InvalidateRect(HWND hwnd, const RECT* rect = nullptr, bool erase = true);
+bool SetWindowText(HWND hwnd, std::wstring_view text);
+std::wstring GetWindowText(HWND hwnd);
+std::wstring GetClassName(HWND hwnd);
+HWND GetWindowOwner(HWND hwnd);
+
+// Window timers (WM_TIMER with the id); the id is returned, 0 on failure.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
+bool KillTimer(HWND hwnd, UINT_PTR id);
+
+// First window of this process with that class and title (null matches any).
+HWND FindWindowLocal(const wchar_t* className, const wchar_t* title);
+
+// The screen of the headless display: 1920 x 1080 unless a backend or a test says otherwise.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+int GetSystemMetrics(int index);
+void SetScreenSize(int cx, int cy);
+
+}  // namespace platform::ui
