@@ -771,7 +771,10 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             if (m_pRoot) {
                 m_pRoot->NeedUpdate();
                 UpdateLayout();
-                SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWSIZE);
+                // Sizes set while the window is made come before "windowinit" and are not told.
+                if (m_bWindowInitSent) {
+                    SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWSIZE);
+                }
             }
             return false;
         case WM_TIMER:

@@ -5,7 +5,7 @@
 //
 // Notifications {type, sender, wParam, lParam} go synchronously to the window's notifiers in
 // the order they were added. "windowinit" is sent once, at the first paint; "windowsize" at
-// every size change, with the root as sender.
+// every size change after it, with the root as sender.
 //
 // Threads: everything on the UI thread, except SetTimer and KillTimer of control timers,
 // which any thread may call (the timer then fires on the UI thread).
