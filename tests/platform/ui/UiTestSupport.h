@@ -3,6 +3,7 @@
 // creation callback knows "FancyButton" and "SubPanel" (a sub-layout built without callback),
 // and it records every notification it gets.
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,10 +47,27 @@ public:
 
     std::vector<Recorded> notes;
     std::vector<std::wstring> createdTags;
-    std::vector<UINT> customMessages;
+    std::vector<WPARAM> windowTimerTicks;
+    std::vector<std::thread::id> timerThreads;
     bool recordTimers = false;
+    // Runs for every message that reaches HandleCustomMessage; may mark it handled.
+    std::function<LRESULT(UINT, WPARAM, LPARAM, BOOL&)> onCustomMessage;
+
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
+        bHandled = FALSE;
+        if (msg == WM_TIMER) {
+            windowTimerTicks.push_back(wParam);
+        }
+        if (onCustomMessage) {
+            return onCustomMessage(msg, wParam, lParam, bHandled);
+        }
+        return 0;
+    }
 
     void Notify(TNotifyUI& msg) override {
+        if (msg.sType == DUI_MSGTYPE_TIMER) {
+            timerThreads.push_back(std::this_thread::get_id());
+        }
         if (msg.sType != DUI_MSGTYPE_TIMER || recordTimers) {
             notes.push_back(
                 Recorded{msg.sType, msg.pSender ? msg.pSender->GetName() : L"", msg.wParam, msg.lParam});
