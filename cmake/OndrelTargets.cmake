@@ -10,7 +10,8 @@ function(ondrel_add_library name)
 endfunction()
 
 # ondrel_add_test(NAME SOURCES ... [DEPS ...]): one GoogleTest binary, its cases listed in CTest.
-# Unit tests never reach real devices: the HID layer refuses the hidraw backend under this flag.
+# Unit tests never reach real devices: under ONDREL_UNIT_TEST the hidraw backend refuses the real
+# sysfs and /dev trees. Tests that want emulated devices plug them in-process (devsim).
 function(ondrel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -18,7 +19,7 @@ function(ondrel_add_test name)
     target_compile_definitions(${name} PRIVATE ONDREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "ONDREL_UNIT_TEST=1;HID_BACKEND=emulator")
+        PROPERTIES ENVIRONMENT ONDREL_UNIT_TEST=1)
 endfunction()
 
 # ondrel_add_benchmark(NAME SOURCES ... [DEPS ...]): a Google Benchmark binary; never run by CI.
