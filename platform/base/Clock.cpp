@@ -17,6 +17,19 @@ std::chrono::steady_clock::time_point SteadyEpoch() {
     return epoch;
 }
 
+LocalTime FromTm(const std::tm& tm, int milliseconds) {
+    LocalTime out;
+    out.year = tm.tm_year + 1900;
+    out.month = tm.tm_mon + 1;
+    out.dayOfWeek = tm.tm_wday;
+    out.day = tm.tm_mday;
+    out.hour = tm.tm_hour;
+    out.minute = tm.tm_min;
+    out.second = tm.tm_sec;
+    out.milliseconds = milliseconds;
+    return out;
+}
+
 LocalTime AddMs(const LocalTime& base, uint64_t elapsedMs) {
     std::tm tm{};
     tm.tm_year = base.year - 1900;
@@ -29,16 +42,7 @@ LocalTime AddMs(const LocalTime& base, uint64_t elapsedMs) {
     const uint64_t totalMs = static_cast<uint64_t>(base.milliseconds) + elapsedMs;
     tm.tm_sec += static_cast<int>(totalMs / 1000);
     timegm(&tm);  // normalises the fields; no time zone is involved
-    LocalTime out;
-    out.year = tm.tm_year + 1900;
-    out.month = tm.tm_mon + 1;
-    out.dayOfWeek = tm.tm_wday;
-    out.day = tm.tm_mday;
-    out.hour = tm.tm_hour;
-    out.minute = tm.tm_min;
-    out.second = tm.tm_sec;
-    out.milliseconds = static_cast<int>(totalMs % 1000);
-    return out;
+    return FromTm(tm, static_cast<int>(totalMs % 1000));
 }
 
 }  // namespace
@@ -56,18 +60,10 @@ LocalTime RealClock::GetLocalTime() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&seconds, &tm);
-    LocalTime out;
-    out.year = tm.tm_year + 1900;
-    out.month = tm.tm_mon + 1;
-    out.dayOfWeek = tm.tm_wday;
-    out.day = tm.tm_mday;
-    out.hour = tm.tm_hour;
-    out.minute = tm.tm_min;
-    out.second = tm.tm_sec;
-    out.milliseconds = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000);
-    return out;
+    return FromTm(tm, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           now.time_since_epoch())
+                                           .count() %
+                                       1000));
 }
 
 void RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
