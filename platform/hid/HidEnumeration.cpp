@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "platform/base/DebugOutput.h"
 #include "platform/hid/HidBackend.h"
@@ -12,6 +13,10 @@
 namespace platform::hid {
 
 namespace {
+
+// A path writes the collection number in two hexadecimal digits, so collections past 255
+// could only be named by a path that already names another one; they are left out.
+constexpr size_t kMaxPathCollections = 0xFF;
 
 // Discovery lists every 100 ms; a device whose descriptor cannot be used is reported once per
 // connection, not at every pass.
@@ -48,7 +53,12 @@ bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
             continue;
         }
         const size_t count = descriptor.collections.size();
-        for (size_t i = 0; i < count; ++i) {
+        if (count > kMaxPathCollections) {
+            ReportOnce(record.instanceId, "hid listing, " + record.instanceId + ": " +
+                                              std::to_string(count) +
+                                              " top-level collections, those past 255 left out\n");
+        }
+        for (size_t i = 0; i < std::min(count, kMaxPathCollections); ++i) {
             HidPathParts parts;
             parts.vendorId = record.vendorId;
             parts.productId = record.productId;

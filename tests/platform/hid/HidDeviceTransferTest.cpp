@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "devsim/ReportDescriptors.h"
@@ -223,4 +224,30 @@ TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftO
     EXPECT_EQ(std::u16string(list.data()), std::u16string(paths[0].begin(), paths[0].end()));
     std::vector<char16_t> small(units - 1);
     EXPECT_EQ(GetHidInterfaceList(small), HidListStatus::BufferTooSmall);
+}
+
+TEST(HidDeviceTransfer, CollectionsPastTheLastTwoDigitNumberAreLeftOutNotNamedTwice) {
+    devsim::ScopedInProcessHost host;
+    devsim::GenericTestDeviceConfig crowded;
+    std::vector<uint8_t> descriptor = {0x06, 0x00, 0xFF};  // usage page 0xFF00
+    for (int i = 1; i <= 300; ++i) {
+        const uint8_t usage = static_cast<uint8_t>(i);
+        descriptor.insert(descriptor.end(), {0x09, usage, 0xA1, 0x01, 0xC0});
+    }
+    crowded.interfaces = {{0, descriptor}};
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(crowded));
+    ScopedDebugCapture debug;
+    std::vector<HidInterfaceInfo> infos;
+    ASSERT_TRUE(ListHidInterfaces(infos));
+    ASSERT_EQ(infos.size(), 255u);
+    std::set<std::string> distinct;
+    for (const auto& info : infos) {
+        distinct.insert(info.path);
+    }
+    EXPECT_EQ(distinct.size(), 255u);
+    EXPECT_NE(debug.Joined().find("300 top-level collections"), std::string::npos);
+    auto last = HidDevice::Open(infos.back().path, HidAccess::None);
+    ASSERT_TRUE(last);
+    EXPECT_NE(infos.back().path.find("&colff#"), std::string::npos);
+    EXPECT_EQ(last->Caps().usage, 255);
 }
