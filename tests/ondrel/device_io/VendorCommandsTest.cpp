@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <numeric>
 #include <thread>
@@ -271,6 +272,48 @@ TEST_P(VendorCommands, ShootDataWaitsForTheCommandLock) {
     writer.join();
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Packets(Sent(), CMD_WRITE_SHOOT).size(), 2u);
+}
+
+TEST_P(VendorCommands, CommandPacketsPauseAfterTheirWriteAndLightFramesDoNot) {
+    AttachKeyboard(Receiver());
+    auto cost = [&](auto call) {
+        const uint64_t start = clock_.NowMs();
+        EXPECT_EQ(call(), 1);
+        return clock_.NowMs() - start;
+    };
+    EXPECT_EQ(cost([&] { return channel_.BeginSession(); }), 20u);
+    EXPECT_EQ(cost([&] { return channel_.EndSession(1); }), 30u);  // 10 ms before its packet
+    std::vector<uint8_t> record(96);
+    const uint64_t packets = Receiver() ? 4 : 2;
+    EXPECT_EQ(cost([&] { return channel_.ReadProfile(record, 96, 0); }), 20 * packets);
+    const auto frame = Pattern(378, 1);
+    EXPECT_EQ(cost([&] { return channel_.WriteLightFrame(frame, 378); }), 0u);
+}
+
+TEST_P(VendorCommands, LightPacketsMetWhileAnExchangeRunsAreDroppedNotQueued) {
+    AttachKeyboard(Receiver());
+    // Time stands still while only the exchange below waits: it stays in its pause after the
+    // write, with the channel busy, until the light frame has gone.
+    clock_.SetMinWaiters(2);
+    std::thread ui([&] { EXPECT_EQ(channel_.BeginSession(), 1); });
+    while (clock_.WaiterCount() == 0)
+        std::this_thread::yield();
+    const auto frame = Pattern(378, 1);
+    {
+        platform::ScopedDebugCapture capture;
+        EXPECT_EQ(channel_.WriteLightFrame(frame, 378), 1);  // dropped packets count as sent
+        const auto texts = capture.Texts();
+        const size_t dropped = std::count(texts.begin(), texts.end(), "放弃灯光数据\n");
+        EXPECT_EQ(dropped, Receiver() ? 16u : 7u);  // every packet of 378 bytes
+    }
+    clock_.SetMinWaiters(1);
+    ui.join();
+    EXPECT_TRUE(Packets(Sent(), CMD_WRITE_LIGHT_FRAME).empty());
+    EXPECT_EQ(keyboard_->LightFrame()[0], 0);
+
+    ASSERT_EQ(channel_.WriteLightFrame(frame, 378), 1);  // an idle channel sends them
+    EXPECT_EQ(Packets(Sent(), CMD_WRITE_LIGHT_FRAME).size(), Receiver() ? 16u : 7u);
+    EXPECT_EQ(keyboard_->LightFrame()[0], frame[0]);
 }
 
 TEST_P(VendorCommands, LightFramesNeverCorruptAProfileRead) {
