@@ -96,6 +96,10 @@ private:
         std::span<uint8_t> readData;         // empty for a write
     };
     int RunTransfer(const Transfer& transfer);
+    // A multi-packet read under the command lock, in chunks of the link's size.
+    int RunRead(uint8_t command, std::span<uint8_t> buffer, uint32_t length, uint32_t offset);
+    int RunWrite(uint8_t command, PacketLock lock, std::span<const uint8_t> data, uint32_t length,
+                 uint32_t offset, uint32_t chunkBytes);
     int RunSinglePacket(uint8_t command, uint8_t lengthByte, uint16_t offset,
                         std::span<uint8_t, 64> reply, uint32_t* bytesRead);
     int Exchange(bool withCrc, std::span<const uint8_t> request, std::span<uint8_t> reply,

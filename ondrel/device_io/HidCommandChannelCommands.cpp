@@ -155,16 +155,26 @@ int CHidCommandChannel::EnableHostLighting() {
     return RunSinglePacket(CMD_HOST_LIGHTING, 0, 0, reply, nullptr);
 }
 
+int CHidCommandChannel::RunRead(uint8_t command, std::span<uint8_t> buffer, uint32_t length,
+                                uint32_t offset) {
+    return RunTransfer({command,
+                        false,
+                        PacketLock::Command,
+                        length,
+                        offset,
+                        static_cast<uint32_t>(ChunkSize()),
+                        {},
+                        buffer});
+}
+
+int CHidCommandChannel::RunWrite(uint8_t command, PacketLock lock, std::span<const uint8_t> data,
+                                 uint32_t length, uint32_t offset, uint32_t chunkBytes) {
+    return RunTransfer({command, true, lock, length, offset, chunkBytes, data, {}});
+}
+
 int CHidCommandChannel::ReadDeviceInfo(std::span<uint8_t, 36> info) {
     std::array<uint8_t, 36> gathered{};
-    const int result = RunTransfer({CMD_READ_DEVICE_INFO,
-                                    false,
-                                    PacketLock::Command,
-                                    36,
-                                    0,
-                                    static_cast<uint32_t>(ChunkSize()),
-                                    {},
-                                    gathered});
+    const int result = RunRead(CMD_READ_DEVICE_INFO, gathered, 36, 0);
     if (result == kVendorResultSuccess) {
         std::copy(gathered.begin(), gathered.end(), info.begin());
     }
@@ -172,143 +182,68 @@ int CHidCommandChannel::ReadDeviceInfo(std::span<uint8_t, 36> info) {
 }
 
 int CHidCommandChannel::ReadProfile(std::span<uint8_t> buffer, uint32_t length, uint32_t offset) {
-    return RunTransfer({CMD_READ_PROFILE,
-                        false,
-                        PacketLock::Command,
-                        length,
-                        offset,
-                        static_cast<uint32_t>(ChunkSize()),
-                        {},
-                        buffer});
+    return RunRead(CMD_READ_PROFILE, buffer, length, offset);
 }
 
 int CHidCommandChannel::WriteProfile(std::span<const uint8_t> data, uint32_t length,
                                      uint32_t offset) {
-    return RunTransfer({CMD_WRITE_PROFILE,
-                        true,
-                        PacketLock::Command,
-                        length,
-                        offset,
-                        static_cast<uint32_t>(ChunkSize()),
-                        data,
-                        {}});
+    return RunWrite(CMD_WRITE_PROFILE, PacketLock::Command, data, length, offset, ChunkSize());
 }
 
 int CHidCommandChannel::ReadDefaultKeyTable(std::span<uint8_t> buffer) {
-    return RunTransfer({CMD_READ_DEFAULT_KEYS,
-                        false,
-                        PacketLock::Command,
-                        BlockSize(),
-                        0,
-                        static_cast<uint32_t>(ChunkSize()),
-                        {},
-                        buffer});
+    return RunRead(CMD_READ_DEFAULT_KEYS, buffer, BlockSize(), 0);
 }
 
 int CHidCommandChannel::ReadKeyTable(std::span<uint8_t> buffer, uint32_t blockIndex) {
     if (blockIndex >= 1) {
         return kVendorResultBadBlockIndex;
     }
-    return RunTransfer({CMD_READ_KEYS,
-                        false,
-                        PacketLock::Command,
-                        BlockSize(),
-                        blockIndex * kKeyTableBlockStride,
-                        static_cast<uint32_t>(ChunkSize()),
-                        {},
-                        buffer});
+    return RunRead(CMD_READ_KEYS, buffer, BlockSize(), blockIndex * kKeyTableBlockStride);
 }
 
 int CHidCommandChannel::WriteKeyTable(std::span<const uint8_t> data, uint32_t blockIndex) {
     if (blockIndex >= 1) {
         return kVendorResultBadBlockIndex;
     }
-    return RunTransfer({CMD_WRITE_KEYS,
-                        true,
-                        PacketLock::Command,
-                        BlockSize(),
-                        blockIndex * kKeyTableBlockStride,
-                        static_cast<uint32_t>(ChunkSize()),
-                        data,
-                        {}});
+    return RunWrite(CMD_WRITE_KEYS, PacketLock::Command, data, BlockSize(),
+                    blockIndex * kKeyTableBlockStride, ChunkSize());
 }
 
 int CHidCommandChannel::WriteSecondaryKeyTable(std::span<const uint8_t> data, uint32_t blockIndex) {
     if (blockIndex >= 1) {
         return kVendorResultBadBlockIndex;
     }
-    return RunTransfer({CMD_WRITE_KEYS_2,
-                        true,
-                        PacketLock::Command,
-                        BlockSize(),
-                        blockIndex * kKeyTableBlockStride,
-                        static_cast<uint32_t>(ChunkSize()),
-                        data,
-                        {}});
+    return RunWrite(CMD_WRITE_KEYS_2, PacketLock::Command, data, BlockSize(),
+                    blockIndex * kKeyTableBlockStride, ChunkSize());
 }
 
 int CHidCommandChannel::ReadKeyColors(std::span<uint8_t> buffer, uint32_t length, uint32_t index,
                                       uint32_t stride) {
-    return RunTransfer({CMD_READ_KEY_COLORS,
-                        false,
-                        PacketLock::Command,
-                        length,
-                        index * stride,
-                        static_cast<uint32_t>(ChunkSize()),
-                        {},
-                        buffer});
+    return RunRead(CMD_READ_KEY_COLORS, buffer, length, index * stride);
 }
 
 int CHidCommandChannel::WriteKeyColors(std::span<const uint8_t> data, uint32_t length,
                                        uint32_t index, uint32_t stride) {
-    return RunTransfer({CMD_WRITE_KEY_COLORS,
-                        true,
-                        PacketLock::Light,
-                        length,
-                        index * stride,
-                        static_cast<uint32_t>(ChunkSize()),
-                        data,
-                        {}});
+    return RunWrite(CMD_WRITE_KEY_COLORS, PacketLock::Light, data, length, index * stride,
+                    ChunkSize());
 }
 
 int CHidCommandChannel::WriteLightFrame(std::span<const uint8_t> data, uint32_t length) {
-    return RunTransfer({CMD_WRITE_LIGHT_FRAME,
-                        true,
-                        PacketLock::Light,
-                        length,
-                        0,
-                        static_cast<uint32_t>(ChunkSize()),
-                        data,
-                        {}});
+    return RunWrite(CMD_WRITE_LIGHT_FRAME, PacketLock::Light, data, length, 0, ChunkSize());
 }
 
 int CHidCommandChannel::WriteMacroData(std::span<const uint8_t> data, uint32_t length) {
-    return RunTransfer({CMD_WRITE_MACROS,
-                        true,
-                        PacketLock::Command,
-                        length,
-                        0,
-                        static_cast<uint32_t>(ChunkSize()),
-                        data,
-                        {}});
+    return RunWrite(CMD_WRITE_MACROS, PacketLock::Command, data, length, 0, ChunkSize());
 }
 
 int CHidCommandChannel::WriteShootData(std::span<const uint8_t> data, uint32_t length) {
     // Under the command lock like every other writer, so a recoil packet never runs into
     // another command's exchange.
-    return RunTransfer(
-        {CMD_WRITE_SHOOT, true, PacketLock::Command, length, 0, kShootChunkBytes, data, {}});
+    return RunWrite(CMD_WRITE_SHOOT, PacketLock::Command, data, length, 0, kShootChunkBytes);
 }
 
 int CHidCommandChannel::ReadKeyCodes(std::span<uint8_t> buffer) {
-    return RunTransfer({CMD_READ_KEY_CODES,
-                        false,
-                        PacketLock::Command,
-                        static_cast<uint32_t>(BlockSize() / 3),
-                        0,
-                        static_cast<uint32_t>(ChunkSize()),
-                        {},
-                        buffer});
+    return RunRead(CMD_READ_KEY_CODES, buffer, static_cast<uint32_t>(BlockSize() / 3), 0);
 }
 
 int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t length,
