@@ -301,6 +301,14 @@ HidPStatus HidPreparsedData::FindValue(HidReportType type, uint16_t usagePage,
     return usageSeen ? HidPStatus::IncompatibleReportId : HidPStatus::UsageNotFound;
 }
 
+uint32_t HidPreparsedData::ReadValueBits(HidReportType type, size_t capIndex, uint16_t usage,
+                                         std::span<const uint8_t> report) const {
+    const HidValueCaps& cap = Of(type).values[capIndex];
+    const ValueField& where = Of(type).valueFields[capIndex];
+    const uint32_t field = where.firstField + (cap.isRange ? usage - cap.usageMin : 0);
+    return ReadFieldBits(collection_.items[where.itemIndex], field, report);
+}
+
 HidPStatus HidPreparsedData::GetUsageValue(HidReportType type, uint16_t usagePage,
                                            uint16_t linkCollection, uint16_t usage, uint32_t& value,
                                            std::span<const uint8_t> report) const {
@@ -309,10 +317,7 @@ HidPStatus HidPreparsedData::GetUsageValue(HidReportType type, uint16_t usagePag
     if (status != HidPStatus::Success) {
         return status;
     }
-    const HidValueCaps& cap = Of(type).values[capIndex];
-    const ValueField& where = Of(type).valueFields[capIndex];
-    const uint32_t field = where.firstField + (cap.isRange ? usage - cap.usageMin : 0);
-    value = ReadFieldBits(collection_.items[where.itemIndex], field, report);
+    value = ReadValueBits(type, capIndex, usage, report);
     return HidPStatus::Success;
 }
 
@@ -329,9 +334,7 @@ HidPStatus HidPreparsedData::GetScaledUsageValue(HidReportType type, uint16_t us
     if (cap.logicalMin >= cap.logicalMax) {
         return HidPStatus::BadLogPhyValues;
     }
-    const ValueField& where = Of(type).valueFields[capIndex];
-    const uint32_t field = where.firstField + (cap.isRange ? usage - cap.usageMin : 0);
-    const uint32_t bits = ReadFieldBits(collection_.items[where.itemIndex], field, report);
+    const uint32_t bits = ReadValueBits(type, capIndex, usage, report);
     const int64_t logical = ToLogical(bits, cap.bitSize, cap.logicalMin < 0);
     if (logical < cap.logicalMin || logical > cap.logicalMax) {
         return cap.hasNull ? HidPStatus::Null : HidPStatus::ValueOutOfRange;

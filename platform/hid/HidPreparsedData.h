@@ -83,6 +83,9 @@ private:
     HidPStatus CheckReport(HidReportType type, std::span<const uint8_t> report) const;
     HidPStatus FindValue(HidReportType type, uint16_t usagePage, uint16_t linkCollection,
                          uint16_t usage, std::span<const uint8_t> report, size_t& capIndex) const;
+    // The raw bits of `usage` in a capability FindValue found.
+    uint32_t ReadValueBits(HidReportType type, size_t capIndex, uint16_t usage,
+                           std::span<const uint8_t> report) const;
 
     HidTopLevelCollection collection_;
     bool usesReportIds_;
