@@ -1,0 +1,48 @@
+#include "platform/ui/CMenuElementUI.h"
+
+#include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CRenderEngine.h"
+#include "platform/ui/UiText.h"
+
+namespace platform::ui {
+
+namespace {
+constexpr int kItemHeight = 28;
+}
+
+void* CMenuElementUI::GetInterface(std::wstring_view name) {
+    if (name == L"MenuElement") {
+        return this;
+    }
+    return CListContainerElementUI::GetInterface(name);
+}
+
+SIZE CMenuElementUI::EstimateSize(SIZE available) {
+    SIZE size = CListContainerElementUI::EstimateSize(available);
+    if (size.cy == 0) {
+        size.cy = m_pManager ? m_pManager->ScaleValue(kItemHeight) : kItemHeight;
+    }
+    return size;
+}
+
+void CMenuElementUI::SetChecked(bool checked) {
+    m_bChecked = checked;
+    Invalidate();
+}
+
+void CMenuElementUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (IEquals(name, L"checkitem")) {
+        SetCheckItem(ParseBool(value));
+    } else if (IEquals(name, L"checked")) {
+        SetChecked(ParseBool(value));
+    } else {
+        CListContainerElementUI::SetAttribute(name, value);
+    }
+}
+
+void CMenuElementUI::PaintText(HDC hDC) {
+    CRenderEngine::DrawText(hDC, m_pManager, m_rcItem, GetText(), 0xFF000000, -1,
+                            DT_VCENTER | DT_SINGLELINE);
+}
+
+}  // namespace platform::ui
