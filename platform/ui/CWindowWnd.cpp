@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowTable.h"
 
@@ -63,6 +64,10 @@ HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DW
         return nullptr;
     }
     MessageQueue::Instance().BindUiThread();
+    if ((style & WS_CHILD) == 0) {
+        // Other processes find and reach top-level windows through the endpoint.
+        RemoteWindows::Instance().EnsureEndpoint();
+    }
     WindowState state;
     state.window = this;
     state.className = GetWindowClassName();

@@ -8,6 +8,26 @@
 
 namespace platform::ui {
 
+namespace {
+
+thread_local bool t_fromOtherProcess = false;
+
+// Marks the message being handled on this thread as one from another process.
+class FromOtherProcessScope {
+public:
+    explicit FromOtherProcessScope(bool fromOtherProcess) : previous_(t_fromOtherProcess) {
+        t_fromOtherProcess = fromOtherProcess;
+    }
+    ~FromOtherProcessScope() { t_fromOtherProcess = previous_; }
+
+private:
+    bool previous_;
+};
+
+}  // namespace
+
+bool MessageQueue::IsHandlingMessageFromOtherProcess() { return t_fromOtherProcess; }
+
 MessageQueue& MessageQueue::Instance() {
     static MessageQueue queue;
     return queue;
@@ -27,7 +47,8 @@ bool MessageQueue::IsUiThread() const {
 
 void MessageQueue::Wake() { wake_.Set(); }
 
-bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                        bool fromOtherProcess) {
     if (msg == WM_QUIT) {
         PostQuit(static_cast<int>(wParam));
         return true;
@@ -37,7 +58,7 @@ bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     {
         std::lock_guard<std::mutex> guard(lock_);
-        posted_.push_back(MSG{hwnd, msg, wParam, lParam});
+        posted_.push_back(Posted{MSG{hwnd, msg, wParam, lParam}, fromOtherProcess});
     }
     Wake();
     return true;
@@ -46,13 +67,13 @@ bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 void MessageQueue::PostQuit(int exitCode) {
     {
         std::lock_guard<std::mutex> guard(lock_);
-        posted_.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+        posted_.push_back(Posted{MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0}, false});
     }
     Wake();
 }
 
 LRESULT MessageQueue::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event* stopEvent,
-                           int timeoutMs, bool* completed) {
+                           int timeoutMs, bool* completed, bool fromOtherProcess) {
     if (completed) {
         *completed = false;
     }
@@ -60,6 +81,7 @@ LRESULT MessageQueue::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Ev
         return 0;
     }
     if (IsUiThread()) {
+        FromOtherProcessScope scope(fromOtherProcess);
         const LRESULT result = WindowTable::Instance().Dispatch(hwnd, msg, wParam, lParam);
         if (completed) {
             *completed = true;
@@ -68,6 +90,7 @@ LRESULT MessageQueue::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Ev
     }
     auto record = std::make_shared<SentMessage>();
     record->msg = MSG{hwnd, msg, wParam, lParam};
+    record->fromOtherProcess = fromOtherProcess;
     {
         std::lock_guard<std::mutex> guard(lock_);
         sent_.push_back(record);
@@ -128,27 +151,66 @@ void MessageQueue::Forget(HWND hwnd) {
         it = it->first.first == hwnd ? timers_.erase(it) : std::next(it);
     }
     posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
-                                 [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+                                 [hwnd](const Posted& p) { return p.msg.hwnd == hwnd; }),
                   posted_.end());
     invalid_.erase(hwnd);
 }
 
-MessageQueue::Step MessageQueue::DoOneStep(int* quitCode) {
-    WindowTable& windows = WindowTable::Instance();
-    std::unique_lock<std::mutex> guard(lock_);
-    if (!sent_.empty()) {
-        std::shared_ptr<SentMessage> record = sent_.front();
+bool MessageQueue::HandleOneSent() {
+    std::shared_ptr<SentMessage> record;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (sent_.empty()) {
+            return false;
+        }
+        record = sent_.front();
         sent_.pop_front();
         record->started = true;
-        guard.unlock();
-        record->result =
-            windows.Dispatch(record->msg.hwnd, record->msg.message, record->msg.wParam,
-                             record->msg.lParam);
-        record->done.Set();
+    }
+    {
+        FromOtherProcessScope scope(record->fromOtherProcess);
+        record->result = WindowTable::Instance().Dispatch(record->msg.hwnd, record->msg.message,
+                                                          record->msg.wParam, record->msg.lParam);
+    }
+    record->done.Set();
+    return true;
+}
+
+bool MessageQueue::WaitHandlingSends(Event& done, Event* stopEvent, int timeoutMs) {
+    if (!IsUiThread()) {
+        return WaitForAnyEvent({&done, stopEvent}, timeoutMs) == 0;
+    }
+    const bool bounded = timeoutMs >= 0;
+    const uint64_t deadline = GetClock().NowMs() + static_cast<uint64_t>(bounded ? timeoutMs : 0);
+    while (true) {
+        while (HandleOneSent()) {
+        }
+        int remaining = kInfinite;
+        if (bounded) {
+            const uint64_t now = GetClock().NowMs();
+            remaining = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        }
+        const int index = WaitForAnyEvent({&done, stopEvent, &wake_}, remaining);
+        if (index == 0) {
+            return true;
+        }
+        if (index != 2) {
+            // The loop outside may have been woken for a post; let it look again.
+            wake_.Set();
+            return false;
+        }
+    }
+}
+
+MessageQueue::Step MessageQueue::DoOneStep(int* quitCode) {
+    WindowTable& windows = WindowTable::Instance();
+    if (HandleOneSent()) {
         return Step::Handled;
     }
+    std::unique_lock<std::mutex> guard(lock_);
     if (!posted_.empty()) {
-        const MSG msg = posted_.front();
+        const MSG msg = posted_.front().msg;
+        const bool fromOtherProcess = posted_.front().fromOtherProcess;
         if (msg.message == WM_QUIT) {
             posted_.pop_front();
             if (quitCode) {
@@ -159,6 +221,7 @@ MessageQueue::Step MessageQueue::DoOneStep(int* quitCode) {
         posted_.pop_front();
         guard.unlock();
         if (msg.hwnd) {
+            FromOtherProcessScope scope(fromOtherProcess);
             windows.Dispatch(msg.hwnd, msg.message, msg.wParam, msg.lParam);
         }
         return Step::Handled;
@@ -209,9 +272,9 @@ int MessageQueue::Run() {
     // RunUntil posted the quit again for the loops outside; this is the outermost one.
     std::lock_guard<std::mutex> guard(lock_);
     auto it = std::find_if(posted_.begin(), posted_.end(),
-                           [](const MSG& m) { return m.message == WM_QUIT; });
+                           [](const Posted& p) { return p.msg.message == WM_QUIT; });
     if (it != posted_.end()) {
-        code = static_cast<int>(it->wParam);
+        code = static_cast<int>(it->msg.wParam);
         posted_.erase(it);
     }
     return code;
@@ -269,7 +332,7 @@ int MessageQueue::PumpPending() {
 bool MessageQueue::IsQuitPending() const {
     std::lock_guard<std::mutex> guard(lock_);
     return std::any_of(posted_.begin(), posted_.end(),
-                       [](const MSG& m) { return m.message == WM_QUIT; });
+                       [](const Posted& p) { return p.msg.message == WM_QUIT; });
 }
 
 void MessageQueue::SetIdleHandler(std::function<bool()> handler) {

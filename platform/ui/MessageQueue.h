@@ -35,7 +35,9 @@ public:
     void BindUiThread();
     bool IsUiThread() const;
 
-    bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // fromOtherProcess marks a message that came from another process while it is handled
+    // (see IsHandlingMessageFromOtherProcess).
+    bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProcess = false);
     void PostQuit(int exitCode);
 
     // Sends to a window of this process and returns its result. On the UI thread the window
@@ -44,7 +46,17 @@ public:
     // passes before the UI thread has begun the message. Once begun it is always waited for,
     // because the handler may still read what lParam points to.
     LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event* stopEvent = nullptr,
-                 int timeoutMs = kInfinite, bool* completed = nullptr);
+                 int timeoutMs = kInfinite, bool* completed = nullptr,
+                 bool fromOtherProcess = false);
+
+    // Waits for done (true), stop (false) or the time-out (false). On the UI thread messages
+    // that other threads send meanwhile are handled, so two parties that send to each other
+    // do not wait for ever.
+    bool WaitHandlingSends(Event& done, Event* stopEvent, int timeoutMs);
+
+    // True on the UI thread while it handles a message that came from another process: such
+    // a message carries numbers only, never an address of this process.
+    static bool IsHandlingMessageFromOtherProcess();
 
     bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
     bool KillTimer(HWND hwnd, UINT_PTR id);
@@ -78,6 +90,7 @@ private:
 
     struct SentMessage {
         MSG msg;
+        bool fromOtherProcess = false;
         LRESULT result = 0;
         Event done{Event::Reset::Manual};
         bool started = false;
@@ -88,13 +101,19 @@ private:
     };
     enum class Step { Handled, Quit, Idle };
 
+    struct Posted {
+        MSG msg;
+        bool fromOtherProcess = false;
+    };
+
     Step DoOneStep(int* quitCode);
+    bool HandleOneSent();
     void Wake();
 
     mutable std::mutex lock_;
     std::thread::id uiThread_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
-    std::deque<MSG> posted_;
+    std::deque<Posted> posted_;
     std::set<HWND> invalid_;
     std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
     std::function<bool()> idleHandler_;

@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "platform/ui/CWindowWnd.h"
+#include "platform/ipc/MessageRegistry.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowTable.h"
 
 namespace platform::ui {
@@ -25,11 +27,20 @@ ScopedSendStop::~ScopedSendStop() { t_sendStop = previous_; }
 
 Event* ScopedSendStop::Current() { return t_sendStop; }
 
+// Local handles are multiples of 16; only odd ones can belong to another process.
+static bool MaybeRemote(HWND hwnd) { return (reinterpret_cast<uintptr_t>(hwnd) & 1) != 0; }
+
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (MaybeRemote(hwnd)) {
+        return RemoteWindows::Instance().Send(hwnd, msg, wParam, lParam, kInfinite, t_sendStop).value_or(0);
+    }
     return MessageQueue::Instance().Send(hwnd, msg, wParam, lParam, t_sendStop);
 }
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (MaybeRemote(hwnd)) {
+        return RemoteWindows::Instance().Post(hwnd, msg, wParam, lParam);
+    }
     return MessageQueue::Instance().Post(hwnd, msg, wParam, lParam);
 }
 
@@ -37,6 +48,14 @@ void PostQuitMessage(int exitCode) { MessageQueue::Instance().PostQuit(exitCode)
 
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT /*flags*/,
                            UINT timeoutMs, uintptr_t* result) {
+    if (MaybeRemote(hwnd)) {
+        const std::optional<LRESULT> value = RemoteWindows::Instance().Send(
+            hwnd, msg, wParam, lParam, static_cast<int>(timeoutMs), t_sendStop);
+        if (result) {
+            *result = static_cast<uintptr_t>(value.value_or(0));
+        }
+        return value ? 1 : 0;
+    }
     bool completed = false;
     const LRESULT value = MessageQueue::Instance().Send(
         hwnd, msg, wParam, lParam, t_sendStop, static_cast<int>(timeoutMs), &completed);
@@ -99,7 +118,12 @@ bool DestroyWindow(HWND hwnd) {
     return true;
 }
 
-bool IsWindow(HWND hwnd) { return hwnd && WindowTable::Instance().IsWindow(hwnd); }
+bool IsWindow(HWND hwnd) {
+    if (MaybeRemote(hwnd)) {
+        return RemoteWindows::Instance().IsRemote(hwnd);
+    }
+    return hwnd && WindowTable::Instance().IsWindow(hwnd);
+}
 
 bool IsWindowVisible(HWND hwnd) { return WindowTable::Instance().IsWindowVisible(hwnd); }
 
@@ -270,6 +294,31 @@ bool KillTimer(HWND hwnd, UINT_PTR id) { return MessageQueue::Instance().KillTim
 HWND FindWindowLocal(const wchar_t* className, const wchar_t* title) {
     return WindowTable::Instance().FindWindow(className, title);
 }
+
+HWND FindWindow(const wchar_t* className, const wchar_t* title) {
+    if (HWND local = FindWindowLocal(className, title)) {
+        return local;
+    }
+    return RemoteWindows::Instance().Find(className, title);
+}
+
+UINT RegisterWindowMessage(const wchar_t* name) {
+    return name ? ipc::MessageRegistry::Register(name) : 0;
+}
+
+long BroadcastSystemMessage(DWORD /*flags*/, DWORD* /*recipients*/, UINT msg, WPARAM wParam,
+                            LPARAM lParam) {
+    if (msg == WM_COPYDATA) {
+        return -1;
+    }
+    for (HWND hwnd : WindowTable::Instance().TopLevelWindows()) {
+        MessageQueue::Instance().Post(hwnd, msg, wParam, lParam);
+    }
+    RemoteWindows::Instance().BroadcastPost(msg, wParam, lParam);
+    return 1;
+}
+
+bool ChangeWindowMessageFilter(UINT /*msg*/, DWORD /*flag*/) { return true; }
 
 int GetSystemMetrics(int index) {
     switch (index) {

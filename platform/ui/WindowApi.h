@@ -60,6 +60,25 @@ bool KillTimer(HWND hwnd, UINT_PTR id);
 
 // First window of this process with that class and title (null matches any).
 HWND FindWindowLocal(const wchar_t* className, const wchar_t* title);
+// The same, then the top-level windows of this user's other processes.
+HWND FindWindow(const wchar_t* className, const wchar_t* title);
+
+// A message number for the name, the same in every process of this user (0 on failure).
+UINT RegisterWindowMessage(const wchar_t* name);
+
+// BroadcastSystemMessage: posts the message to every top-level window of this process and of
+// this user's other processes (BSF_POSTMESSAGE; a broadcast is always posted here). Returns
+// a positive number on success.
+constexpr DWORD BSF_POSTMESSAGE = 0x00000010;
+constexpr DWORD BSM_APPLICATIONS = 0x00000008;
+long BroadcastSystemMessage(DWORD flags, DWORD* recipients, UINT msg, WPARAM wParam,
+                            LPARAM lParam);
+
+// The message filter of the original platform guards against processes of a lower integrity
+// level; there are none here, so adding a message always succeeds and changes nothing.
+constexpr DWORD MSGFLT_ADD = 1;
+constexpr DWORD MSGFLT_REMOVE = 2;
+bool ChangeWindowMessageFilter(UINT msg, DWORD flag);
 
 // The screen of the headless display: 1920 x 1080 unless a backend or a test says otherwise.
 constexpr int SM_CXSCREEN = 0;

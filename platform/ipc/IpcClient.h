@@ -1,0 +1,35 @@
+#pragma once
+// The calling end: the endpoints of the other processes of this user, and find, send, post and
+// broadcast to them. Every call opens one connection and checks the peer's user. Blocking I/O
+// is bounded in real milliseconds; a time-out below 0 means no bound.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/ipc/IpcWire.h"
+
+namespace platform::ipc {
+
+struct IpcPeer {
+    std::filesystem::path socket;
+    pid_t pid = 0;
+};
+
+class IpcClient {
+public:
+    // Every endpoint in the folder except this process's; socket files nobody listens on are
+    // removed on the way.
+    static std::vector<IpcPeer> ListPeers(const std::filesystem::path& folder);
+    // The window id, or 0 when the peer has no such window or does not answer.
+    static uint64_t FindWindow(const IpcPeer& peer, const IpcFind& find, int timeoutMs);
+    // The window's result, or nullopt when it was not delivered or handled in time.
+    static std::optional<int64_t> Send(const IpcPeer& peer, const IpcMessage& message,
+                                       int timeoutMs);
+    // Post or Broadcast; true when the peer took the request.
+    static bool Post(const IpcPeer& peer, const IpcMessage& message, IpcKind kind, int timeoutMs);
+};
+
+}  // namespace platform::ipc
