@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/CWindowWnd.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowApi.h"
+
+extern char** environ;
+
+namespace platform::ui {
+namespace {
+
+// The helper process and its output lines.
+class Peer {
+public:
+    explicit Peer(const std::string& title) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        std::string path = IPC_PEER_HELPER;
+        char* args[] = {path.data(), const_cast<char*>(title.c_str()), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, args, environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    ~Peer() {
+        if (pid_ > 0) {
+            if (!Wait(2000)) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
+        }
+        if (out_ >= 0) {
+            ::close(out_);
+        }
+    }
+    // The next line, waiting at most timeoutMs of real time; empty on time-out or end.
+    std::string ReadLine(int timeoutMs = 5000) {
+        const uint64_t deadline = GetRealClock().NowMs() + static_cast<uint64_t>(timeoutMs);
+        while (true) {
+            const size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const uint64_t now = GetRealClock().NowMs();
+            if (now >= deadline) {
+                return {};
+            }
+            pollfd descriptor{out_, POLLIN, 0};
+            if (::poll(&descriptor, 1, static_cast<int>(deadline - now)) <= 0) {
+                return {};
+            }
+            char chunk[256];
+            const ssize_t got = ::read(out_, chunk, sizeof(chunk));
+            if (got <= 0) {
+                return {};
+            }
+            buffer_.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    // True when the process ended within the time, with exit code 0.
+    bool Wait(int timeoutMs) {
+        const uint64_t deadline = GetRealClock().NowMs() + static_cast<uint64_t>(timeoutMs);
+        while (GetRealClock().NowMs() < deadline) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            // Waiting for another process's exit has no event to wait on here.
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 10);
+        }
+        return false;
+    }
+    bool Started() const { return pid_ > 0 && out_ >= 0; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+uint32_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint32_t hash = 2166136261u;
+    for (uint8_t b : bytes) {
+        hash = (hash ^ b) * 16777619u;
+    }
+    return hash;
+}
+
+class ProbeWnd : public CWindowWnd {
+public:
+    UINT broadcastMsg = 0;
+    std::vector<std::pair<WPARAM, LPARAM>> broadcasts;
+    bool fromOtherProcess = false;
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == broadcastMsg) {
+            broadcasts.emplace_back(wParam, lParam);
+        }
+        return CWindowWnd::HandleMessage(msg, wParam, lParam);
+    }
+
+protected:
+    std::wstring GetWindowClassName() const override { return L"ProbeWnd"; }
+};
+
+TEST(TwoProcessTest, NamesFindCopyDataAndBroadcastBetweenProcesses) {
+    const std::string title = "ondrel peer " + std::to_string(::getpid());
+    Peer peer(title);
+    ASSERT_TRUE(peer.Started());
+    std::istringstream ready(peer.ReadLine());
+    std::string word;
+    UINT peerBroadcast = 0;
+    UINT peerQuit = 0;
+    ready >> word >> peerBroadcast >> peerQuit;
+    ASSERT_EQ(word, "ready");
+
+    // The same name gives the same number in both processes.
+    const UINT broadcast = RegisterWindowMessage(L"ondrel test broadcast");
+    EXPECT_NE(broadcast, 0u);
+    EXPECT_EQ(broadcast, peerBroadcast);
+    EXPECT_EQ(RegisterWindowMessage(L"ondrel test quit"), peerQuit);
+
+    ProbeWnd probe;
+    probe.broadcastMsg = broadcast;
+    ASSERT_NE(probe.Create(nullptr, L"probe", WS_POPUP, 0), nullptr);
+
+    const std::wstring wideTitle(title.begin(), title.end());
+    const HWND remote = FindWindow(nullptr, wideTitle.c_str());
+    ASSERT_NE(remote, nullptr);
+    EXPECT_TRUE(IsWindow(remote));
+    EXPECT_EQ(FindWindow(L"PeerWnd", wideTitle.c_str()), remote);
+    EXPECT_EQ(FindWindow(L"NoSuchClass", wideTitle.c_str()), nullptr);
+
+    std::vector<uint8_t> bytes(1024);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    }
+    COPYDATASTRUCT data{1, static_cast<DWORD>(bytes.size()), bytes.data()};
+    const LRESULT result = SendMessage(remote, WM_COPYDATA, reinterpret_cast<WPARAM>(probe.GetHWND()),
+                                       reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(static_cast<uint32_t>(result), Fnv1a(bytes));
+    EXPECT_EQ(peer.ReadLine(), "copydata 1 1024 " + std::to_string(Fnv1a(bytes)));
+
+    // A message that carries addresses is not sent to another process.
+    EXPECT_EQ(SendMessage(remote, WM_USER + 121, 1234, 0), 0);
+    uintptr_t timed = 0;
+    EXPECT_EQ(SendMessageTimeout(remote, WM_CLOSE, 0, 0, 0, 500, &timed), 0);
+
+    DWORD recipients = BSM_APPLICATIONS;
+    EXPECT_GT(BroadcastSystemMessage(BSF_POSTMESSAGE, &recipients, broadcast, 5, 6), 0);
+    EXPECT_EQ(peer.ReadLine(), "broadcast 5 6");
+    MessageQueue::Instance().PumpPending();
+    EXPECT_EQ(probe.broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{5, 6}}));
+
+    EXPECT_EQ(SendMessageTimeout(remote, peerQuit, 0, 0, 0, 2000, &timed), 1);
+    EXPECT_EQ(timed, 7u);
+    EXPECT_EQ(peer.ReadLine(), "bye");
+    EXPECT_TRUE(peer.Wait(5000));
+    MessageQueue::Instance().ResetForTests();
+}
+
+}  // namespace
+}  // namespace platform::ui
