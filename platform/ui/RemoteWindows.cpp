@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Utf.h"
 #include "platform/ipc/IpcFolder.h"
@@ -14,6 +15,7 @@ namespace platform::ui {
 namespace {
 constexpr int kFindTimeoutMs = 1000;
 constexpr int kPostTimeoutMs = 1000;
+constexpr int kExitWaitMs = 2000;
 }  // namespace
 
 RemoteWindows& RemoteWindows::Instance() {
@@ -22,12 +24,34 @@ RemoteWindows& RemoteWindows::Instance() {
 }
 
 RemoteWindows::RemoteWindows() {
-    // Made first, so they are destroyed after the endpoint's threads have stopped.
+    // What the endpoint's and the exchanges' threads use is made first, so it is destroyed
+    // after them at exit.
     MessageQueue::Instance();
     WindowTable::Instance();
+    GetRealClock().NowMs();
+    GetClock();
+    WaitLock();
+    DebugOutput("");
 }
 
-RemoteWindows::~RemoteWindows() { endpoint_.Stop(); }
+RemoteWindows::~RemoteWindows() {
+    endpoint_.Stop();
+    WaitForAnyEvent({&noExchanges_}, kExitWaitMs, &GetRealClock());
+}
+
+void RemoteWindows::BeginExchange() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (exchanges_++ == 0) {
+        noExchanges_.ResetEvent();
+    }
+}
+
+void RemoteWindows::EndExchange() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (--exchanges_ == 0) {
+        noExchanges_.Set();
+    }
+}
 
 bool RemoteWindows::EnsureEndpoint() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -139,9 +163,11 @@ std::optional<LRESULT> RemoteWindows::Send(HWND hwnd, UINT msg, WPARAM wParam, L
         std::optional<int64_t> result;
     };
     auto exchange = std::make_shared<Exchange>();
-    std::thread([exchange, peer = remote->peer, message = std::move(*message), timeoutMs] {
+    BeginExchange();
+    std::thread([this, exchange, peer = remote->peer, message = std::move(*message), timeoutMs] {
         exchange->result = ipc::IpcClient::Send(peer, message, timeoutMs);
         exchange->done.Set();
+        EndExchange();
     }).detach();
     if (!MessageQueue::Instance().WaitHandlingSends(exchange->done, stopEvent, kInfinite)) {
         return std::nullopt;

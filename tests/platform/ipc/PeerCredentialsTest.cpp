@@ -67,7 +67,7 @@ TEST(PeerCredentialsTest, SameUserIsAnsweredAndAnotherUserIsRefused) {
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
             ::_exit(4);
         }
-        (void)!::write(fd, request.data(), request.size());
+        (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         pollfd descriptor{fd, POLLIN, 0};
         char reply[64];
         // Refused: the endpoint closes without a word.
