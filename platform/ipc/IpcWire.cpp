@@ -8,17 +8,19 @@ namespace {
 
 template <typename T>
 void Append(std::vector<uint8_t>& out, const T& record) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &record, sizeof(T));
 }
 
 std::vector<uint8_t> WithHeader(IpcKind kind, const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> out;
-    out.reserve(sizeof(IpcHeader) + payload.size());
-    IpcHeader header{kIpcMagic, kIpcVersion, static_cast<uint16_t>(kind),
-                     static_cast<uint32_t>(payload.size())};
-    Append(out, header);
-    out.insert(out.end(), payload.begin(), payload.end());
+    const IpcHeader header{kIpcMagic, kIpcVersion, static_cast<uint16_t>(kind),
+                           static_cast<uint32_t>(payload.size())};
+    std::vector<uint8_t> out(sizeof(IpcHeader) + payload.size());
+    std::memcpy(out.data(), &header, sizeof(header));
+    if (!payload.empty()) {
+        std::memcpy(out.data() + sizeof(header), payload.data(), payload.size());
+    }
     return out;
 }
 
