@@ -136,9 +136,9 @@ bool HidrawBackend::ReadNode(const std::string& node, HidInterfaceRecord& out) c
     if (record.interfaceNumber < 0 && record.versionNumber == 0) {
         // Not on USB (Bluetooth, uhid): the version is the HID id's, which the kernel gives
         // the input device it makes of the HID device.
-        for (const fs::directory_entry& input :
-             fs::directory_iterator(hidDevice / "input", error)) {
-            if (ReadNumberFile(input.path() / "id" / "version", 16, value)) {
+        for (fs::directory_iterator input(hidDevice / "input", error);
+             !error && input != fs::directory_iterator(); input.increment(error)) {
+            if (ReadNumberFile(input->path() / "id" / "version", 16, value)) {
                 record.versionNumber = static_cast<uint16_t>(value);
                 break;
             }
@@ -165,12 +165,22 @@ bool HidrawBackend::ListInterfaces(std::vector<HidInterfaceRecord>& out) {
         DebugOutput("hidraw listing: " + error.message() + "\n");
         return false;
     }
-    for (const fs::directory_entry& entry : entries) {
+    // Stepping with an error code: a folder that fails half-way ends the listing as a
+    // failure rather than throwing out of it.
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error) {
+            break;
+        }
         HidInterfaceRecord record;
         // A node that vanishes while listed, or whose files cannot be read, is left out.
-        if (ReadNode(entry.path().filename().string(), record)) {
+        if (ReadNode(entries->path().filename().string(), record)) {
             out.push_back(std::move(record));
         }
+    }
+    if (error) {
+        DebugOutput("hidraw listing: " + error.message() + "\n");
+        out.clear();
+        return false;
     }
     return true;
 }
