@@ -13,6 +13,7 @@
 #include "ondrel/device_io/DevicePath.h"
 #include "ondrel/device_io/HidEndpoint.h"
 #include "platform/base/Clock.h"
+#include "platform/hid/HidrawBackend.h"
 
 using platform::hid::HidReportType;
 
@@ -57,6 +58,23 @@ TEST(HidEndpoint, ListingWithNothingPluggedSucceedsEmpty) {
     EXPECT_EQ(EnumerateHidInterfaces(endpoint, &count), 1);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(endpoint.NextInterfacePath(), nullptr);
+}
+
+TEST(HidEndpoint, AFailedListingEmptiesTheListAndEndsTheWalk) {
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289)));
+    CHidEndpoint endpoint;
+    ASSERT_TRUE(endpoint.BeginEnumeration());
+    ASSERT_NE(endpoint.NextInterfacePath(), nullptr);
+    // The real hidraw tree is refused in unit tests: its listing fails.
+    platform::hid::ScopedHidBackendOverride refused(
+        std::make_shared<platform::hid::HidrawBackend>());
+    EXPECT_FALSE(endpoint.BeginEnumeration());
+    EXPECT_EQ(endpoint.InterfaceListCount(), 0);
+    EXPECT_EQ(endpoint.NextInterfacePath(), nullptr);
+    int count = -1;
+    EXPECT_EQ(EnumerateHidInterfaces(endpoint, &count), 0);
+    EXPECT_EQ(count, 0);
 }
 
 TEST(HidEndpoint, ManyInterfacesListOnceInAStableOrderAndFollowPlugging) {
