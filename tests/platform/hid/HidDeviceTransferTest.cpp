@@ -109,6 +109,38 @@ TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAnEndlessReadAtOnce) {
     EXPECT_EQ(status, HidTransferStatus::Closed);
 }
 
+TEST(HidDeviceTransfer, AStopEventEndsAnEndlessReadAndTheHandleStaysUsable) {
+    devsim::ScopedInProcessHost host;
+    auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
+    host.Plug(device);
+    auto vendor = HidDevice::Open(PathOf(0xFF1C), HidAccess::ReadWrite);
+    ASSERT_TRUE(vendor);
+    Event stop(Event::Reset::Manual);
+    HidTransferStatus status = HidTransferStatus::Success;
+    std::thread reader([&] {
+        uint8_t buffer[64];
+        size_t bytes = 0;
+        status = vendor->Read(buffer, bytes, -1, &stop);
+    });
+    SleepMs(20);  // let the reader reach its wait
+    const auto start = std::chrono::steady_clock::now();
+    stop.Set();
+    reader.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(status, HidTransferStatus::Stopped);
+
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    report[1] = 0x5A;
+    device->SendInput(0, report);
+    uint8_t buffer[64] = {};
+    size_t bytes = 0;
+    EXPECT_EQ(vendor->Read(buffer, bytes, 0, &stop), HidTransferStatus::Success);  // queued first
+    EXPECT_EQ(buffer[1], 0x5A);
+    stop.ResetEvent();
+    EXPECT_EQ(vendor->Read(buffer, bytes, 0, &stop), HidTransferStatus::TimedOut);
+}
+
 TEST(HidDeviceTransfer, TransfersCheckAccessLengthsAndReportIds) {
     devsim::ScopedInProcessHost host;
     auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
