@@ -105,6 +105,12 @@ uint32_t DeviceHost::Plug(std::shared_ptr<DeviceModel> model) {
     return plugged->serial;
 }
 
+std::shared_ptr<DeviceHost::Plugged> DeviceHost::FindPlugged(uint32_t serial) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = plugged_.find(serial);
+    return found == plugged_.end() ? nullptr : found->second;
+}
+
 bool DeviceHost::Unplug(uint32_t serial) {
     std::shared_ptr<Plugged> plugged;
     {
@@ -144,14 +150,9 @@ void DeviceHost::UnplugAll() {
 }
 
 void DeviceHost::RequestUnplug(uint32_t serial) {
-    std::shared_ptr<Plugged> plugged;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto found = plugged_.find(serial);
-        if (found == plugged_.end()) {
-            return;
-        }
-        plugged = found->second;
+    const std::shared_ptr<Plugged> plugged = FindPlugged(serial);
+    if (!plugged) {
+        return;
     }
     if (tlCallbackDevice == plugged.get()) {
         plugged->unplugPending = true;  // the callback lock is held by this very thread
@@ -224,14 +225,9 @@ std::shared_ptr<HostConnection> DeviceHost::Open(std::string_view instanceId,
     if (!ParseInstanceId(instanceId, serial, index)) {
         return nullptr;
     }
-    std::shared_ptr<Plugged> plugged;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto found = plugged_.find(serial);
-        if (found == plugged_.end() || index >= found->second->records.size()) {
-            return nullptr;
-        }
-        plugged = found->second;
+    const std::shared_ptr<Plugged> plugged = FindPlugged(serial);
+    if (!plugged || index >= plugged->records.size()) {
+        return nullptr;
     }
     auto connection = std::make_shared<HostConnection>();
     connection->serial_ = serial;
@@ -248,14 +244,9 @@ std::shared_ptr<HostConnection> DeviceHost::Open(std::string_view instanceId,
 
 template <typename Call>
 HidTransferStatus DeviceHost::WithModel(HostConnection& connection, Call call) {
-    std::shared_ptr<Plugged> plugged;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto found = plugged_.find(connection.serial_);
-        if (found == plugged_.end()) {
-            return HidTransferStatus::Disconnected;
-        }
-        plugged = found->second;
+    const std::shared_ptr<Plugged> plugged = FindPlugged(connection.serial_);
+    if (!plugged) {
+        return HidTransferStatus::Disconnected;
     }
     HidTransferStatus status = HidTransferStatus::Disconnected;
     bool unplug = false;
@@ -312,14 +303,9 @@ void DeviceHost::Close(HostConnection& connection) {
 
 void DeviceHost::DeliverInput(uint32_t serial, int interfaceNumber,
                               std::span<const uint8_t> report) {
-    std::shared_ptr<Plugged> plugged;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto found = plugged_.find(serial);
-        if (found == plugged_.end()) {
-            return;
-        }
-        plugged = found->second;
+    const std::shared_ptr<Plugged> plugged = FindPlugged(serial);
+    if (!plugged) {
+        return;
     }
     std::vector<std::shared_ptr<HostConnection>> targets;
     {

@@ -81,6 +81,8 @@ private:
     template <typename Call>
     platform::hid::HidTransferStatus WithModel(HostConnection& connection, Call call);
     void FinishUnplug(const std::shared_ptr<Plugged>& plugged);
+    // The plugged device of a serial number; null once it is unplugged.
+    std::shared_ptr<Plugged> FindPlugged(uint32_t serial) const;
 
     mutable std::mutex lock_;
     uint32_t nextSerial_ = 1;                               // guarded by lock_
