@@ -15,6 +15,7 @@
 #include "platform/hid/EmulatorBackend.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidEnumeration.h"
+#include "tests/platform/hid/TwoCollectionDevice.h"
 
 using namespace platform::hid;
 namespace fs = std::filesystem;
@@ -44,15 +45,6 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
-    static devsim::GenericTestDeviceConfig TwoCollections() {
-        devsim::GenericTestDeviceConfig config;
-        config.identity = {0x320F, 0x2289, 0x0102};
-        config.interfaces = {{1, devsim::Concat({devsim::ConsumerControlDescriptor(3),
-                                                 devsim::VendorCollectionDescriptor(4)})}};
-        config.echoOutput = true;
-        return config;
-    }
-
     fs::path folder_, socket_;
     std::shared_ptr<devsim::DeviceHost> host_;
     std::unique_ptr<devsim::SocketServer> server_;
@@ -62,41 +54,13 @@ protected:
 }  // namespace
 
 TEST_F(EmulatorFixture, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) {
-    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollections());
+    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
     ASSERT_NE(host_->Plug(device), 0u);
-    std::vector<HidInterfaceInfo> infos;
-    ASSERT_TRUE(ListHidInterfaces(infos));
-    ASSERT_EQ(infos.size(), 2u);
-    EXPECT_EQ(infos[0].collectionNumber, 1);
-    EXPECT_EQ(infos[0].usagePage, 0x0C);
-    EXPECT_EQ(infos[1].collectionNumber, 2);
-    EXPECT_EQ(infos[1].usagePage, 0xFF1C);
-    EXPECT_NE(infos[1].path.find("&col02#devsim&"), std::string::npos);
-
-    auto consumer = HidDevice::Open(infos[0].path, HidAccess::Read);
-    auto vendor = HidDevice::Open(infos[1].path, HidAccess::ReadWrite);
-    ASSERT_TRUE(consumer && vendor);
-    EXPECT_EQ(vendor->Attributes().versionNumber, 0x0102);
-
-    std::vector<uint8_t> request(64, 0);
-    request[0] = 4;
-    request[3] = 0x10;
-    ASSERT_EQ(vendor->Write(request, 1000), HidTransferStatus::Success);
-    const uint8_t media[] = {3, 0xCD, 0x00};
-    device->SendInput(1, media);
-
-    uint8_t buffer[64] = {};
-    size_t bytes = 0;
-    ASSERT_EQ(vendor->Read(buffer, bytes, 1000), HidTransferStatus::Success);
-    EXPECT_EQ(buffer[0], 4);
-    EXPECT_EQ(buffer[3], 0x10);
-    ASSERT_EQ(consumer->Read(buffer, bytes, 1000), HidTransferStatus::Success);
-    EXPECT_EQ(bytes, 3u);
-    EXPECT_EQ(buffer[0], 3);
-    EXPECT_EQ(buffer[1], 0xCD);
-    EXPECT_EQ(vendor->Read(buffer, bytes, 20), HidTransferStatus::TimedOut);
-    EXPECT_EQ(consumer->Read(buffer, bytes, 20), HidTransferStatus::TimedOut);
-    EXPECT_EQ(device->OutputReports(1).size(), 1u);
+    ExpectCollectionsListAndReadApart(*device, 1000, 20);
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_NE(paths[2].find("&col02#devsim&"), std::string::npos);  // devsim names the instance
 }
 
 TEST_F(EmulatorFixture, FeatureReportsReadBackWhatWasSet) {
@@ -123,11 +87,11 @@ TEST_F(EmulatorFixture, FeatureReportsReadBackWhatWasSet) {
 }
 
 TEST_F(EmulatorFixture, UnplugEndsReadsAndTheReplugGetsNewPaths) {
-    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollections());
+    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
     host_->Plug(device);
     std::vector<std::string> before;
     ASSERT_TRUE(ListHidInterfacePaths(before));
-    auto vendor = HidDevice::Open(before[1], HidAccess::ReadWrite);
+    auto vendor = HidDevice::Open(before[2], HidAccess::ReadWrite);
     ASSERT_TRUE(vendor);
     HidTransferStatus status = HidTransferStatus::Success;
     std::thread reader([&] {
@@ -142,14 +106,14 @@ TEST_F(EmulatorFixture, UnplugEndsReadsAndTheReplugGetsNewPaths) {
     std::vector<std::string> gone;
     ASSERT_TRUE(ListHidInterfacePaths(gone));
     EXPECT_TRUE(gone.empty());
-    EXPECT_FALSE(IsHidPathPresent(before[1]));
+    EXPECT_FALSE(IsHidPathPresent(before[2]));
 
     host_->Plug(device);
     std::vector<std::string> after;
     ASSERT_TRUE(ListHidInterfacePaths(after));
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_NE(after[1], before[1]);
-    EXPECT_TRUE(IsHidPathPresent(after[1]));
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_TRUE(IsHidPathPresent(after[2]));
 }
 
 TEST_F(EmulatorFixture, StopEventEndsAWriteWaitingForAnAnswer) {
@@ -222,10 +186,10 @@ TEST_F(EmulatorFixture, TheBackendNamedByHidBackendFindsDevsimThroughDevsimSocke
     installed_.reset();  // as a program runs: the backend comes from the environment
     setenv("HID_BACKEND", "emulator", 1);
     setenv("DEVSIM_SOCKET", socket_.c_str(), 1);
-    host_->Plug(std::make_shared<devsim::GenericTestDevice>(TwoCollections()));
+    host_->Plug(std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse()));
     EXPECT_EQ(CurrentHidBackend()->Name(), "emulator");
     std::vector<std::string> paths;
     EXPECT_TRUE(ListHidInterfacePaths(paths));
-    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths.size(), 3u);
     unsetenv("DEVSIM_SOCKET");
 }

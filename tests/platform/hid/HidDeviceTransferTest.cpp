@@ -11,25 +11,12 @@
 #include "platform/base/DebugOutput.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidEnumeration.h"
+#include "tests/platform/hid/TwoCollectionDevice.h"
 
 using namespace platform;
 using namespace platform::hid;
 
 namespace {
-
-// Consumer collection (report 3) beside the vendor collection (report 4) on interface 1,
-// and a boot mouse on interface 0: the shape of the brand's mice.
-devsim::GenericTestDeviceConfig TwoInterfaceMouse() {
-    devsim::GenericTestDeviceConfig config;
-    config.identity = {0x320F, 0x2289, 0x0102};
-    config.interfaces = {
-        {0, devsim::BootMouseDescriptor()},
-        {1, devsim::Concat(
-                {devsim::ConsumerControlDescriptor(3), devsim::VendorCollectionDescriptor(4)})},
-    };
-    config.echoOutput = true;
-    return config;
-}
 
 std::string PathOf(uint16_t usagePage) {
     std::vector<HidInterfaceInfo> infos;
@@ -46,48 +33,9 @@ std::string PathOf(uint16_t usagePage) {
 
 TEST(HidDeviceTransfer, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) {
     devsim::ScopedInProcessHost host;
-    auto device = std::make_shared<devsim::GenericTestDevice>(TwoInterfaceMouse());
-    const uint32_t serial = host.Plug(device);
-    ASSERT_NE(serial, 0u);
-
-    std::vector<HidInterfaceInfo> infos;
-    ASSERT_TRUE(ListHidInterfaces(infos));
-    ASSERT_EQ(infos.size(), 3u);
-    EXPECT_EQ(infos[0].collectionNumber, 0);  // the mouse interface has one collection
-    EXPECT_EQ(infos[0].path.find("&col"), std::string::npos);
-    EXPECT_EQ(infos[1].collectionNumber, 1);
-    EXPECT_EQ(infos[1].usagePage, 0x0C);
-    EXPECT_NE(infos[1].path.find("vid_320f&pid_2289&mi_01&col01#"), std::string::npos);
-    EXPECT_EQ(infos[2].collectionNumber, 2);
-    EXPECT_EQ(infos[2].usagePage, 0xFF1C);
-    EXPECT_NE(infos[2].path.find("vid_320f&pid_2289&mi_01&col02#"), std::string::npos);
-
-    auto consumer = HidDevice::Open(infos[1].path, HidAccess::ReadWrite);
-    auto vendor = HidDevice::Open(infos[2].path, HidAccess::ReadWrite);
-    ASSERT_TRUE(consumer && vendor);
-    EXPECT_EQ(consumer->Caps().inputReportByteLength, 3);
-    EXPECT_EQ(vendor->Caps().inputReportByteLength, 64);
-    EXPECT_EQ(vendor->Attributes().versionNumber, 0x0102);
-
-    const uint8_t media[] = {3, 0xE9, 0x00};
-    device->SendInput(1, media);
-    std::vector<uint8_t> request(64, 0);
-    request[0] = 4;
-    request[3] = 0x03;
-    ASSERT_EQ(vendor->Write(request, 100), HidTransferStatus::Success);
-
-    uint8_t buffer[64] = {};
-    size_t bytes = 0;
-    ASSERT_EQ(vendor->Read(buffer, bytes, 100), HidTransferStatus::Success);
-    EXPECT_EQ(bytes, 64u);
-    EXPECT_EQ(buffer[0], 4);
-    EXPECT_EQ(buffer[3], 0x03);
-    EXPECT_EQ(vendor->Read(buffer, bytes, 0), HidTransferStatus::TimedOut);
-
-    ASSERT_EQ(consumer->Read(buffer, bytes, 100), HidTransferStatus::Success);
-    EXPECT_EQ(bytes, 3u);
-    EXPECT_EQ(buffer[1], 0xE9);
-    EXPECT_EQ(consumer->Read(buffer, bytes, 0), HidTransferStatus::TimedOut);
+    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
+    ASSERT_NE(host.Plug(device), 0u);
+    ExpectCollectionsListAndReadApart(*device, 100, 0);
 }
 
 TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAnEndlessReadAtOnce) {
@@ -234,7 +182,7 @@ TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftO
     broken.identity.productId = 0x5004;
     broken.interfaces = {{0, {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01}}};  // collection never closed
     host.Plug(std::make_shared<devsim::GenericTestDevice>(broken));
-    host.Plug(std::make_shared<devsim::GenericTestDevice>(TwoInterfaceMouse()));
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse()));
     std::vector<std::string> paths;
     ScopedDebugCapture debug;
     ASSERT_TRUE(ListHidInterfacePaths(paths));
