@@ -136,11 +136,13 @@ bool Scenario::Parse(std::string_view json, const ModelCatalog& catalog, Scenari
         error = "scenario is not JSON: " + parseError;
         return false;
     }
-    const Json::Value& devices = root["devices"];
-    if (!root.isObject() || !devices.isArray()) {
+    // The root's type is checked before a member is looked up: a lookup by name on a list or
+    // a number throws.
+    if (!root.isObject() || !root["devices"].isArray()) {
         error = "scenario needs a \"devices\" list";
         return false;
     }
+    const Json::Value& devices = root["devices"];
     Scenario scenario;
     std::set<std::string> names;
     for (Json::ArrayIndex i = 0; i < devices.size(); ++i) {

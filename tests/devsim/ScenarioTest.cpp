@@ -47,6 +47,8 @@ TEST(Scenario, BadScenariosAreRefusedWithTheirCause) {
     const Bad cases[] = {
         {"not json", "not JSON"},
         {R"({"devices": {}})", "\"devices\" list"},
+        {R"([{"name": "a", "model": "generic"}])", "\"devices\" list"},
+        {"7", "\"devices\" list"},
         {R"({"devices": [{"model": "generic"}]})", "\"name\""},
         {R"({"devices": [{"name": "a", "model": "robot"}]})", "unknown model"},
         {R"({"devices": [{"name": "a", "model": "generic", "vendorId": "0x1FFFF", "productId": 1}]})",
