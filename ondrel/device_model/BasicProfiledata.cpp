@@ -1,0 +1,388 @@
+#include "ondrel/device_model/BasicProfiledata.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "ondrel/device_model/ProfileMember.h"
+#include "ondrel/device_model/TextConversions.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/base/Folders.h"
+
+using namespace profile_member;
+
+namespace {
+
+// The shape of a time id ("2024_01_31_09_05_07_042"): the only names the system gives custom
+// light items, and the only ones that cannot leave the light configuration's folder.
+bool IsTimeIdShape(std::string_view text) {
+    size_t pos = 0;
+    auto digits = [&](size_t min, size_t max) {
+        size_t n = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && n < max) {
+            ++pos;
+            ++n;
+        }
+        return n >= min;
+    };
+    if (!digits(1, 6)) {
+        return false;
+    }
+    for (size_t width : {2, 2, 2, 2, 2, 3}) {
+        if (pos >= text.size() || text[pos] != '_') {
+            return false;
+        }
+        ++pos;
+        if (!digits(width, width)) {
+            return false;
+        }
+    }
+    return pos == text.size();
+}
+
+// Puts a section at the device index of a profile document, making the document an object and
+// "Device" an array when a broken file left them as something else.
+void PutSection(Json::Value& document, int deviceIndex, const Json::Value& section) {
+    WritableElement(WritableMember(document, "Device"),
+                    static_cast<Json::ArrayIndex>(deviceIndex)) = section;
+}
+
+}  // namespace
+
+void CBasicProfiledata::SetProfilePath(std::wstring path) {
+    platform::ScopedLock lock(m_Lock);
+    if (!path.empty()) {
+        m_ProfilePath = std::move(path);
+    }
+}
+
+std::wstring CBasicProfiledata::GetProfilePath() const {
+    platform::ScopedLock lock(m_Lock);
+    return m_ProfilePath;
+}
+
+void CBasicProfiledata::SetDefaultProfilePath(std::wstring path) {
+    platform::ScopedLock lock(m_Lock);
+    if (!path.empty()) {
+        m_DefaultProfilePath = std::move(path);
+    }
+}
+
+void CBasicProfiledata::SetConfigPath(std::wstring path) {
+    platform::ScopedLock lock(m_Lock);
+    m_ConfigPath = std::move(path);
+}
+
+std::wstring CBasicProfiledata::GetConfigPath() const {
+    platform::ScopedLock lock(m_Lock);
+    return m_ConfigPath;
+}
+
+void CBasicProfiledata::SetDeviceIndex(int deviceIndex) {
+    platform::ScopedLock lock(m_Lock);
+    if (deviceIndex < 0 || deviceIndex > kMaxDeviceIndex) {
+        platform::DebugOutput("set device index: " + std::to_string(deviceIndex) +
+                              " is outside the profile's device list, kept " +
+                              std::to_string(m_DeviceIndex) + "\n");
+        return;
+    }
+    m_DeviceIndex = deviceIndex;
+}
+
+Json::Value CBasicProfiledata::LoadSection(const std::wstring& profilePath) {
+    Json::Value document = m_JsonFile.ReadJsonFile(profilePath);
+    const Json::Value& stored = Element(Member(document, "Device"), m_DeviceIndex);
+    if (stored.isObject()) {
+        return stored;
+    }
+    // No usable section for this device: take the factory one and store it in the file.
+    const Json::Value defaults = m_JsonFile.ReadJsonFile(m_DefaultProfilePath);
+    Json::Value section = Element(Member(defaults, "Device"), m_DeviceIndex);
+    if (!section.isObject()) {
+        section = Json::Value();
+    }
+    PutSection(document, m_DeviceIndex, section);
+    if (m_JsonFile.WriteJsonFile(profilePath, document) != 0) {
+        platform::DebugOutputW(L"load profile section: storing the default section in " +
+                               profilePath + L" failed\n");
+    }
+    return section;
+}
+
+Json::Value CBasicProfiledata::LoadDeviceSection(std::wstring profilePath) {
+    platform::ScopedLock lock(m_Lock);
+    m_CurrentSection = LoadSection(profilePath);
+    return m_CurrentSection;
+}
+
+Json::Value CBasicProfiledata::LoadOtherSection(std::wstring profilePath) {
+    platform::ScopedLock lock(m_Lock);
+    m_OtherSection = LoadSection(profilePath);
+    return m_OtherSection;
+}
+
+Json::Value CBasicProfiledata::LoadConfig(std::wstring path) {
+    platform::ScopedLock lock(m_Lock);
+    m_LightConfig = m_JsonFile.ReadJsonFile(path);
+    return m_LightConfig;
+}
+
+LightInfo CBasicProfiledata::GetLightInfo() {
+    platform::ScopedLock lock(m_Lock);
+    LightInfo info{};
+    const Json::Value& light = Member(m_CurrentSection, "LightInfo");
+    if (light.isObject()) {
+        info.mode = LowByte(Member(light, "SelectItem"));
+        info.brightness = LowByte(Member(light, "Light"));
+        info.speed = LowByte(Member(light, "Speed"));
+        info.direction = LowByte(Member(light, "Fx"));
+        info.multiColor = ReadFlag(Member(light, "MultiColor"));
+        info.red = LowByte(Member(light, "Red"));
+        info.green = LowByte(Member(light, "Green"));
+        info.blue = LowByte(Member(light, "Blue"));
+        info.zzccMode = LowByte(Member(light, "ZZCCLedMode"));
+        info.customGroup = LowByte(Member(light, "CustomGroup"));
+        info.previousMode = LowByte(Member(light, "OldLedmode"));
+    }
+    m_LightInfo = info;
+    return info;
+}
+
+void CBasicProfiledata::SetLightInfo(LightInfo info) {
+    platform::ScopedLock lock(m_Lock);
+    m_LightInfo = info;
+    Json::Value light(Json::objectValue);
+    light["SelectItem"] = info.mode;
+    light["Light"] = info.brightness;
+    light["Speed"] = info.speed;
+    light["Fx"] = info.direction;
+    light["MultiColor"] = info.multiColor;
+    light["Red"] = info.red;
+    light["Green"] = info.green;
+    light["Blue"] = info.blue;
+    light["ZZCCLedMode"] = info.zzccMode;
+    light["CustomGroup"] = info.customGroup;
+    light["OldLedmode"] = info.previousMode;
+    WritableMember(m_CurrentSection, "LightInfo") = light;
+}
+
+AudioLightInfo CBasicProfiledata::GetAudioLightInfo() {
+    platform::ScopedLock lock(m_Lock);
+    AudioLightInfo info{};
+    const Json::Value& audio = Member(m_CurrentSection, "AudioLightInfo");
+    if (audio.isObject()) {
+        info.audioMode = LowByte(Member(audio, "AudioMode"));
+        info.bkRed = LowByte(Member(audio, "BkColorR"));
+        info.bkGreen = LowByte(Member(audio, "BkColorG"));
+        info.bkBlue = LowByte(Member(audio, "BkColorB"));
+        info.fgRed = LowByte(Member(audio, "FgColorR"));
+        info.fgGreen = LowByte(Member(audio, "FgColorG"));
+        info.fgBlue = LowByte(Member(audio, "FgColorB"));
+        info.multiColor = ReadFlag(Member(audio, "7ColorFlags"));
+        info.colorType = ReadFlag(Member(audio, "ColorTypeFlags"));
+    }
+    m_AudioLightInfo = info;
+    return info;
+}
+
+void CBasicProfiledata::SetAudioLightInfo(AudioLightInfo info) {
+    platform::ScopedLock lock(m_Lock);
+    m_AudioLightInfo = info;
+    Json::Value audio(Json::objectValue);
+    audio["AudioMode"] = info.audioMode;
+    audio["BkColorR"] = info.bkRed;
+    audio["BkColorG"] = info.bkGreen;
+    audio["BkColorB"] = info.bkBlue;
+    audio["FgColorR"] = info.fgRed;
+    audio["FgColorG"] = info.fgGreen;
+    audio["FgColorB"] = info.fgBlue;
+    audio["7ColorFlags"] = info.multiColor;
+    audio["ColorTypeFlags"] = info.colorType;
+    WritableMember(m_CurrentSection, "AudioLightInfo") = audio;
+}
+
+std::vector<LightInfo> CBasicProfiledata::GetLightList() {
+    platform::ScopedLock lock(m_Lock);
+    std::vector<LightInfo> list;
+    const Json::Value& items = Member(m_CurrentSection, "LightList");
+    if (items.isArray()) {
+        const int count = static_cast<int>(std::min<Json::ArrayIndex>(items.size(), kMaxLedCount));
+        list.assign(static_cast<size_t>(count), LightInfo{});
+        (void)ReadLedEffectList(items, list, count);
+    }
+    m_LightList = list;
+    return list;
+}
+
+std::vector<LedEffect> CBasicProfiledata::GetCustomLightEffects() {
+    platform::ScopedLock lock(m_Lock);
+    std::vector<LedEffect> effects;
+    if (!m_LightConfig.isNull()) {
+        // The selected item: the light mode is used directly as the position in the
+        // configuration's list (no built-in items are counted before the user's).
+        const Json::Value& item =
+            Element(Element(Member(m_LightConfig, "LightInfo"), m_DeviceIndex), m_LightInfo.mode);
+        const Json::Value& guid = Member(item, "Guid");
+        const std::string name = guid.isString() ? guid.asString() : std::string();
+        if (!IsTimeIdShape(name) || m_ConfigPath.empty()) {
+            if (!item.isNull()) {
+                platform::DebugOutput("custom light effects: item " +
+                                      std::to_string(m_LightInfo.mode) +
+                                      " has no time-id Guid, not opened\n");
+            }
+        } else {
+            const auto folder = platform::PathFromWide(m_ConfigPath).parent_path();
+            const auto file = platform::WideFromPath(folder / (name + ".light"));
+            const Json::Value document = m_JsonFile.ReadJsonFile(file);
+            const Json::Value& list = Member(document, "LEDEffectList");
+            if (list.isArray()) {
+                effects.resize(list.size());
+                for (Json::ArrayIndex k = 0; k < list.size(); ++k) {
+                    const Json::Value& step = list[k];
+                    LedEffect& effect = effects[k];
+                    effect = LedEffect{};
+                    effect.mode = LowByte(Member(step, "LEDREGMode"));
+                    effect.brightness = LowByte(Member(step, "LEDBrightness"));
+                    effect.speed = LowByte(Member(step, "LEDSpeed"));
+                    effect.direction = LowByte(Member(step, "LEDDirection"));
+                    effect.multiColor = LowByte(Member(step, "LEDMultiColor"));
+                    effect.red = LowByte(Member(step, "red"));
+                    effect.green = LowByte(Member(step, "green"));
+                    effect.blue = LowByte(Member(step, "blue"));
+                    effect.time = Low32(Member(step, "Time"));
+                    effect.cycle = Low32(Member(step, "Cyle"));
+                }
+            }
+        }
+    }
+    m_CustomLightEffects = effects;
+    return effects;
+}
+
+std::vector<KeyListEntry> CBasicProfiledata::DecodeKeyList(const Json::Value& section) const {
+    std::vector<KeyListEntry> list;
+    const Json::Value& items = Member(section, "KeyList");
+    if (!items.isArray()) {
+        return list;
+    }
+    const auto count = std::min<Json::ArrayIndex>(items.size(), kMaxKeyPositions);
+    list.reserve(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        const auto position = static_cast<std::uint16_t>(i);
+        KeyListEntry entry;
+        entry.current = UnpackAssignment(IntegerOrZero(Member(items[i], "Assignment")), position);
+        entry.defaults =
+            UnpackAssignment(IntegerOrZero(Member(items[i], "DefaultAssignment")), position);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+void CBasicProfiledata::EncodeKeyList(Json::Value& section, const std::vector<KeyListEntry>& list) {
+    // Only "Assignment" is written: the factory "DefaultAssignment" comes with the default
+    // profile, and items beyond the list stay as they are.
+    Json::Value& items = WritableMember(section, "KeyList");
+    for (size_t i = 0; i < list.size(); ++i) {
+        WritableMember(WritableElement(items, static_cast<Json::ArrayIndex>(i)), "Assignment") =
+            PackAssignment(list[i].current);
+    }
+}
+
+std::vector<KeyListEntry> CBasicProfiledata::GetKeyList() {
+    platform::ScopedLock lock(m_Lock);
+    m_KeyList = DecodeKeyList(m_CurrentSection);
+    return m_KeyList;
+}
+
+void CBasicProfiledata::SetKeyList(std::vector<KeyListEntry> list) {
+    platform::ScopedLock lock(m_Lock);
+    m_KeyList = std::move(list);
+    EncodeKeyList(m_CurrentSection, m_KeyList);
+}
+
+std::vector<KeyListEntry> CBasicProfiledata::GetOtherKeyList() {
+    platform::ScopedLock lock(m_Lock);
+    m_OtherKeyList = DecodeKeyList(m_OtherSection);
+    return m_OtherKeyList;
+}
+
+void CBasicProfiledata::SetOtherKeyList(std::vector<KeyListEntry> list) {
+    platform::ScopedLock lock(m_Lock);
+    m_OtherKeyList = std::move(list);
+    EncodeKeyList(m_OtherSection, m_OtherKeyList);
+}
+
+void CBasicProfiledata::SetDeviceKeyTable(const std::uint8_t* table) {
+    if (table == nullptr) {
+        return;
+    }
+    platform::ScopedLock lock(m_Lock);
+    std::memcpy(m_DeviceKeyTable.data(), table, m_DeviceKeyTable.size());
+}
+
+std::map<int, int> CBasicProfiledata::SetKeyIndexMap(std::map<int, int> keyIndexMap) {
+    platform::ScopedLock lock(m_Lock);
+    m_KeyIndexMap = std::move(keyIndexMap);
+    return m_KeyIndexMap;
+}
+
+std::vector<KeyListEntry> CBasicProfiledata::GetDeviceKeyList() {
+    platform::ScopedLock lock(m_Lock);
+    std::vector<KeyListEntry> list = DecodeKeyList(m_CurrentSection);
+    const size_t positions = m_KeyIndexMap.size();
+    for (size_t i = 0; i < positions && i < list.size(); ++i) {
+        const auto found = m_KeyIndexMap.find(static_cast<int>(i));
+        const int row = found == m_KeyIndexMap.end() ? 0 : found->second;
+        if (row < 0 || row >= kDeviceKeyTableRows) {
+            continue;  // a position the device has no key for (or a bad map entry)
+        }
+        KeyAssignment& current = list[i].current;
+        current.type = m_DeviceKeyTable[3 * row];
+        current.value1 = m_DeviceKeyTable[3 * row + 1];
+        current.value2 = m_DeviceKeyTable[3 * row + 2];
+    }
+    m_DeviceKeyList = list;
+    return list;
+}
+
+bool CBasicProfiledata::SaveProfile() {
+    Json::Value section;
+    std::wstring path;
+    {
+        platform::ScopedLock lock(m_Lock);
+        section = m_CurrentSection;
+        path = m_ProfilePath;
+    }
+    return SaveDeviceSection(section, path);
+}
+
+bool CBasicProfiledata::SaveDeviceSection(Json::Value section, std::wstring path) {
+    platform::ScopedLock lock(m_Lock);
+    // A section without a key list is not a device's section yet (a page that never loaded
+    // one); writing it would replace the device's element with a fragment.
+    if (Member(section, "KeyList").isNull()) {
+        platform::DebugOutputW(L"save profile: the section has no KeyList, " + path +
+                               L" left unchanged\n");
+        return false;
+    }
+    Json::Value document = m_JsonFile.ReadJsonFile(path);
+    PutSection(document, m_DeviceIndex, section);
+    if (m_JsonFile.WriteJsonFile(path, document) != 0) {
+        platform::DebugOutputW(L"save profile: writing " + path + L" failed\n");
+        return false;
+    }
+    return true;
+}
+
+bool CBasicProfiledata::SaveOtherSection(std::wstring path) {
+    Json::Value section;
+    {
+        platform::ScopedLock lock(m_Lock);
+        section = m_OtherSection;
+    }
+    return SaveDeviceSection(section, path);
+}
+
+int CBasicProfiledata::WriteJson(Json::Value document, std::wstring path) {
+    return m_JsonFile.WriteJsonFile(path, document);
+}

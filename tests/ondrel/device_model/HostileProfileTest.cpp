@@ -1,0 +1,254 @@
+// Profiles come from outside (imported files, hand edits, broken disks). Whatever a profile
+// holds, loading it and running every operation of the profile data must not crash, must not
+// read a file outside the device folder and must write nothing outside the profile's folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "ProfileTestFolder.h"
+#include "ondrel/device_model/Hs6533Profiledata.h"
+#include "ondrel/device_model/KeyboardProfiledata.h"
+#include "ondrel/device_model/MouseProfiledata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every member name the profile data reads, so a case can give all of them one bad value.
+const char* const kSectionKeys[] = {"LightInfo",     "AudioLightInfo",   "LightList",
+                                    "KeyList",       "DPIStages",        "SystemStages",
+                                    "ReportStages",  "CustomLightMode",  "SystemSetStages",
+                                    "EQHzValueInfo", "CustomEQNameInfo", "CustomEQHzValueInfo"};
+const char* const kInnerKeys[] = {"SelectItem",     "Light",
+                                  "Speed",          "Fx",
+                                  "MultiColor",     "Red",
+                                  "Green",          "Blue",
+                                  "ZZCCLedMode",    "CustomGroup",
+                                  "OldLedmode",     "AudioMode",
+                                  "7ColorFlags",    "ColorTypeFlags",
+                                  "StageActive",    "StageDPIs",
+                                  "LightColorInfo", "CustomLightModeGroupIndex",
+                                  "EqType",         "SensorLif",
+                                  "Assignment",     "DefaultAssignment",
+                                  "value",          "Name",
+                                  "LEDREGMode",     "red"};
+
+// A section whose members and their members all hold the given value.
+Json::Value SectionOf(const Json::Value& bad) {
+    Json::Value section(Json::objectValue);
+    for (const char* key : kSectionKeys) {
+        Json::Value inner(Json::objectValue);
+        for (const char* innerKey : kInnerKeys) {
+            inner[innerKey] = bad;
+        }
+        section[key] = inner;
+    }
+    return section;
+}
+
+// A section whose lists are long, their items holding the given value in the members read.
+Json::Value LongLists(const Json::Value& bad, int count) {
+    auto list = [&](std::initializer_list<const char*> keys) {
+        Json::Value item(Json::objectValue);
+        for (const char* key : keys) {
+            item[key] = bad;
+        }
+        Json::Value items(Json::arrayValue);
+        items.resize(static_cast<Json::ArrayIndex>(count));
+        for (int i = 0; i < count; ++i) {
+            items[i] = item;
+        }
+        return items;
+    };
+    Json::Value section = SectionOf(bad);
+    section["LightList"] = list({"LEDREGMode", "red"});
+    section["KeyList"] = list({"Assignment", "DefaultAssignment"});
+    section["DPIStages"]["StageDPIs"] = list({"StageDPIX", "StageActive"});
+    section["CustomLightMode"]["LightColorInfo"] = Json::Value(Json::arrayValue);
+    section["CustomLightMode"]["LightColorInfo"][0] = list({"Red", "Alpha"});
+    section["EQHzValueInfo"] = Json::Value(Json::arrayValue);
+    section["EQHzValueInfo"][1] = list({"value"});
+    section["CustomEQNameInfo"] = list({"Name"});
+    section["CustomEQHzValueInfo"] = Json::Value(Json::arrayValue);
+    section["CustomEQHzValueInfo"][0] = list({"value"});
+    return section;
+}
+
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']');
+}
+
+Json::Value NestedValue(int depth) {
+    Json::Value value = 1;
+    for (int i = 0; i < depth; ++i) {
+        Json::Value outer(Json::arrayValue);
+        outer.append(value);
+        value = outer;
+    }
+    return value;
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<std::string()> profileText;  // the file as it lies on disk
+    bool large = false;                        // run once, not for every device index
+};
+
+std::string AsProfile(const Json::Value& section, int copies = 1) {
+    Json::Value profile;
+    profile["profilename"] = "Hostile";
+    for (int i = 0; i < copies; ++i) {
+        profile["Device"][i] = section;
+    }
+    Json::FastWriter writer;
+    return writer.write(profile);
+}
+
+const Json::Value kHuge = Json::Value(static_cast<Json::UInt64>(18446744073709551615ULL));
+
+std::vector<HostileCase> Cases() {
+    return {
+        {"texts everywhere", [] { return AsProfile(SectionOf("x")); }},
+        {"arrays everywhere", [] { return AsProfile(SectionOf(Json::Value(Json::arrayValue))); }},
+        {"objects everywhere", [] { return AsProfile(SectionOf(Json::Value(Json::objectValue))); }},
+        {"nulls everywhere", [] { return AsProfile(SectionOf(Json::Value())); }},
+        {"booleans everywhere", [] { return AsProfile(SectionOf(true)); }},
+        {"negative numbers", [] { return AsProfile(SectionOf(-2147483647 - 1)); }},
+        {"huge numbers", [] { return AsProfile(SectionOf(kHuge)); }},
+        {"huge doubles", [] { return AsProfile(SectionOf(1e300)); }},
+        {"fractions", [] { return AsProfile(SectionOf(-3.75)); }},
+        {"10000-item lists", [] { return AsProfile(LongLists(-7, 10000)); }, true},
+        {"10000-item lists of texts", [] { return AsProfile(LongLists("7", 10000)); }, true},
+        {"section is a number", [] { return AsProfile(Json::Value(5)); }},
+        {"section is an array", [] { return AsProfile(Json::Value(Json::arrayValue)); }},
+        {"Device is an object", [] { return std::string("{\"Device\": {\"0\": {}}}"); }},
+        {"Device is a text", [] { return std::string("{\"Device\": \"x\"}"); }},
+        {"root is an array", [] { return std::string("[1, 2, 3]"); }},
+        {"root is a number", [] { return std::string("42"); }},
+        {"deeply nested beyond the reader", [] { return Nested(5000); }},
+        {"deeply nested members",
+         [] {
+             Json::Value section = SectionOf(1);
+             section["LightInfo"]["Red"] = NestedValue(900);
+             section["KeyList"] = NestedValue(900);
+             return AsProfile(section);
+         }},
+        {"truncated", [] { return AsProfile(SectionOf(1)).substr(0, 40); }},
+        {"empty", [] { return std::string(); }},
+        {"zero bytes", [] { return std::string("\0\0\0{", 4); }},
+    };
+}
+
+std::set<fs::path> FilesBelow(const fs::path& root) {
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        files.insert(entry.path());
+    }
+    return files;
+}
+
+// Runs every operation of the three device-kind classes (and so of the base) on the profile.
+// A light run loads, reads and sets without saving: large profiles make every save costly, so
+// they are saved once, by the mouse class.
+template <typename Data>
+void Exercise(Data& data, const ProfileTestFolder& folder, int deviceIndex, bool full = true) {
+    data.SetDefaultProfilePath(folder.Wide("DefaultData/default.Json"));
+    data.SetDeviceIndex(deviceIndex);
+    data.SetProfilePath(folder.Wide("device/p.Json"));
+    data.SetConfigPath(folder.Wide("device/ulmor_light.config"));
+    data.LoadDeviceSection(data.GetProfilePath());
+    if (full) {
+        data.LoadOtherSection(data.GetProfilePath());
+    }
+    data.LoadConfig(data.GetConfigPath());
+    const LightInfo light = data.GetLightInfo();
+    data.GetAudioLightInfo();
+    EXPECT_LE(data.GetLightList().size(), static_cast<size_t>(CBasicProfiledata::kMaxLedCount));
+    data.GetCustomLightEffects();
+    const auto keys = data.GetKeyList();
+    EXPECT_LE(keys.size(), static_cast<size_t>(CBasicProfiledata::kMaxKeyPositions));
+    data.GetOtherKeyList();
+    std::uint8_t table[CBasicProfiledata::kDeviceKeyTableBytes] = {};
+    data.SetDeviceKeyTable(table);
+    data.SetKeyIndexMap({{0, -1}, {1, 100000}, {2, 169}, {3, 170}});
+    data.GetDeviceKeyList();
+    data.SetLightInfo(light);
+    data.SetKeyList(keys);
+    data.SetOtherKeyList(keys);
+    if (full) {
+        (void)data.SaveProfile();
+        (void)data.SaveOtherSection(data.GetProfilePath());
+    }
+}
+
+class HostileProfileTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(HostileProfileTest, LoadsWithoutCrashOrOutsideWrite) {
+    const HostileCase c = Cases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    ProfileTestFolder folder;
+    folder.CopyDefault("mouse.Json", "DefaultData/default.Json");
+    const std::string text = c.profileText();
+    folder.WriteBytes("device/p.Json", text);
+    // The light configuration is hostile too, naming files outside the device folder.
+    Json::Value config;
+    config["LightInfo"][0][0]["Guid"] = "../outside";
+    config["LightInfo"][0][7]["Guid"] = "/etc/hostname";
+    config["LightInfo"][0][255]["Guid"] = "..\\..\\outside";
+    folder.WriteJson("device/ulmor_light.config", config);
+    folder.WriteBytes("outside.light", "{\"LEDEffectList\": [{\"LEDREGMode\": 1}]}");
+    const std::set<fs::path> before = FilesBelow(folder.Root());
+
+    const std::vector<int> deviceIndexes =
+        c.large ? std::vector<int>{0} : std::vector<int>{0, 3, -1, 1000000};
+    for (int deviceIndex : deviceIndexes) {
+        CMouseProfiledata mouse;
+        Exercise(mouse, folder, deviceIndex, !c.large);
+        mouse.GetDPIStages();
+        mouse.SetDPIStages(mouse.GetDPIStages());
+        mouse.SetSystemStages(mouse.GetSystemStages());
+        EXPECT_LT(mouse.GetActiveStage(), CMouseProfiledata::kMaxDpiStages);
+        EXPECT_GE(mouse.GetActiveStage(), 0);
+        EXPECT_TRUE(mouse.GetCustomLightEffects().empty());
+        (void)mouse.SaveProfile();
+
+        CKeyboardProfiledata keyboard;
+        Exercise(keyboard, folder, deviceIndex, !c.large);
+        keyboard.SetSystemStages(keyboard.GetSystemStages());
+        const int group = keyboard.GetCustomLightGroup();
+        EXPECT_GE(group, 0);
+        EXPECT_LE(group, CKeyboardProfiledata::kMaxCustomLightGroup);
+        keyboard.SetCustomLightColors(keyboard.GetCustomLightColors(group, 170), group);
+
+        CHs6533Profiledata headset;
+        Exercise(headset, folder, deviceIndex, !c.large);
+        const HeadsetSystemSettings audio = headset.GetSystemSetStages();
+        EXPECT_EQ(headset.GetEQPresetValues(audio.eqType).size(), audio.eqType == 13 ? 0u : 10u);
+        EXPECT_EQ(headset.GetCustomEQValues(audio.customEqSelectIndex).size(), 10u);
+        EXPECT_LE(headset.GetCustomEQNames().size(), 20u);
+        if (!c.large) {
+            (void)headset.SaveProfile();
+        }
+    }
+
+    // Only the profile itself may have changed; nothing appeared or vanished anywhere.
+    EXPECT_EQ(FilesBelow(folder.Root()), before);
+    EXPECT_EQ(folder.ReadBytes("outside.light"), "{\"LEDEffectList\": [{\"LEDREGMode\": 1}]}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileProfileTest, testing::Range<size_t>(0, Cases().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name = Cases()[info.param].name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+}  // namespace
