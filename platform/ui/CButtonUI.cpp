@@ -105,10 +105,6 @@ void CButtonUI::SetDisabledImage(std::wstring_view image) {
     m_sDisabledImage = image;
     Invalidate();
 }
-void CButtonUI::SetForeImage(std::wstring_view image) {
-    m_sForeImage = image;
-    Invalidate();
-}
 
 void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (IEquals(name, L"normalimage")) {
@@ -121,8 +117,6 @@ void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         SetFocusedImage(value);
     } else if (IEquals(name, L"disabledimage")) {
         SetDisabledImage(value);
-    } else if (IEquals(name, L"foreimage")) {
-        SetForeImage(value);
     } else if (IEquals(name, L"hottextcolor")) {
         SetHotTextColor(ParseColor(value));
     } else {
@@ -153,9 +147,6 @@ void CButtonUI::PaintStatusImage(HDC hDC) {
     }
     if (!image->empty()) {
         DrawImage(hDC, *image);
-    }
-    if (!m_sForeImage.empty()) {
-        DrawImage(hDC, m_sForeImage);
     }
 }
 

@@ -25,8 +25,6 @@ public:
     void SetFocusedImage(std::wstring_view image);
     std::wstring GetDisabledImage() const { return m_sDisabledImage; }
     void SetDisabledImage(std::wstring_view image);
-    std::wstring GetForeImage() const { return m_sForeImage; }
-    void SetForeImage(std::wstring_view image);
     DWORD GetHotTextColor() const { return m_dwHotTextColor; }
     void SetHotTextColor(DWORD color) { m_dwHotTextColor = color; }
 
@@ -40,7 +38,6 @@ protected:
     std::wstring m_sPushedImage;
     std::wstring m_sFocusedImage;
     std::wstring m_sDisabledImage;
-    std::wstring m_sForeImage;
     DWORD m_dwHotTextColor = 0;
 };
 

@@ -137,6 +137,10 @@ void CContainerUI::SetScrollPos(SIZE pos) {
 
 void CContainerUI::LineUp() { SetScrollPos(SIZE{0, m_szScrollPos.cy - kScrollLinePixels}); }
 void CContainerUI::LineDown() { SetScrollPos(SIZE{0, m_szScrollPos.cy + kScrollLinePixels}); }
+void CContainerUI::PageUp() { SetScrollPos(SIZE{0, m_szScrollPos.cy - std::max(1, m_rcItem.Height())}); }
+void CContainerUI::PageDown() { SetScrollPos(SIZE{0, m_szScrollPos.cy + std::max(1, m_rcItem.Height())}); }
+void CContainerUI::HomeUp() { SetScrollPos(SIZE{0, 0}); }
+void CContainerUI::EndDown() { SetScrollPos(SIZE{0, m_szScrollRange.cy}); }
 
 CControlUI* CContainerUI::FindSubControl(std::wstring_view name) {
     if (m_sName == name) {

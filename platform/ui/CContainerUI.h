@@ -46,6 +46,10 @@ public:
     virtual void SetScrollPos(SIZE pos);
     void LineUp();
     void LineDown();
+    void PageUp();
+    void PageDown();
+    void HomeUp();
+    void EndDown();
 
     // First control of the subtree (this container included) with this exact name.
     CControlUI* FindSubControl(std::wstring_view name);

@@ -89,6 +89,22 @@ void CControlUI::SetBkImage(std::wstring_view image) {
     Invalidate();
 }
 
+void CControlUI::SetForeColor(DWORD color) {
+    if (m_dwForeColor == color) {
+        return;
+    }
+    m_dwForeColor = color;
+    Invalidate();
+}
+
+void CControlUI::SetForeImage(std::wstring_view image) {
+    if (m_sForeImage == image) {
+        return;
+    }
+    m_sForeImage = image;
+    Invalidate();
+}
+
 void CControlUI::SetPos(RECT rc, bool bNeedInvalidate) {
     if (rc.right < rc.left) {
         rc.right = rc.left;
@@ -322,6 +338,10 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         SetBorderSize(ParseInt(value));
     } else if (IEquals(name, L"bkimage")) {
         SetBkImage(value);
+    } else if (IEquals(name, L"forecolor")) {
+        SetForeColor(ParseColor(value));
+    } else if (IEquals(name, L"foreimage")) {
+        SetForeImage(value);
     } else if (IEquals(name, L"width")) {
         SetFixedWidth(ParseInt(value));
     } else if (IEquals(name, L"height")) {
@@ -402,6 +422,8 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* /*pStopContro
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);
+    PaintForeColor(hDC);
+    PaintForeImage(hDC);
     PaintText(hDC);
     PaintBorder(hDC);
     return true;
@@ -420,6 +442,18 @@ void CControlUI::PaintBkImage(HDC hDC) {
 }
 
 void CControlUI::PaintStatusImage(HDC) {}
+
+void CControlUI::PaintForeColor(HDC hDC) {
+    if (m_dwForeColor != 0) {
+        CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwForeColor));
+    }
+}
+
+void CControlUI::PaintForeImage(HDC hDC) {
+    if (!m_sForeImage.empty()) {
+        DrawImage(hDC, m_sForeImage);
+    }
+}
 void CControlUI::PaintText(HDC) {}
 
 void CControlUI::PaintBorder(HDC hDC) {

@@ -52,6 +52,10 @@ public:
     void SetBorderSize(int size);
     std::wstring GetBkImage() const { return m_sBkImage; }
     void SetBkImage(std::wstring_view image);
+    DWORD GetForeColor() const { return m_dwForeColor; }
+    void SetForeColor(DWORD color);
+    std::wstring GetForeImage() const { return m_sForeImage; }
+    void SetForeImage(std::wstring_view image);
     // Colour after the skin's colour adjustment (none here: the colour as given).
     DWORD GetAdjustColor(DWORD color) const { return color; }
 
@@ -137,6 +141,8 @@ public:
     virtual void PaintBkColor(HDC hDC);
     virtual void PaintBkImage(HDC hDC);
     virtual void PaintStatusImage(HDC hDC);
+    virtual void PaintForeColor(HDC hDC);
+    virtual void PaintForeImage(HDC hDC);
     virtual void PaintText(HDC hDC);
     virtual void PaintBorder(HDC hDC);
     // Draws an image string (a file name or key='value' pairs) over the control.
@@ -153,6 +159,7 @@ protected:
     std::wstring m_sUserData;
     std::wstring m_sVirtualWnd;
     std::wstring m_sBkImage;
+    std::wstring m_sForeImage;
     UINT_PTR m_pTag = 0;
     RECT m_rcItem;
     RECT m_rcPaint;
@@ -163,6 +170,7 @@ protected:
     SIZE m_cxyMax{9999, 9999};
     DWORD m_dwBackColor = 0;
     DWORD m_dwBorderColor = 0;
+    DWORD m_dwForeColor = 0;
     int m_nBorderSize = 0;
     UINT m_uButtonState = 0;
     bool m_bResourceText = false;

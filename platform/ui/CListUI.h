@@ -24,6 +24,8 @@ public:
     bool SelectItem(int index, bool bTakeFocus = false, bool bTriggerEvent = true) override;
     bool SelectMultiItem(int index, bool bTakeFocus = false, bool bTriggerEvent = true) override;
     bool UnSelectItem(int index, bool bOthers = false) override;
+    // Selects the row as the user does: with the focus, into view, with "itemselect".
+    bool SelectItemActivate(int index) { return SelectItem(index, true, true); }
     bool IsMultiSelect() const override { return m_bMultiSelect; }
     void SetMultiSelect(bool multi);
     std::vector<int> GetSelectedItems() const;

@@ -151,10 +151,6 @@ void COptionUI::PaintStatusImage(HDC hDC) {
             DrawImage(hDC, m_sSelectedImage);
         } else {
             CButtonUI::PaintStatusImage(hDC);
-            return;
-        }
-        if (!m_sForeImage.empty()) {
-            DrawImage(hDC, m_sForeImage);
         }
         return;
     }

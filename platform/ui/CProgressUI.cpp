@@ -43,15 +43,6 @@ void CProgressUI::SetValue(int value) {
     Invalidate();
 }
 
-void CProgressUI::SetForeImage(std::wstring_view image) {
-    m_sForeImage = image;
-    Invalidate();
-}
-
-void CProgressUI::SetForeColor(DWORD color) {
-    m_dwForeColor = color;
-    Invalidate();
-}
 
 void CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (IEquals(name, L"hor")) {
@@ -62,10 +53,6 @@ void CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) 
         SetMaxValue(ParseInt(value));
     } else if (IEquals(name, L"value")) {
         SetValue(ParseInt(value));
-    } else if (IEquals(name, L"foreimage")) {
-        SetForeImage(value);
-    } else if (IEquals(name, L"forecolor")) {
-        SetForeColor(ParseColor(value));
     } else {
         CLabelUI::SetAttribute(name, value);
     }
@@ -84,11 +71,6 @@ RECT CProgressUI::ValueRect() const {
         rc.top = rc.bottom - static_cast<int>(covered * m_rcItem.Height() / range);
     }
     return rc;
-}
-
-void CProgressUI::PaintStatusImage(HDC hDC) {
-    PaintForeColor(hDC);
-    PaintForeImage(hDC);
 }
 
 void CProgressUI::PaintForeColor(HDC hDC) {

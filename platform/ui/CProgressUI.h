@@ -20,15 +20,10 @@ public:
     int GetValue() const { return m_nValue; }
     // Clamped into the range; sends nothing.
     virtual void SetValue(int value);
-    std::wstring GetForeImage() const { return m_sForeImage; }
-    void SetForeImage(std::wstring_view image);
-    DWORD GetForeColor() const { return m_dwForeColor; }
-    void SetForeColor(DWORD color);
 
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
-    void PaintStatusImage(HDC hDC) override;
-    virtual void PaintForeColor(HDC hDC);
-    virtual void PaintForeImage(HDC hDC);
+    void PaintForeColor(HDC hDC) override;
+    void PaintForeImage(HDC hDC) override;
 
 protected:
     // The part of the control the value covers.
@@ -38,8 +33,6 @@ protected:
     int m_nMin = 0;
     int m_nMax = 100;
     int m_nValue = 0;
-    std::wstring m_sForeImage;
-    DWORD m_dwForeColor = 0;
 };
 
 }  // namespace platform::ui

@@ -155,8 +155,8 @@ void CSliderUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     }
 }
 
-void CSliderUI::PaintStatusImage(HDC hDC) {
-    CProgressUI::PaintStatusImage(hDC);
+void CSliderUI::PaintForeImage(HDC hDC) {
+    CProgressUI::PaintForeImage(hDC);
     const RECT thumb = GetThumbRect();
     const RECT relative{thumb.left - m_rcItem.left, thumb.top - m_rcItem.top,
                         thumb.right - m_rcItem.left, thumb.bottom - m_rcItem.top};

@@ -30,7 +30,8 @@ public:
     int ValueFromPoint(POINT pt) const;
 
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
-    void PaintStatusImage(HDC hDC) override;
+    // The value's part, then the thumb over it.
+    void PaintForeImage(HDC hDC) override;
 
 private:
     int m_nStep = 1;
