@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,21 +78,22 @@ public:
             buffer_.append(chunk, static_cast<size_t>(got));
         }
     }
-    // True when the process ended within the time, with exit code 0.
+    // True when the process ended within the time, with exit code 0. Its pid descriptor
+    // becomes readable when it ends.
     bool Wait(int timeoutMs) {
-        const uint64_t deadline = GetRealClock().NowMs() + static_cast<uint64_t>(timeoutMs);
-        while (GetRealClock().NowMs() < deadline) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            }
-            // Waiting for another process's exit has no event to wait on here.
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 0, 10);
+        const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        if (pidFd < 0) {
+            return false;
         }
-        return false;
+        pollfd descriptor{pidFd, POLLIN, 0};
+        const bool ended = ::poll(&descriptor, 1, timeoutMs) > 0;
+        ::close(pidFd);
+        int status = 0;
+        if (!ended || ::waitpid(pid_, &status, 0) != pid_) {
+            return false;
+        }
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     bool Started() const { return pid_ > 0 && out_ >= 0; }
 
