@@ -12,7 +12,8 @@ std::vector<IpcPeer> IpcClient::ListPeers(const std::filesystem::path& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() < 8 || name.rfind("w-", 0) != 0 || name.substr(name.size() - 5) != ".sock") {
+        if (name.size() < 8 || name.rfind("w-", 0) != 0 ||
+            name.substr(name.size() - 5) != ".sock") {
             continue;
         }
         const std::string digits = name.substr(2, name.size() - 7);

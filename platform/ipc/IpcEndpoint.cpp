@@ -20,9 +20,13 @@ constexpr int kRequestTimeoutMs = 2000;
 constexpr int kReplyTimeoutMs = 2000;
 }  // namespace
 
-std::string IpcEndpoint::SocketName(pid_t pid) { return "w-" + std::to_string(pid) + ".sock"; }
+std::string IpcEndpoint::SocketName(pid_t pid) {
+    return "w-" + std::to_string(pid) + ".sock";
+}
 
-IpcEndpoint::~IpcEndpoint() { Stop(); }
+IpcEndpoint::~IpcEndpoint() {
+    Stop();
+}
 
 bool IpcEndpoint::Start(IIpcHandler* handler, const std::filesystem::path& folder) {
     if (IsRunning() || !handler || folder.empty()) {
@@ -138,7 +142,8 @@ void IpcEndpoint::Handle(int fd) {
         DebugOutput("ipc endpoint: peer of another user refused\n");
         return;
     }
-    auto request = socket.ReadRecord(sizeof(IpcMessageRecord) + kMaxCopyDataBytes, kRequestTimeoutMs);
+    auto request =
+        socket.ReadRecord(sizeof(IpcMessageRecord) + kMaxCopyDataBytes, kRequestTimeoutMs);
     if (!request) {
         DebugOutput("ipc endpoint: malformed or late request dropped\n");
         return;
@@ -166,7 +171,8 @@ void IpcEndpoint::Handle(int fd) {
                 handler_->DeliverBroadcast(*message);
                 return;
             }
-            const std::optional<int64_t> result = handler_->Deliver(*message, kind == IpcKind::Send, stop_);
+            const std::optional<int64_t> result =
+                handler_->Deliver(*message, kind == IpcKind::Send, stop_);
             if (kind == IpcKind::Send) {
                 (void)socket.WriteAll(EncodeSendReply(result.has_value(), result.value_or(0)),
                                       kReplyTimeoutMs);

@@ -19,7 +19,9 @@ IpcSocket::~IpcSocket() {
     }
 }
 
-IpcSocket::IpcSocket(IpcSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+IpcSocket::IpcSocket(IpcSocket&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 IpcSocket& IpcSocket::operator=(IpcSocket&& other) noexcept {
     if (this != &other) {
@@ -104,7 +106,8 @@ bool IpcSocket::WaitFor(short events, uint64_t deadlineMs, bool bounded) {
 
 bool IpcSocket::WriteAll(std::span<const uint8_t> bytes, int timeoutMs) {
     const bool bounded = timeoutMs >= 0;
-    const uint64_t deadline = GetRealClock().NowMs() + static_cast<uint64_t>(bounded ? timeoutMs : 0);
+    const uint64_t deadline =
+        GetRealClock().NowMs() + static_cast<uint64_t>(bounded ? timeoutMs : 0);
     size_t done = 0;
     while (done < bytes.size()) {
         if (!WaitFor(POLLOUT, deadline, bounded)) {
@@ -125,7 +128,8 @@ bool IpcSocket::WriteAll(std::span<const uint8_t> bytes, int timeoutMs) {
 
 bool IpcSocket::ReadAll(std::span<uint8_t> bytes, int timeoutMs) {
     const bool bounded = timeoutMs >= 0;
-    const uint64_t deadline = GetRealClock().NowMs() + static_cast<uint64_t>(bounded ? timeoutMs : 0);
+    const uint64_t deadline =
+        GetRealClock().NowMs() + static_cast<uint64_t>(bounded ? timeoutMs : 0);
     size_t done = 0;
     while (done < bytes.size()) {
         if (!WaitFor(POLLIN, deadline, bounded)) {

@@ -38,12 +38,18 @@ bool Read(std::span<const uint8_t> bytes, size_t offset, T& out) {
 
 const char* ToText(IpcKind kind) {
     switch (kind) {
-        case IpcKind::Find: return "find";
-        case IpcKind::FindReply: return "find reply";
-        case IpcKind::Send: return "send";
-        case IpcKind::SendReply: return "send reply";
-        case IpcKind::Post: return "post";
-        case IpcKind::Broadcast: return "broadcast";
+        case IpcKind::Find:
+            return "find";
+        case IpcKind::FindReply:
+            return "find reply";
+        case IpcKind::Send:
+            return "send";
+        case IpcKind::SendReply:
+            return "send reply";
+        case IpcKind::Post:
+            return "post";
+        case IpcKind::Broadcast:
+            return "broadcast";
     }
     return "unknown";
 }
@@ -51,9 +57,9 @@ const char* ToText(IpcKind kind) {
 std::vector<uint8_t> EncodeFind(const IpcFind& find) {
     const std::string cls = find.className.value_or("").substr(0, kMaxTextBytes);
     const std::string title = find.title.value_or("").substr(0, kMaxTextBytes);
-    IpcFindRequest request{static_cast<uint8_t>(find.className ? 1 : 0),
-                           static_cast<uint8_t>(find.title ? 1 : 0),
-                           static_cast<uint16_t>(cls.size()), static_cast<uint16_t>(title.size()), 0};
+    IpcFindRequest request{
+        static_cast<uint8_t>(find.className ? 1 : 0), static_cast<uint8_t>(find.title ? 1 : 0),
+        static_cast<uint16_t>(cls.size()), static_cast<uint16_t>(title.size()), 0};
     std::vector<uint8_t> payload;
     Append(payload, request);
     payload.insert(payload.end(), cls.begin(), cls.end());

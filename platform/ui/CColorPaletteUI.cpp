@@ -24,14 +24,40 @@ DWORD HsbToArgb(int hue, int saturation, int brightness) {
     const double t = v * (1 - s * (1 - f));
     double r = v, g = t, b = p;
     switch (sector) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
     }
-    auto byte = [](double x) { return static_cast<DWORD>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
+    auto byte = [](double x) {
+        return static_cast<DWORD>(std::lround(std::clamp(x, 0.0, 1.0) * 255));
+    };
     return 0xFF000000u | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }
 

@@ -54,7 +54,9 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int newIndex) {
     return true;
 }
 
-bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CContainerUI::Add(CControlUI* control) {
+    return AddAt(control, GetCount());
+}
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || index > GetCount()) {
@@ -135,12 +137,24 @@ void CContainerUI::SetScrollPos(SIZE pos) {
     SetPos(m_rcItem, true);
 }
 
-void CContainerUI::LineUp() { SetScrollPos(SIZE{0, m_szScrollPos.cy - kScrollLinePixels}); }
-void CContainerUI::LineDown() { SetScrollPos(SIZE{0, m_szScrollPos.cy + kScrollLinePixels}); }
-void CContainerUI::PageUp() { SetScrollPos(SIZE{0, m_szScrollPos.cy - std::max(1, m_rcItem.Height())}); }
-void CContainerUI::PageDown() { SetScrollPos(SIZE{0, m_szScrollPos.cy + std::max(1, m_rcItem.Height())}); }
-void CContainerUI::HomeUp() { SetScrollPos(SIZE{0, 0}); }
-void CContainerUI::EndDown() { SetScrollPos(SIZE{0, m_szScrollRange.cy}); }
+void CContainerUI::LineUp() {
+    SetScrollPos(SIZE{0, m_szScrollPos.cy - kScrollLinePixels});
+}
+void CContainerUI::LineDown() {
+    SetScrollPos(SIZE{0, m_szScrollPos.cy + kScrollLinePixels});
+}
+void CContainerUI::PageUp() {
+    SetScrollPos(SIZE{0, m_szScrollPos.cy - std::max(1, m_rcItem.Height())});
+}
+void CContainerUI::PageDown() {
+    SetScrollPos(SIZE{0, m_szScrollPos.cy + std::max(1, m_rcItem.Height())});
+}
+void CContainerUI::HomeUp() {
+    SetScrollPos(SIZE{0, 0});
+}
+void CContainerUI::EndDown() {
+    SetScrollPos(SIZE{0, m_szScrollRange.cy});
+}
 
 CControlUI* CContainerUI::FindSubControl(std::wstring_view name) {
     if (m_sName == name) {
@@ -221,8 +235,8 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
             continue;
         }
         const RECT pad = item->GetPadding();
-        item->SetPos(RECT{content.left + pad.left, content.top + pad.top,
-                          content.right - pad.right, content.bottom - pad.bottom},
+        item->SetPos(RECT{content.left + pad.left, content.top + pad.top, content.right - pad.right,
+                          content.bottom - pad.bottom},
                      false);
     }
 }

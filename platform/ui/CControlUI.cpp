@@ -24,7 +24,9 @@ void* CControlUI::GetInterface(std::wstring_view name) {
     return nullptr;
 }
 
-bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
+bool CControlUI::Activate() {
+    return IsVisible() && IsEnabled();
+}
 
 void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
     m_pManager = pManager;
@@ -138,12 +140,24 @@ void CControlUI::SetPadding(RECT padding) {
     NeedParentUpdate();
 }
 
-int CControlUI::GetFixedWidth() const { return Scaled(m_pManager, m_cxyFixed.cx); }
-int CControlUI::GetFixedHeight() const { return Scaled(m_pManager, m_cxyFixed.cy); }
-int CControlUI::GetMinWidth() const { return Scaled(m_pManager, m_cxyMin.cx); }
-int CControlUI::GetMaxWidth() const { return Scaled(m_pManager, m_cxyMax.cx); }
-int CControlUI::GetMinHeight() const { return Scaled(m_pManager, m_cxyMin.cy); }
-int CControlUI::GetMaxHeight() const { return Scaled(m_pManager, m_cxyMax.cy); }
+int CControlUI::GetFixedWidth() const {
+    return Scaled(m_pManager, m_cxyFixed.cx);
+}
+int CControlUI::GetFixedHeight() const {
+    return Scaled(m_pManager, m_cxyFixed.cy);
+}
+int CControlUI::GetMinWidth() const {
+    return Scaled(m_pManager, m_cxyMin.cx);
+}
+int CControlUI::GetMaxWidth() const {
+    return Scaled(m_pManager, m_cxyMax.cx);
+}
+int CControlUI::GetMinHeight() const {
+    return Scaled(m_pManager, m_cxyMin.cy);
+}
+int CControlUI::GetMaxHeight() const {
+    return Scaled(m_pManager, m_cxyMax.cy);
+}
 
 void CControlUI::SetFixedWidth(int cx) {
     if (cx < 0) {
@@ -194,7 +208,9 @@ void CControlUI::SetFloat(bool isFloat) {
     NeedParentUpdate();
 }
 
-SIZE CControlUI::EstimateSize(SIZE /*available*/) { return SIZE{GetFixedWidth(), GetFixedHeight()}; }
+SIZE CControlUI::EstimateSize(SIZE /*available*/) {
+    return SIZE{GetFixedWidth(), GetFixedHeight()};
+}
 
 std::wstring CControlUI::GetToolTip() const {
     if (m_bResourceText && !m_sToolTip.empty()) {
@@ -295,9 +311,13 @@ void CControlUI::NeedParentUpdate() {
     }
 }
 
-void CControlUI::Init() { DoInit(); }
+void CControlUI::Init() {
+    DoInit();
+}
 
-void CControlUI::Event(TEventUI& event) { DoEvent(event); }
+void CControlUI::Event(TEventUI& event) {
+    DoEvent(event);
+}
 
 void CControlUI::DoEvent(TEventUI& event) {
     switch (event.Type) {

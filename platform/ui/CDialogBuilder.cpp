@@ -14,7 +14,7 @@ namespace platform::ui {
 namespace {
 // Deeper nesting than any real layout: guards against an include that includes itself.
 constexpr int kMaxDepth = 64;
-}
+}  // namespace
 
 CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*type*/,
                                    IDialogBuilderCallback* callback, CPaintManagerUI* manager,
@@ -117,8 +117,8 @@ void CDialogBuilder::ApplyWindowNode(const XmlNode& window, CPaintManagerUI* man
     }
 }
 
-CControlUI* CDialogBuilder::Build(const XmlNode& node, CControlUI* parent,
-                                  CPaintManagerUI* manager, int depth) {
+CControlUI* CDialogBuilder::Build(const XmlNode& node, CControlUI* parent, CPaintManagerUI* manager,
+                                  int depth) {
     if (depth > kMaxDepth) {
         error_ = "layout: nested too deeply";
         return nullptr;

@@ -32,8 +32,7 @@ public:
     const std::string& GetLastErrorMessage() const { return error_; }
 
 private:
-    CControlUI* Build(const XmlNode& node, CControlUI* parent, CPaintManagerUI* manager,
-                      int depth);
+    CControlUI* Build(const XmlNode& node, CControlUI* parent, CPaintManagerUI* manager, int depth);
     void ApplyWindowNode(const XmlNode& window, CPaintManagerUI* manager, bool isWindowLayout);
 
     std::optional<XmlNode> markup_;

@@ -51,9 +51,11 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
         const RECT pad = item->GetPadding();
         SIZE sz = item->EstimateSize(SIZE{area.Width(), height});
         int cx = sz.cx == 0 ? expand : sz.cx;
-        cx = std::clamp(cx, item->GetMinWidth(), std::max(item->GetMinWidth(), item->GetMaxWidth()));
+        cx =
+            std::clamp(cx, item->GetMinWidth(), std::max(item->GetMinWidth(), item->GetMaxWidth()));
         int cy = sz.cy == 0 ? height - pad.top - pad.bottom : sz.cy;
-        cy = std::clamp(cy, item->GetMinHeight(), std::max(item->GetMinHeight(), item->GetMaxHeight()));
+        cy = std::clamp(cy, item->GetMinHeight(),
+                        std::max(item->GetMinHeight(), item->GetMaxHeight()));
         const RECT child{x + pad.left, area.top + pad.top, x + pad.left + cx,
                          area.top + pad.top + cy};
         item->SetPos(child, false);

@@ -33,8 +33,8 @@ void CListContainerElementUI::SetVisible(bool visible) {
 }
 
 void CListContainerElementUI::SetOwner(CControlUI* owner) {
-    m_pOwner = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER))
-                     : nullptr;
+    m_pOwner =
+        owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
 }
 
 bool CListContainerElementUI::Select(bool bSelect) {

@@ -40,8 +40,8 @@ void CListElementUI::SetEnabled(bool enabled) {
 }
 
 void CListElementUI::SetOwner(CControlUI* owner) {
-    m_pOwner = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER))
-                     : nullptr;
+    m_pOwner =
+        owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
 }
 
 bool CListElementUI::Select(bool bSelect) {

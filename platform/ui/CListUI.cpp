@@ -7,7 +7,9 @@
 
 namespace platform::ui {
 
-CListUI::CListUI() { EnableScrollBar(true); }
+CListUI::CListUI() {
+    EnableScrollBar(true);
+}
 
 void* CListUI::GetInterface(std::wstring_view name) {
     if (name == DUI_CTR_LIST) {

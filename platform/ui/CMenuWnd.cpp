@@ -74,7 +74,9 @@ void CMenuWnd::DestroyMenu() {
     }
 }
 
-size_t CMenuWnd::OpenMenuCount() { return OpenMenus().size(); }
+size_t CMenuWnd::OpenMenuCount() {
+    return OpenMenus().size();
+}
 
 CControlUI* CMenuWnd::CreateControl(const wchar_t* pstrClass) {
     if (IEquals(pstrClass, L"Menu")) {
@@ -113,7 +115,7 @@ void CMenuWnd::Choose(CMenuElementUI* item) {
         CopyText(cmd->szText, std::size(cmd->szText), item->GetText());
         cmd->bChecked = item->GetChecked() ? TRUE : FALSE;
         if (!platform::ui::PostMessage(m_pMainManager->GetPaintWindow(), WM_MENUCLICK,
-                         reinterpret_cast<WPARAM>(cmd), 0)) {
+                                       reinterpret_cast<WPARAM>(cmd), 0)) {
             CPaintManagerUI::DeletePtr(cmd);
         }
     }

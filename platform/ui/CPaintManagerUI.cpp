@@ -37,7 +37,9 @@ Globals& G() {
     return globals;
 }
 
-int ScaleBy(int value, int dpi) { return static_cast<int>((static_cast<long long>(value) * dpi + 48) / 96); }
+int ScaleBy(int value, int dpi) {
+    return static_cast<int>((static_cast<long long>(value) * dpi + 48) / 96);
+}
 
 CControlUI* FindByName(CControlUI* control, void* data) {
     return control->GetName() == *static_cast<const std::wstring_view*>(data) ? control : nullptr;
@@ -99,8 +101,12 @@ void CPaintManagerUI::Init(HWND hWnd, std::wstring_view name) {
     m_sName = name;
 }
 
-void CPaintManagerUI::SetInstance(void* instance) { G().instance = instance; }
-void* CPaintManagerUI::GetInstance() { return G().instance; }
+void CPaintManagerUI::SetInstance(void* instance) {
+    G().instance = instance;
+}
+void* CPaintManagerUI::GetInstance() {
+    return G().instance;
+}
 
 std::wstring CPaintManagerUI::GetInstancePath() {
     std::wstring path = WideFromPath(ProgramFolder());
@@ -124,10 +130,16 @@ std::wstring CPaintManagerUI::GetResourcePath() {
     return G().resourcePath;
 }
 
-void CPaintManagerUI::SetResourceType(int type) { G().resourceType = type; }
-int CPaintManagerUI::GetResourceType() { return G().resourceType; }
+void CPaintManagerUI::SetResourceType(int type) {
+    G().resourceType = type;
+}
+int CPaintManagerUI::GetResourceType() {
+    return G().resourceType;
+}
 
-int CPaintManagerUI::MessageLoop() { return MessageQueue::Instance().Run(); }
+int CPaintManagerUI::MessageLoop() {
+    return MessageQueue::Instance().Run();
+}
 
 void CPaintManagerUI::SetAllDPI(int dpi) {
     if (!IsAcceptedDpi(dpi)) {
@@ -159,7 +171,9 @@ void CPaintManagerUI::InvalidateAll() {
     }
 }
 
-void CPaintManagerUI::DeletePtr(void* ptr) { ::operator delete(ptr); }
+void CPaintManagerUI::DeletePtr(void* ptr) {
+    ::operator delete(ptr);
+}
 
 bool CPaintManagerUI::AttachDialog(CControlUI* root) {
     if (!root) {
@@ -227,7 +241,8 @@ CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt)
                   : nullptr;
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, std::wstring_view name) const {
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent,
+                                                  std::wstring_view name) const {
     if (!parent) {
         parent = m_pRoot;
     }
@@ -284,7 +299,9 @@ void CPaintManagerUI::RemoveOptionGroup(std::wstring_view group, CControlUI* con
     }
 }
 
-void CPaintManagerUI::RemoveAllOptionGroups() { m_optionGroups.clear(); }
+void CPaintManagerUI::RemoveAllOptionGroups() {
+    m_optionGroups.clear();
+}
 
 void CPaintManagerUI::AddDefaultAttributeList(std::wstring_view controlName,
                                               std::wstring_view list) {
@@ -350,9 +367,13 @@ void CPaintManagerUI::SetDefaultFont(std::wstring_view name, int size, bool bold
     m_bHasDefaultFont = true;
 }
 
-const TFontInfo* CPaintManagerUI::GetDefaultFontInfo() const { return &m_defaultFont; }
+const TFontInfo* CPaintManagerUI::GetDefaultFontInfo() const {
+    return &m_defaultFont;
+}
 
-void CPaintManagerUI::RemoveAllFonts() { m_fonts.clear(); }
+void CPaintManagerUI::RemoveAllFonts() {
+    m_fonts.clear();
+}
 
 void CPaintManagerUI::RemoveAllSharedFonts() {
     std::lock_guard<std::mutex> guard(G().lock);
@@ -437,7 +458,9 @@ bool CPaintManagerUI::SetDPI(int dpi) {
     return true;
 }
 
-int CPaintManagerUI::ScaleValue(int value) const { return m_nDPI == 96 ? value : ScaleBy(value, m_nDPI); }
+int CPaintManagerUI::ScaleValue(int value) const {
+    return m_nDPI == 96 ? value : ScaleBy(value, m_nDPI);
+}
 
 SIZE CPaintManagerUI::GetClientSize() const {
     RECT rc;
@@ -448,7 +471,8 @@ SIZE CPaintManagerUI::GetClientSize() const {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (!notifier || std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
+    if (!notifier ||
+        std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
         return false;
     }
     m_notifiers.push_back(notifier);
@@ -472,8 +496,8 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
     }
     if (async) {
         auto* pending = new PendingNotify{msg};
-        if (!m_hWndPaint || !PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0,
-                                         reinterpret_cast<LPARAM>(pending))) {
+        if (!m_hWndPaint ||
+            !PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0, reinterpret_cast<LPARAM>(pending))) {
             delete pending;
         }
         return;
@@ -498,7 +522,8 @@ void CPaintManagerUI::SendNotify(CControlUI* control, std::wstring_view type, WP
 }
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
-    if (!filter || std::find(m_preFilters.begin(), m_preFilters.end(), filter) != m_preFilters.end()) {
+    if (!filter ||
+        std::find(m_preFilters.begin(), m_preFilters.end(), filter) != m_preFilters.end()) {
         return false;
     }
     m_preFilters.push_back(filter);
@@ -656,7 +681,9 @@ void CPaintManagerUI::Invalidate() {
     }
 }
 
-void CPaintManagerUI::Invalidate(const RECT& /*rc*/) { Invalidate(); }
+void CPaintManagerUI::Invalidate(const RECT& /*rc*/) {
+    Invalidate();
+}
 
 void CPaintManagerUI::UpdateLayout() {
     if (!m_pRoot) {

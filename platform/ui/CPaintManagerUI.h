@@ -65,7 +65,8 @@ public:
     // The index-th control of that class (GetClass) inside parent.
     CControlUI* FindSubControlByClass(CControlUI* parent, std::wstring_view cls,
                                       int index = 0) const;
-    std::vector<CControlUI*> FindSubControlsByClass(CControlUI* parent, std::wstring_view cls) const;
+    std::vector<CControlUI*> FindSubControlsByClass(CControlUI* parent,
+                                                    std::wstring_view cls) const;
 
     bool AddOptionGroup(std::wstring_view group, CControlUI* control);
     std::vector<CControlUI*> GetOptionGroup(std::wstring_view group) const;

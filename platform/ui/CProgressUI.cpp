@@ -43,7 +43,6 @@ void CProgressUI::SetValue(int value) {
     Invalidate();
 }
 
-
 void CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (IEquals(name, L"hor")) {
         SetHorizontal(ParseBool(value));

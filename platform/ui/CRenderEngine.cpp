@@ -36,14 +36,14 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc,
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
                                     const RECT& rcPaint, std::wstring_view image,
-                                    std::wstring_view modify, void* /*instance*/,
-                                    DWORD tintColor, int tintLevel, bool tinted) {
+                                    std::wstring_view modify, void* /*instance*/, DWORD tintColor,
+                                    int tintLevel, bool tinted) {
     if (!hDC || !pManager || image.empty()) {
         return false;
     }
     const TDrawInfo* info = pManager->GetDrawInfo(image, modify);
-    return info && DrawImageInfo(hDC, pManager, rcItem, rcPaint, *info, tintColor, tintLevel,
-                                 tinted);
+    return info &&
+           DrawImageInfo(hDC, pManager, rcItem, rcPaint, *info, tintColor, tintLevel, tinted);
 }
 
 bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,

@@ -18,8 +18,8 @@ public:
     static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
     static void DrawRect(HDC hDC, const RECT& rc, int size, DWORD color);
     static void DrawLine(HDC hDC, const RECT& rc, int size, DWORD color);
-    static void DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc,
-                         std::wstring_view text, DWORD color, int font, UINT style);
+    static void DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, std::wstring_view text,
+                         DWORD color, int font, UINT style);
     // Parses the image string and draws it over rcItem, clipped to rcPaint. The trailing
     // tint is passed to the painter with the image (the LED overlay of key buttons).
     static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
@@ -29,10 +29,9 @@ public:
     static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
                               const RECT& rcPaint, const TDrawInfo& info, DWORD tintColor = 0,
                               int tintLevel = 0, bool tinted = false);
-    static void DrawImage(HDC hDC, const TImageInfo* image, const RECT& rcDest,
-                          const RECT& rcPaint, const RECT& rcSource, const RECT& rcCorner,
-                          bool alpha, BYTE fade = 255, bool hole = false, bool xtiled = false,
-                          bool ytiled = false);
+    static void DrawImage(HDC hDC, const TImageInfo* image, const RECT& rcDest, const RECT& rcPaint,
+                          const RECT& rcSource, const RECT& rcCorner, bool alpha, BYTE fade = 255,
+                          bool hole = false, bool xtiled = false, bool ytiled = false);
 };
 
 }  // namespace platform::ui

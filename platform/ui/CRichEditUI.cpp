@@ -67,7 +67,9 @@ void CRichEditUI::LineScroll(int lines) {
     Invalidate();
 }
 
-void CRichEditUI::EndDown() { LineScroll(GetLineCount()); }
+void CRichEditUI::EndDown() {
+    LineScroll(GetLineCount());
+}
 
 void CRichEditUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_CHAR && IsFocused() && IsEnabled() && !m_bReadOnly &&

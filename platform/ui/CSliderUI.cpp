@@ -14,7 +14,9 @@ void* CSliderUI::GetInterface(std::wstring_view name) {
     return CProgressUI::GetInterface(name);
 }
 
-UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR : 0; }
+UINT CSliderUI::GetControlFlags() const {
+    return IsEnabled() ? UIFLAG_SETCURSOR : 0;
+}
 
 void CSliderUI::SetEnabled(bool enabled) {
     CProgressUI::SetEnabled(enabled);

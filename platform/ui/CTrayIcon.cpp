@@ -23,7 +23,9 @@ Registry& Icons() {
 
 }  // namespace
 
-CTrayIcon::~CTrayIcon() { DeleteTrayIcon(); }
+CTrayIcon::~CTrayIcon() {
+    DeleteTrayIcon();
+}
 
 void CTrayIcon::CreateTrayIcon(HWND hWnd, UINT iconId, std::wstring_view toolTip, UINT message) {
     if (!IsWindow(hWnd)) {

@@ -52,9 +52,11 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
         const RECT pad = item->GetPadding();
         SIZE sz = item->EstimateSize(SIZE{width, area.Height()});
         int cy = sz.cy == 0 ? expand : sz.cy;
-        cy = std::clamp(cy, item->GetMinHeight(), std::max(item->GetMinHeight(), item->GetMaxHeight()));
+        cy = std::clamp(cy, item->GetMinHeight(),
+                        std::max(item->GetMinHeight(), item->GetMaxHeight()));
         int cx = sz.cx == 0 ? width - pad.left - pad.right : sz.cx;
-        cx = std::clamp(cx, item->GetMinWidth(), std::max(item->GetMinWidth(), item->GetMaxWidth()));
+        cx =
+            std::clamp(cx, item->GetMinWidth(), std::max(item->GetMinWidth(), item->GetMaxWidth()));
         const RECT child{area.left + pad.left, y + pad.top, area.left + pad.left + cx,
                          y + pad.top + cy};
         item->SetPos(child, false);

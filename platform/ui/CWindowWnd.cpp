@@ -54,8 +54,7 @@ CWindowWnd::~CWindowWnd() {
 
 HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD exStyle,
                         const RECT& rc, HMENU menu) {
-    return Create(hwndParent, name, style, exStyle, rc.left, rc.top, rc.Width(), rc.Height(),
-                  menu);
+    return Create(hwndParent, name, style, exStyle, rc.left, rc.top, rc.Width(), rc.Height(), menu);
 }
 
 HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD /*exStyle*/,
@@ -99,8 +98,8 @@ HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DW
 }
 
 void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
-    platform::ui::ShowWindow(m_hWnd, show ? (takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE)
-                                          : SW_HIDE);
+    platform::ui::ShowWindow(m_hWnd,
+                             show ? (takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
 }
 
 UINT CWindowWnd::ShowModal() {
@@ -149,7 +148,9 @@ void CWindowWnd::CenterWindow() {
     SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CWindowWnd::SetIcon(UINT resource) { m_uIcon = resource; }
+void CWindowWnd::SetIcon(UINT resource) {
+    m_uIcon = resource;
+}
 
 LRESULT CWindowWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return platform::ui::SendMessage(m_hWnd, msg, wParam, lParam);
@@ -172,8 +173,7 @@ LRESULT CWindowWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(m_hWnd, msg, wParam, lParam);
 }
 
-LRESULT CWindowWnd::Deliver(CWindowWnd* window, HWND hwnd, UINT msg, WPARAM wParam,
-                            LPARAM lParam) {
+LRESULT CWindowWnd::Deliver(CWindowWnd* window, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE) {
         for (ModalState* state : ModalStates()) {
             if (state->hwnd == hwnd) {

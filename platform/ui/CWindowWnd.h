@@ -32,8 +32,8 @@ public:
     HWND Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD exStyle,
                 int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
                 int cy = CW_USEDEFAULT, HMENU menu = nullptr);
-    HWND Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD exStyle,
-                const RECT& rc, HMENU menu = nullptr);
+    HWND Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD exStyle, const RECT& rc,
+                HMENU menu = nullptr);
     void ShowWindow(bool show = true, bool takeFocus = true);
     UINT ShowModal();
     void Close(UINT nRet = IDOK);
@@ -48,8 +48,7 @@ public:
     virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     // The entry of every message: keeps a modal loop's result, then HandleMessage.
-    static LRESULT Deliver(CWindowWnd* window, HWND hwnd, UINT msg, WPARAM wParam,
-                           LPARAM lParam);
+    static LRESULT Deliver(CWindowWnd* window, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     // The last step of destruction: forgets the handle, then OnFinalMessage (which may delete
     // the object).
     static void Finalize(CWindowWnd* window, HWND hwnd);

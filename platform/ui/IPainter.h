@@ -14,9 +14,9 @@ struct TFontInfo;
 
 // How an image is put on the surface; the names are those of the image-string keys.
 struct ImageDrawParams {
-    std::wstring file;   // resolved file-system path (UTF-8 on disk)
+    std::wstring file;  // resolved file-system path (UTF-8 on disk)
     RECT dest;
-    RECT source;         // pixels of the image; all zero means the whole image
+    RECT source;  // pixels of the image; all zero means the whole image
     RECT corner;
     BYTE fade = 255;
     bool hole = false;

@@ -26,7 +26,9 @@ private:
 
 }  // namespace
 
-bool MessageQueue::IsHandlingMessageFromOtherProcess() { return t_fromOtherProcess; }
+bool MessageQueue::IsHandlingMessageFromOtherProcess() {
+    return t_fromOtherProcess;
+}
 
 MessageQueue& MessageQueue::Instance() {
     static MessageQueue queue;
@@ -45,10 +47,11 @@ bool MessageQueue::IsUiThread() const {
     return uiThread_ == std::this_thread::get_id();
 }
 
-void MessageQueue::Wake() { wake_.Set(); }
+void MessageQueue::Wake() {
+    wake_.Set();
+}
 
-bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                        bool fromOtherProcess) {
+bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProcess) {
     if (msg == WM_QUIT) {
         PostQuit(static_cast<int>(wParam));
         return true;
@@ -238,7 +241,8 @@ MessageQueue::Step MessageQueue::DoOneStep(int* quitCode) {
     const uint64_t now = GetClock().NowMs();
     auto due = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if (it->second.dueMs <= now && (due == timers_.end() || it->second.dueMs < due->second.dueMs)) {
+        if (it->second.dueMs <= now &&
+            (due == timers_.end() || it->second.dueMs < due->second.dueMs)) {
             due = it;
         }
     }
@@ -301,8 +305,8 @@ bool MessageQueue::RunUntil(const std::function<bool()>& done) {
             continue;
         }
         const int64_t untilTimer = MsUntilNextTimer();
-        const int timeout = untilTimer < 0 ? kInfinite
-                                           : static_cast<int>(std::min<int64_t>(untilTimer, 1 << 30));
+        const int timeout =
+            untilTimer < 0 ? kInfinite : static_cast<int>(std::min<int64_t>(untilTimer, 1 << 30));
         if (timeout != 0) {
             wake_.Wait(timeout);
         }

@@ -46,7 +46,8 @@ public:
     }
 
     void AddReceiver(ReceiverImplBase<ReturnT, ParamT>* receiver) override {
-        if (!receiver || std::find(receivers_.begin(), receivers_.end(), receiver) != receivers_.end()) {
+        if (!receiver ||
+            std::find(receivers_.begin(), receivers_.end(), receiver) != receivers_.end()) {
             return;
         }
         receivers_.push_back(receiver);
@@ -104,16 +105,20 @@ public:
     }
 
     void AddObserver(ObserverImplBase<ReturnT, ParamT>* observer) override {
-        if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+        if (observer &&
+            std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
             observers_.push_back(observer);
         }
     }
 
     void RemoveObserver(ObserverImplBase<ReturnT, ParamT>* observer) override {
-        observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+        observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                         observers_.end());
     }
 
-    ReturnT Respond(ParamT param, ObserverImplBase<ReturnT, ParamT>*) override { return this->Receive(param); }
+    ReturnT Respond(ParamT param, ObserverImplBase<ReturnT, ParamT>*) override {
+        return this->Receive(param);
+    }
 
 private:
     std::vector<ObserverImplBase<ReturnT, ParamT>*> observers_;

@@ -182,7 +182,8 @@ bool RemoteWindows::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return false;
     }
     const std::optional<ipc::IpcMessage> message = Pack(remote->windowId, msg, wParam, lParam);
-    return message && ipc::IpcClient::Post(remote->peer, *message, ipc::IpcKind::Post, kPostTimeoutMs);
+    return message &&
+           ipc::IpcClient::Post(remote->peer, *message, ipc::IpcKind::Post, kPostTimeoutMs);
 }
 
 int RemoteWindows::BroadcastPost(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -196,7 +197,8 @@ int RemoteWindows::BroadcastPost(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     int reached = 0;
     for (const ipc::IpcPeer& peer : ipc::IpcClient::ListPeers(folder)) {
-        reached += ipc::IpcClient::Post(peer, *message, ipc::IpcKind::Broadcast, kPostTimeoutMs) ? 1 : 0;
+        reached +=
+            ipc::IpcClient::Post(peer, *message, ipc::IpcKind::Broadcast, kPostTimeoutMs) ? 1 : 0;
     }
     return reached;
 }
@@ -239,9 +241,9 @@ std::optional<int64_t> RemoteWindows::Deliver(const ipc::IpcMessage& message, bo
         lParam = reinterpret_cast<LPARAM>(&data);
     }
     bool completed = false;
-    const LRESULT result = MessageQueue::Instance().Send(
-        hwnd, message.message, static_cast<WPARAM>(message.wParam), lParam, &stop, kInfinite,
-        &completed, true);
+    const LRESULT result =
+        MessageQueue::Instance().Send(hwnd, message.message, static_cast<WPARAM>(message.wParam),
+                                      lParam, &stop, kInfinite, &completed, true);
     if (!completed) {
         return std::nullopt;
     }

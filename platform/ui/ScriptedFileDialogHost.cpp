@@ -20,7 +20,9 @@ IFileDialogHost& GetFileDialogHost() {
     return host ? *host : DefaultHost();
 }
 
-IFileDialogHost* SetFileDialogHost(IFileDialogHost* host) { return g_host.exchange(host); }
+IFileDialogHost* SetFileDialogHost(IFileDialogHost* host) {
+    return g_host.exchange(host);
+}
 
 std::optional<std::wstring> ScriptedFileDialogHost::Show(const FileDialogRequest& request) {
     std::lock_guard<std::mutex> guard(lock_);

@@ -31,7 +31,9 @@ IMessageBoxHost& GetMessageBoxHost() {
     return host ? *host : DefaultHost();
 }
 
-IMessageBoxHost* SetMessageBoxHost(IMessageBoxHost* host) { return g_host.exchange(host); }
+IMessageBoxHost* SetMessageBoxHost(IMessageBoxHost* host) {
+    return g_host.exchange(host);
+}
 
 int MessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT type) {
     return GetMessageBoxHost().Show(owner, text, caption, type);

@@ -7,8 +7,8 @@ namespace platform::ui {
 
 struct TFontInfo {
     std::wstring sFontName;
-    int iSize = 12;       // pixels at 96 DPI, as the layout gives it
-    int iScaledSize = 12; // pixels at the manager's DPI
+    int iSize = 12;        // pixels at 96 DPI, as the layout gives it
+    int iScaledSize = 12;  // pixels at the manager's DPI
     bool bBold = false;
     bool bUnderline = false;
     bool bItalic = false;

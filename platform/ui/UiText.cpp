@@ -52,7 +52,9 @@ std::wstring ToLower(std::wstring_view text) {
     return out;
 }
 
-bool ParseBool(std::wstring_view value) { return IEquals(value, L"true") || value == L"1"; }
+bool ParseBool(std::wstring_view value) {
+    return IEquals(value, L"true") || value == L"1";
+}
 
 namespace {
 

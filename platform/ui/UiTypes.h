@@ -165,16 +165,28 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
-inline HWND HWND_TOPMOST() { return reinterpret_cast<HWND>(static_cast<intptr_t>(-1)); }
-inline HWND HWND_NOTOPMOST() { return reinterpret_cast<HWND>(static_cast<intptr_t>(-2)); }
+inline HWND HWND_TOPMOST() {
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+}
+inline HWND HWND_NOTOPMOST() {
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+}
 
-inline WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 inline LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) |
                                static_cast<uint32_t>(low & 0xFFFF));
 }
-inline int GET_X_LPARAM(LPARAM l) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l))); }
-inline int GET_Y_LPARAM(LPARAM l) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l))); }
+inline int GET_X_LPARAM(LPARAM l) {
+    return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)));
+}
+inline int GET_Y_LPARAM(LPARAM l) {
+    return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)));
+}
 
 }  // namespace platform::ui

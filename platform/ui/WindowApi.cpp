@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/ui/CWindowWnd.h"
 #include "platform/ipc/MessageRegistry.h"
+#include "platform/ui/CWindowWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowTable.h"
@@ -23,16 +23,24 @@ ScopedSendStop::ScopedSendStop(Event& stopEvent) : previous_(t_sendStop) {
     t_sendStop = &stopEvent;
 }
 
-ScopedSendStop::~ScopedSendStop() { t_sendStop = previous_; }
+ScopedSendStop::~ScopedSendStop() {
+    t_sendStop = previous_;
+}
 
-Event* ScopedSendStop::Current() { return t_sendStop; }
+Event* ScopedSendStop::Current() {
+    return t_sendStop;
+}
 
 // Local handles are multiples of 16; only odd ones can belong to another process.
-static bool MaybeRemote(HWND hwnd) { return (reinterpret_cast<uintptr_t>(hwnd) & 1) != 0; }
+static bool MaybeRemote(HWND hwnd) {
+    return (reinterpret_cast<uintptr_t>(hwnd) & 1) != 0;
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (MaybeRemote(hwnd)) {
-        return RemoteWindows::Instance().Send(hwnd, msg, wParam, lParam, kInfinite, t_sendStop).value_or(0);
+        return RemoteWindows::Instance()
+            .Send(hwnd, msg, wParam, lParam, kInfinite, t_sendStop)
+            .value_or(0);
     }
     return MessageQueue::Instance().Send(hwnd, msg, wParam, lParam, t_sendStop);
 }
@@ -44,7 +52,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return MessageQueue::Instance().Post(hwnd, msg, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode) { MessageQueue::Instance().PostQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    MessageQueue::Instance().PostQuit(exitCode);
+}
 
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT /*flags*/,
                            UINT timeoutMs, uintptr_t* result) {
@@ -57,8 +67,8 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
         return value ? 1 : 0;
     }
     bool completed = false;
-    const LRESULT value = MessageQueue::Instance().Send(
-        hwnd, msg, wParam, lParam, t_sendStop, static_cast<int>(timeoutMs), &completed);
+    const LRESULT value = MessageQueue::Instance().Send(hwnd, msg, wParam, lParam, t_sendStop,
+                                                        static_cast<int>(timeoutMs), &completed);
     if (result) {
         *result = completed ? static_cast<uintptr_t>(value) : 0;
     }
@@ -125,7 +135,9 @@ bool IsWindow(HWND hwnd) {
     return hwnd && WindowTable::Instance().IsWindow(hwnd);
 }
 
-bool IsWindowVisible(HWND hwnd) { return WindowTable::Instance().IsWindowVisible(hwnd); }
+bool IsWindowVisible(HWND hwnd) {
+    return WindowTable::Instance().IsWindowVisible(hwnd);
+}
 
 bool IsWindowEnabled(HWND hwnd) {
     auto state = WindowTable::Instance().Get(hwnd);
@@ -229,7 +241,8 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (sizeChanged) {
         if (CWindowWnd* window = WindowTable::Instance().Find(hwnd)) {
-            CWindowWnd::Deliver(window, hwnd, WM_SIZE, 0, MAKELPARAM(after.Width(), after.Height()));
+            CWindowWnd::Deliver(window, hwnd, WM_SIZE, 0,
+                                MAKELPARAM(after.Width(), after.Height()));
         }
     }
     MessageQueue::Instance().Invalidate(hwnd);
@@ -289,7 +302,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
     return MessageQueue::Instance().SetTimer(hwnd, id, elapseMs) ? id : 0;
 }
 
-bool KillTimer(HWND hwnd, UINT_PTR id) { return MessageQueue::Instance().KillTimer(hwnd, id); }
+bool KillTimer(HWND hwnd, UINT_PTR id) {
+    return MessageQueue::Instance().KillTimer(hwnd, id);
+}
 
 HWND FindWindowLocal(const wchar_t* className, const wchar_t* title) {
     return WindowTable::Instance().FindWindow(className, title);
@@ -318,7 +333,9 @@ long BroadcastSystemMessage(DWORD /*flags*/, DWORD* /*recipients*/, UINT msg, WP
     return 1;
 }
 
-bool ChangeWindowMessageFilter(UINT /*msg*/, DWORD /*flag*/) { return true; }
+bool ChangeWindowMessageFilter(UINT /*msg*/, DWORD /*flag*/) {
+    return true;
+}
 
 int GetSystemMetrics(int index) {
     switch (index) {

@@ -71,8 +71,7 @@ UINT RegisterWindowMessage(const wchar_t* name);
 // a positive number on success.
 constexpr DWORD BSF_POSTMESSAGE = 0x00000010;
 constexpr DWORD BSM_APPLICATIONS = 0x00000008;
-long BroadcastSystemMessage(DWORD flags, DWORD* recipients, UINT msg, WPARAM wParam,
-                            LPARAM lParam);
+long BroadcastSystemMessage(DWORD flags, DWORD* recipients, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The message filter of the original platform guards against processes of a lower integrity
 // level; there are none here, so adding a message always succeeds and changes nothing.

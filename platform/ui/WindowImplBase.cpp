@@ -18,7 +18,9 @@ WindowImplBase::~WindowImplBase() {
     m_pm.RemoveNotifier(this);
 }
 
-void WindowImplBase::Notify(TNotifyUI& msg) { NotifyPump(msg); }
+void WindowImplBase::Notify(TNotifyUI& msg) {
+    NotifyPump(msg);
+}
 
 void WindowImplBase::OnClick(TNotifyUI& msg) {
     if (!msg.pSender) {
@@ -36,7 +38,9 @@ void WindowImplBase::OnClick(TNotifyUI& msg) {
     }
 }
 
-CControlUI* WindowImplBase::CreateControl(const wchar_t* /*pstrClass*/) { return nullptr; }
+CControlUI* WindowImplBase::CreateControl(const wchar_t* /*pstrClass*/) {
+    return nullptr;
+}
 
 std::wstring WindowImplBase::QueryControlText(const std::wstring& /*id*/,
                                               const std::wstring& /*type*/) {

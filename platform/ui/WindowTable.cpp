@@ -5,7 +5,9 @@
 namespace platform::ui {
 
 namespace {
-uintptr_t Key(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+uintptr_t Key(HWND hwnd) {
+    return reinterpret_cast<uintptr_t>(hwnd);
+}
 }  // namespace
 
 WindowTable& WindowTable::Instance() {

@@ -47,7 +47,8 @@ void XMLCALL OnEnd(void* data, const XML_Char* /*name*/) {
 void XMLCALL OnText(void* data, const XML_Char* text, int length) {
     auto* state = static_cast<ParseState*>(data);
     if (!state->stack.empty() && length > 0) {
-        state->stack.back()->text += WideFromUtf8(std::string_view(text, static_cast<size_t>(length)));
+        state->stack.back()->text +=
+            WideFromUtf8(std::string_view(text, static_cast<size_t>(length)));
     }
 }
 
@@ -74,9 +75,9 @@ std::optional<XmlNode> XmlDocument::ParseText(std::string_view utf8, std::string
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser, OnText);
-    const bool ok = utf8.size() <= kMaxFileBytes &&
-                    XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), 1) ==
-                        XML_STATUS_OK;
+    const bool ok =
+        utf8.size() <= kMaxFileBytes &&
+        XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), 1) == XML_STATUS_OK;
     if (!ok && error) {
         *error = utf8.size() > kMaxFileBytes
                      ? std::string("xml: text too long")

@@ -17,14 +17,18 @@ namespace {
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_CONTROL = 0x0008;
 
-POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+POINT Centre(const RECT& rc) {
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
 }  // namespace
 
 UiTestDriver::UiTestDriver(VirtualClock& clock) : clock_(clock) {
     MessageQueue::Instance().BindUiThread();
 }
 
-UiTestDriver::~UiTestDriver() { MessageQueue::Instance().ResetForTests(); }
+UiTestDriver::~UiTestDriver() {
+    MessageQueue::Instance().ResetForTests();
+}
 
 void UiTestDriver::UseSkinFolder(const std::wstring& folder) {
     CPaintManagerUI::SetResourcePath(folder);
@@ -33,7 +37,9 @@ void UiTestDriver::UseSkinFolder(const std::wstring& folder) {
     }
 }
 
-int UiTestDriver::Pump() { return MessageQueue::Instance().PumpPending(); }
+int UiTestDriver::Pump() {
+    return MessageQueue::Instance().PumpPending();
+}
 
 void UiTestDriver::Advance(uint64_t ms) {
     Pump();
@@ -164,9 +170,9 @@ bool UiTestDriver::DragSlider(CSliderUI* slider, std::initializer_list<int> valu
     auto pointOf = [&](int value) {
         const int range = std::max(1, slider->GetMaxValue() - slider->GetMinValue());
         const int track = std::max(1, rc.Width() - thumbWidth);
-        const int x = rc.left + thumbWidth / 2 +
-                      static_cast<int>(static_cast<long long>(value - slider->GetMinValue()) *
-                                       track / range);
+        const int x =
+            rc.left + thumbWidth / 2 +
+            static_cast<int>(static_cast<long long>(value - slider->GetMinValue()) * track / range);
         return POINT{x, (rc.top + rc.bottom) / 2};
     };
     SendMouse(slider, WM_MOUSEMOVE, Centre(thumb));

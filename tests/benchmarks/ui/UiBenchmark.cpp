@@ -31,11 +31,21 @@ std::string FiveHundredControls() {
         for (int i = 0; count < 500 && i < 19; ++i, ++count) {
             const std::string name = "c_" + std::to_string(row) + "_" + std::to_string(i);
             switch (i % 5) {
-                case 0: xml += "<Label name=\"" + name + "\" text=\"text\" width=\"40\"/>"; break;
-                case 1: xml += "<Button name=\"" + name + "\" text=\"ok\" normalimage=\"a.png\"/>"; break;
-                case 2: xml += "<Option name=\"" + name + "\" group=\"g" + std::to_string(row) + "\"/>"; break;
-                case 3: xml += "<Slider name=\"" + name + "\" min=\"0\" max=\"100\" value=\"5\"/>"; break;
-                default: xml += "<Edit name=\"" + name + "\" maxchar=\"5\" numberonly=\"true\"/>"; break;
+                case 0:
+                    xml += "<Label name=\"" + name + "\" text=\"text\" width=\"40\"/>";
+                    break;
+                case 1:
+                    xml += "<Button name=\"" + name + "\" text=\"ok\" normalimage=\"a.png\"/>";
+                    break;
+                case 2:
+                    xml += "<Option name=\"" + name + "\" group=\"g" + std::to_string(row) + "\"/>";
+                    break;
+                case 3:
+                    xml += "<Slider name=\"" + name + "\" min=\"0\" max=\"100\" value=\"5\"/>";
+                    break;
+                default:
+                    xml += "<Edit name=\"" + name + "\" maxchar=\"5\" numberonly=\"true\"/>";
+                    break;
             }
         }
         xml += "</HorizontalLayout>";
@@ -51,7 +61,8 @@ void BM_Build500ControlLayout(benchmark::State& state) {
     int controls = 0;
     for (auto _ : state) {
         CDialogBuilder builder;
-        std::unique_ptr<CControlUI> root(builder.Create(platform::WideFromPath(file), {}, nullptr, &manager));
+        std::unique_ptr<CControlUI> root(
+            builder.Create(platform::WideFromPath(file), {}, nullptr, &manager));
         if (!root) {
             state.SkipWithError("layout not built");
             break;

@@ -13,8 +13,9 @@ namespace {
 class MessageRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = PrivateTempFolder() / ("registry-test-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            PrivateTempFolder() / ("registry-test-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         ASSERT_TRUE(EnsurePrivateFolder(folder_));
         file_ = folder_ / "messages";
@@ -31,7 +32,8 @@ TEST_F(MessageRegistryTest, OneNumberPerNameInTheRegisteredRange) {
     EXPECT_EQ(MessageRegistry::RegisterIn(file_, L"WM_HOOK_KEY_SINGLEKEY_MSG"), first);
     EXPECT_EQ(MessageRegistry::RegisterIn(file_, L"wm_hook_key_singlekey_msg"), first)
         << "names compare without case";
-    const uint32_t other = MessageRegistry::RegisterIn(file_, L"{4695579F-999A-41d4-9FAF-EFFCE93EBE19}");
+    const uint32_t other =
+        MessageRegistry::RegisterIn(file_, L"{4695579F-999A-41d4-9FAF-EFFCE93EBE19}");
     EXPECT_NE(other, 0u);
     EXPECT_NE(other, first);
 }
@@ -43,7 +45,8 @@ TEST_F(MessageRegistryTest, ATakenNumberMovesTheNextNameOn) {
     {
         std::ofstream out(file_);
         out << wanted << "\tsomething else\n";
-        out << "garbage line\n" << "70000\tout of range\n";
+        out << "garbage line\n"
+            << "70000\tout of range\n";
     }
     const uint32_t got = MessageRegistry::RegisterIn(file_, L"Game_Start");
     EXPECT_NE(got, 0u);
@@ -67,7 +70,8 @@ TEST_F(MessageRegistryTest, BadNamesAndAFullRangeGiveZero) {
 }
 
 TEST(IpcFolderTest, RefusesAFolderOthersCanReach) {
-    const std::filesystem::path folder = PrivateTempFolder() / ("open-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        PrivateTempFolder() / ("open-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all |

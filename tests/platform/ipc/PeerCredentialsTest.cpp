@@ -71,7 +71,8 @@ TEST(PeerCredentialsTest, SameUserIsAnsweredAndAnotherUserIsRefused) {
         pollfd descriptor{fd, POLLIN, 0};
         char reply[64];
         // Refused: the endpoint closes without a word.
-        const bool answered = ::poll(&descriptor, 1, 3000) > 0 && ::read(fd, reply, sizeof(reply)) > 0;
+        const bool answered =
+            ::poll(&descriptor, 1, 3000) > 0 && ::read(fd, reply, sizeof(reply)) > 0;
         ::_exit(answered ? 1 : 0);
     }
     int status = 0;

@@ -160,8 +160,9 @@ TEST(TwoProcessTest, NamesFindCopyDataAndBroadcastBetweenProcesses) {
         bytes[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     COPYDATASTRUCT data{1, static_cast<DWORD>(bytes.size()), bytes.data()};
-    const LRESULT result = SendMessage(remote, WM_COPYDATA, reinterpret_cast<WPARAM>(probe.GetHWND()),
-                                       reinterpret_cast<LPARAM>(&data));
+    const LRESULT result =
+        SendMessage(remote, WM_COPYDATA, reinterpret_cast<WPARAM>(probe.GetHWND()),
+                    reinterpret_cast<LPARAM>(&data));
     EXPECT_EQ(static_cast<uint32_t>(result), Fnv1a(bytes));
     EXPECT_EQ(peer.ReadLine(), "copydata 1 1024 " + std::to_string(Fnv1a(bytes)));
 

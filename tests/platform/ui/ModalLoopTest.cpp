@@ -54,7 +54,8 @@ TEST_F(ModalLoopTest, ModalInsideASendFromAWorkerKeepsTheMainTimersAndReturnsThe
             return true;
         }
         const size_t before = window_->windowTimerTicks.size();
-        clock_.Advance(static_cast<uint64_t>(std::max<int64_t>(1, MessageQueue::Instance().MsUntilNextTimer())));
+        clock_.Advance(static_cast<uint64_t>(
+            std::max<int64_t>(1, MessageQueue::Instance().MsUntilNextTimer())));
         MessageQueue::Instance().PumpPending();
         ticksInModal += window_->windowTimerTicks.size() - before;
         return true;
@@ -112,8 +113,8 @@ TEST_F(ModalLoopTest, QuitInsideTheModalLoopEndsTheOuterLoopToo) {
         }
         return false;
     });
-    window_->onCustomMessage = [&, inner = window_->onCustomMessage](
-                                   UINT msg, WPARAM w, LPARAM l, BOOL& handled) -> LRESULT {
+    window_->onCustomMessage = [&, inner = window_->onCustomMessage](UINT msg, WPARAM w, LPARAM l,
+                                                                     BOOL& handled) -> LRESULT {
         const LRESULT r = inner(msg, w, l, handled);
         modalReturned = modalReturned || msg == kOpenModal;
         return r;

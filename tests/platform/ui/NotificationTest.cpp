@@ -193,8 +193,8 @@ TEST_F(NotificationTest, EditTypingAndLeaving) {
                                                     {L"textchanged", L"dpi_edit", 0, 0}}));
     driver_.PressKey(window_->GetPaintManager(), VK_RETURN);
     driver_.LeaveFocus(window_->GetPaintManager());
-    EXPECT_EQ(window_->TakeNotes(), (std::vector<R>{{L"return", L"dpi_edit", 0, 0},
-                                                    {L"killfocus", L"dpi_edit", 0, 0}}));
+    EXPECT_EQ(window_->TakeNotes(),
+              (std::vector<R>{{L"return", L"dpi_edit", 0, 0}, {L"killfocus", L"dpi_edit", 0, 0}}));
     // Clicking another control leaves the edit too.
     driver_.Type(edit, L"");
     window_->TakeNotes();

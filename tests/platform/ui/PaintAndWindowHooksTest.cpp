@@ -30,7 +30,8 @@ TEST_F(PaintAndWindowHooksTest, ThePainterRecordsBackgroundsTextsAndImages) {
         commands, Kind::DrawText, [](const PaintCommand& c) { return c.text == L"Tips"; });
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->fontSize, 14);
-    const PaintCommand* image = FindCommand(commands, Kind::DrawImage, [](const PaintCommand&) { return true; });
+    const PaintCommand* image =
+        FindCommand(commands, Kind::DrawImage, [](const PaintCommand&) { return true; });
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->rect, Find(L"closebtn")->GetPos());
     EXPECT_EQ(image->image.source, (RECT{0, 0, 4, 4}));
@@ -57,7 +58,8 @@ public:
 
     struct RowPage : CNotifyPump {
         RowPage() {
-            AddMessageMap({{DUI_MSGTYPE_CLICK, L"", [this](TNotifyUI& msg) { clicks.push_back(msg.pSender->GetName()); }}});
+            AddMessageMap({{DUI_MSGTYPE_CLICK, L"",
+                            [this](TNotifyUI& msg) { clicks.push_back(msg.pSender->GetName()); }}});
         }
         std::vector<std::wstring> clicks;
     } rowPage;
@@ -77,7 +79,8 @@ TEST_F(PaintAndWindowHooksTest, MessageMapsAndVirtualWindowsRouteNotifications) 
     EXPECT_EQ(window.okClicks, 1);
     EXPECT_EQ(window.selections, 2) << "the cleared and the selected option";
     // A click inside the virtual window goes to its pump, not the window's map.
-    static_cast<CTabLayoutUI*>(pm.FindControl(L"pages")->GetInterface(DUI_CTR_TABLAYOUT))->SelectItem(1);
+    static_cast<CTabLayoutUI*>(pm.FindControl(L"pages")->GetInterface(DUI_CTR_TABLAYOUT))
+        ->SelectItem(1);
     driver_.Pump();
     driver_.Click(pm.FindControl(L"macro_2_btn"));
     EXPECT_EQ(window.rowPage.clicks, (std::vector<std::wstring>{L"macro_2_btn"}));

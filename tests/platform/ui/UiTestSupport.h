@@ -69,8 +69,8 @@ public:
             timerThreads.push_back(std::this_thread::get_id());
         }
         if (msg.sType != DUI_MSGTYPE_TIMER || recordTimers) {
-            notes.push_back(
-                Recorded{msg.sType, msg.pSender ? msg.pSender->GetName() : L"", msg.wParam, msg.lParam});
+            notes.push_back(Recorded{msg.sType, msg.pSender ? msg.pSender->GetName() : L"",
+                                     msg.wParam, msg.lParam});
         }
         WindowImplBase::Notify(msg);
     }
