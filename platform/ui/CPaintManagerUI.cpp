@@ -1,7 +1,6 @@
 #include "platform/ui/CPaintManagerUI.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Folders.h"
@@ -16,16 +15,12 @@ namespace platform::ui {
 
 namespace {
 
-// Control timers use window-timer ids from here up, apart from the ids windows choose.
-constexpr UINT_PTR kFirstControlTimerId = 0x100000;
 // Posted to the window to deliver notifications sent with async = true.
 constexpr UINT kAsyncNotifyMsg = 0x7FF0;
-constexpr size_t kImageHeaderBytes = 256 * 1024;
 
 struct Globals {
     std::mutex lock;
     std::vector<CPaintManagerUI*> managers;
-    std::map<int, TFontInfo> sharedFonts;
     std::wstring resourcePath;
     void* instance = nullptr;
     int resourceType = 1;
@@ -35,10 +30,6 @@ struct Globals {
 Globals& G() {
     static Globals globals;
     return globals;
-}
-
-int ScaleBy(int value, int dpi) {
-    return static_cast<int>((static_cast<long long>(value) * dpi + 48) / 96);
 }
 
 CControlUI* FindByName(CControlUI* control, void* data) {
@@ -73,7 +64,7 @@ struct PendingNotify {
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : m_nextTimerId(kFirstControlTimerId) {
+CPaintManagerUI::CPaintManagerUI() {
     m_ownPainter = std::make_unique<CRecordingPainter>();
     m_pPainter = m_ownPainter.get();
     std::lock_guard<std::mutex> guard(G().lock);
@@ -149,11 +140,9 @@ void CPaintManagerUI::SetAllDPI(int dpi) {
     {
         std::lock_guard<std::mutex> guard(G().lock);
         G().allDpi = dpi;
-        for (auto& [id, font] : G().sharedFonts) {
-            font.iScaledSize = ScaleBy(font.iSize, dpi);
-        }
         managers = G().managers;
     }
+    FontTable::RescaleShared(dpi);
     for (CPaintManagerUI* manager : managers) {
         manager->SetDPI(dpi);
     }
@@ -315,119 +304,51 @@ std::wstring CPaintManagerUI::GetDefaultAttributeList(std::wstring_view controlN
 
 const TFontInfo* CPaintManagerUI::AddFont(int id, std::wstring_view name, int size, bool bold,
                                           bool underline, bool italic, bool shared) {
-    TFontInfo font;
-    font.sFontName = name;
-    font.iSize = size;
-    font.bBold = bold;
-    font.bUnderline = underline;
-    font.bItalic = italic;
-    font.bShared = shared;
-    if (shared) {
+    int sharedDpi = 96;
+    {
         std::lock_guard<std::mutex> guard(G().lock);
-        font.iScaledSize = ScaleBy(size, G().allDpi);
-        TFontInfo& stored = G().sharedFonts[id];
-        stored = font;
-        return &stored;
+        sharedDpi = G().allDpi;
     }
-    font.iScaledSize = ScaleBy(size, m_nDPI);
-    TFontInfo& stored = m_fonts[id];
-    stored = font;
-    return &stored;
+    return m_fonts.Add(id, name, size, bold, underline, italic, shared,
+                       shared ? sharedDpi : m_nDPI);
 }
 
 const TFontInfo* CPaintManagerUI::GetFontInfo(int id) const {
-    if (auto it = m_fonts.find(id); it != m_fonts.end()) {
-        return &it->second;
-    }
-    {
-        std::lock_guard<std::mutex> guard(G().lock);
-        if (auto it = G().sharedFonts.find(id); it != G().sharedFonts.end()) {
-            return &it->second;
-        }
-    }
-    return GetDefaultFontInfo();
+    return m_fonts.Get(id);
 }
 
 bool CPaintManagerUI::HasFont(int id) const {
-    if (m_fonts.count(id) > 0) {
-        return true;
-    }
-    std::lock_guard<std::mutex> guard(G().lock);
-    return G().sharedFonts.count(id) > 0;
+    return m_fonts.Has(id);
 }
 
 void CPaintManagerUI::SetDefaultFont(std::wstring_view name, int size, bool bold, bool underline,
                                      bool italic, bool /*shared*/) {
-    m_defaultFont.sFontName = name;
-    m_defaultFont.iSize = size;
-    m_defaultFont.iScaledSize = ScaleBy(size, m_nDPI);
-    m_defaultFont.bBold = bold;
-    m_defaultFont.bUnderline = underline;
-    m_defaultFont.bItalic = italic;
-    m_bHasDefaultFont = true;
+    m_fonts.SetDefault(name, size, bold, underline, italic, m_nDPI);
 }
 
 const TFontInfo* CPaintManagerUI::GetDefaultFontInfo() const {
-    return &m_defaultFont;
+    return m_fonts.Default();
 }
 
 void CPaintManagerUI::RemoveAllFonts() {
-    m_fonts.clear();
+    m_fonts.RemoveAll();
 }
 
 void CPaintManagerUI::RemoveAllSharedFonts() {
-    std::lock_guard<std::mutex> guard(G().lock);
-    G().sharedFonts.clear();
+    FontTable::RemoveAllShared();
 }
 
 const TImageInfo* CPaintManagerUI::GetImageEx(std::wstring_view name, std::wstring_view /*type*/,
                                               DWORD mask, bool /*hsl*/, void* /*instance*/) {
-    if (name.empty()) {
-        return nullptr;
-    }
-    if (auto it = m_images.find(name); it != m_images.end()) {
-        return it->second.get();
-    }
-    std::wstring file = CResourceManager::GetInstance().GetImagePath(name);
-    const std::filesystem::path path = ResolveResourceFile(file.empty() ? name : file);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes(kImageHeaderBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    const std::optional<SIZE> size = ReadImageSize(bytes);
-    if (!size) {
-        return nullptr;
-    }
-    auto info = std::make_unique<TImageInfo>();
-    info->path = path;
-    info->nX = size->cx;
-    info->nY = size->cy;
-    info->bAlpha = true;
-    info->dwMask = mask;
-    const TImageInfo* result = info.get();
-    m_images.emplace(std::wstring(name), std::move(info));
-    return result;
+    return m_images.GetImage(name, mask);
 }
 
 const TDrawInfo* CPaintManagerUI::GetDrawInfo(std::wstring_view image, std::wstring_view modify) {
-    std::wstring key(image);
-    key += L'\x1F';
-    key += modify;
-    if (auto it = m_drawInfos.find(key); it != m_drawInfos.end()) {
-        return it->second.get();
-    }
-    auto info = std::make_unique<TDrawInfo>();
-    info->Parse(image, modify);
-    const TDrawInfo* result = info.get();
-    m_drawInfos.emplace(std::move(key), std::move(info));
-    return result;
+    return m_images.GetDrawInfo(image, modify);
 }
 
 void CPaintManagerUI::ResetDPIAssets() {
-    m_drawInfos.clear();
+    m_images.ForgetDrawInfos();
     NeedUpdate();
     Invalidate();
 }
@@ -441,10 +362,7 @@ bool CPaintManagerUI::SetDPI(int dpi) {
     }
     const int old = m_nDPI;
     m_nDPI = dpi;
-    for (auto& [id, font] : m_fonts) {
-        font.iScaledSize = ScaleBy(font.iSize, dpi);
-    }
-    m_defaultFont.iScaledSize = ScaleBy(m_defaultFont.iSize, dpi);
+    m_fonts.Rescale(dpi);
     m_bUpdateNeeded = true;
     if (m_pRoot) {
         m_pRoot->NeedUpdate();
@@ -459,7 +377,7 @@ bool CPaintManagerUI::SetDPI(int dpi) {
 }
 
 int CPaintManagerUI::ScaleValue(int value) const {
-    return m_nDPI == 96 ? value : ScaleBy(value, m_nDPI);
+    return m_nDPI == 96 ? value : ScaleForDpi(value, m_nDPI);
 }
 
 SIZE CPaintManagerUI::GetClientSize() const {
@@ -557,104 +475,48 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
 }
 
 bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
-    if (!control) {
+    if (!control || !m_hWndPaint) {
         return false;
     }
-    UINT_PTR windowId = 0;
-    HWND hwnd = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_timerLock);
-        hwnd = m_hWndPaint;
-        if (!hwnd) {
-            return false;
-        }
-        auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
-            return t.control == control && t.localId == id;
-        });
-        if (it != m_timers.end()) {
-            windowId = it->windowId;
-        } else {
-            windowId = m_nextTimerId++;
-            m_timers.push_back(ControlTimer{control, id, windowId});
-        }
-    }
-    return MessageQueue::Instance().SetTimer(hwnd, windowId, elapseMs);
+    return MessageQueue::Instance().SetTimer(m_hWndPaint, m_timers.Arm(control, id), elapseMs);
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {
-    UINT_PTR windowId = 0;
-    {
-        std::lock_guard<std::mutex> guard(m_timerLock);
-        auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
-            return t.control == control && t.localId == id;
-        });
-        if (it == m_timers.end()) {
-            return false;
-        }
-        windowId = it->windowId;
-        m_timers.erase(it);
+    const std::optional<UINT_PTR> windowId = m_timers.Remove(control, id);
+    if (!windowId) {
+        return false;
     }
-    MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
+    MessageQueue::Instance().KillTimer(m_hWndPaint, *windowId);
     return true;
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* control) {
-    std::vector<UINT_PTR> ids;
-    {
-        std::lock_guard<std::mutex> guard(m_timerLock);
-        for (auto it = m_timers.begin(); it != m_timers.end();) {
-            if (it->control == control) {
-                ids.push_back(it->windowId);
-                it = m_timers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (UINT_PTR id : ids) {
-        MessageQueue::Instance().KillTimer(m_hWndPaint, id);
+    for (UINT_PTR windowId : m_timers.RemoveAll(control)) {
+        MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
     }
 }
 
 void CPaintManagerUI::RemoveAllTimers() {
-    std::vector<ControlTimer> timers;
-    {
-        std::lock_guard<std::mutex> guard(m_timerLock);
-        timers.swap(m_timers);
-    }
-    for (const ControlTimer& timer : timers) {
-        MessageQueue::Instance().KillTimer(m_hWndPaint, timer.windowId);
+    for (UINT_PTR windowId : m_timers.RemoveAll(nullptr)) {
+        MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
     }
 }
 
 bool CPaintManagerUI::HasTimer(CControlUI* control, UINT id) const {
-    std::lock_guard<std::mutex> guard(m_timerLock);
-    return std::any_of(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
-        return t.control == control && t.localId == id;
-    });
+    return m_timers.Has(control, id);
 }
 
 bool CPaintManagerUI::OnTimer(UINT_PTR windowId) {
-    if (windowId < kFirstControlTimerId) {
+    if (!ControlTimerTable::IsControlTimerId(windowId)) {
         return false;
     }
-    CControlUI* control = nullptr;
-    UINT localId = 0;
-    {
-        std::lock_guard<std::mutex> guard(m_timerLock);
-        auto it = std::find_if(m_timers.begin(), m_timers.end(),
-                               [&](const ControlTimer& t) { return t.windowId == windowId; });
-        if (it != m_timers.end()) {
-            control = it->control;
-            localId = it->localId;
-        }
-    }
-    if (!control) {
+    const std::optional<std::pair<CControlUI*, UINT>> timer = m_timers.Lookup(windowId);
+    if (!timer) {
         // Armed by another thread just as it was killed here.
         MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
         return true;
     }
-    SendEvent(control, UIEVENT_TIMER, POINT{}, localId, 0);
+    SendEvent(timer->first, UIEVENT_TIMER, POINT{}, timer->second, 0);
     return true;
 }
 

@@ -12,15 +12,14 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/CControlUI.h"
-#include "platform/ui/TDrawInfo.h"
-#include "platform/ui/TFontInfo.h"
-#include "platform/ui/TImageInfo.h"
+#include "platform/ui/ControlTimerTable.h"
+#include "platform/ui/FontTable.h"
+#include "platform/ui/ImageCache.h"
 
 namespace platform::ui {
 
@@ -149,17 +148,12 @@ public:
     bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:
-    struct ControlTimer {
-        CControlUI* control = nullptr;
-        UINT localId = 0;
-        UINT_PTR windowId = 0;
-    };
-
     void Paint();
     void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                    wchar_t key = 0);
     void OnMouseMove(POINT pt);
     bool OnTimer(UINT_PTR windowId);
+    bool OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWndPaint = nullptr;
     std::wstring m_sName;
@@ -172,14 +166,9 @@ private:
     std::vector<IMessageFilterUI*> m_filters;
     std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
     std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
-    std::map<int, TFontInfo> m_fonts;
-    TFontInfo m_defaultFont;
-    bool m_bHasDefaultFont = false;
-    std::map<std::wstring, std::unique_ptr<TImageInfo>, std::less<>> m_images;
-    std::map<std::wstring, std::unique_ptr<TDrawInfo>, std::less<>> m_drawInfos;
-    mutable std::mutex m_timerLock;
-    std::vector<ControlTimer> m_timers;
-    UINT_PTR m_nextTimerId;
+    FontTable m_fonts;
+    ImageCache m_images;
+    ControlTimerTable m_timers;
     int m_nDPI = 96;
     SIZE m_szInitWindowSize;
     SIZE m_szMinWindow;
