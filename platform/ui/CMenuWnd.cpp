@@ -61,7 +61,7 @@ bool CMenuWnd::Init(CMenuElementUI* /*owner*/, std::wstring_view xml, POINT poin
     int y = (alignment & eMenuAlignment_Bottom) != 0 ? point.y - cy : point.y;
     x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - cx));
     y = std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - cy));
-    SetWindowPos(m_hWnd, HWND_TOPMOST(), x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     return true;
 }
 

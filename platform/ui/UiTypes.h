@@ -165,12 +165,8 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
-inline HWND HWND_TOPMOST() {
-    return reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
-}
-inline HWND HWND_NOTOPMOST() {
-    return reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
-}
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
 
 inline WORD LOWORD(uintptr_t v) {
     return static_cast<WORD>(v & 0xFFFF);

@@ -223,9 +223,9 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         sizeChanged = rc.Width() != state.rect.Width() || rc.Height() != state.rect.Height();
         state.rect = rc;
         if ((flags & SWP_NOZORDER) == 0) {
-            if (insertAfter == HWND_TOPMOST()) {
+            if (insertAfter == HWND_TOPMOST) {
                 state.topmost = true;
-            } else if (insertAfter == HWND_NOTOPMOST()) {
+            } else if (insertAfter == HWND_NOTOPMOST) {
                 state.topmost = false;
             }
         }
