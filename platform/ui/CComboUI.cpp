@@ -98,7 +98,9 @@ bool CComboUI::SelectItem(int index, bool bTakeFocus, bool bTriggerEvent) {
 
 bool CComboUI::UnSelectItem(int index, bool bOthers) {
     if (!bOthers && index == m_iCurSel && index >= 0) {
-        ItemAt(index)->Select(false);
+        if (IListItemUI* item = ItemAt(index)) {
+            item->Select(false);
+        }
         m_iCurSel = -1;
         Invalidate();
         return true;
