@@ -180,6 +180,51 @@ TEST(HidEndpoint, ValueRangeGivesOneRecordPerUsage) {
         EXPECT_EQ(record.reportId, 2u);
         EXPECT_EQ(record.usageMax, 10u * (i + 1));  // the raw value
     }
+
+    // A report shorter than the report length fails at the first value; nothing is decoded.
+    HidUsageRecord* records = endpoint.InputRecords();
+    records[0].decoded = 0;
+    const uint8_t cut[] = {2, 99};
+    EXPECT_FALSE(CHidEndpoint::DecodeInputUsages(cut, 2, HidReportType::Input, records, 3,
+                                                 endpoint.PreparsedData()));
+    EXPECT_EQ(records[0].decoded, 0);
+    EXPECT_EQ(records[0].usageMax, 10u);
+    EXPECT_EQ(records[0].status,
+              static_cast<uint32_t>(platform::hid::HidPStatus::InvalidReportLength));
+}
+
+TEST(HidEndpoint, ButtonRecordOfASingleUsageKeepsOnlyThatUsage) {
+    // A consumer array of three single usages (no range), report id 5: three button records.
+    const std::vector<uint8_t> descriptor = {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x05, 0x15,
+                                             0x00, 0x25, 0x02, 0x75, 0x08, 0x95, 0x01, 0x09, 0xE9,
+                                             0x09, 0xEA, 0x09, 0xCD, 0x81, 0x00, 0xC0};
+    devsim::GenericTestDeviceConfig config;
+    config.interfaces = {{0, descriptor}};
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(config));
+    CHidEndpoint endpoint;
+    const std::vector<std::wstring> paths = ListPaths(endpoint);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(endpoint.Open(paths[0].c_str(), 1, 0, 1, 0), 1);
+    ASSERT_EQ(endpoint.InputRecordCount(), 3u);
+    HidUsageRecord* records = endpoint.InputRecords();
+    const uint16_t singles[] = {0xE9, 0xEA, 0xCD};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].usageMin, singles[i]);
+        EXPECT_EQ(records[i].usageMax, singles[i]);
+        ASSERT_EQ(records[i].listLength, 1u);
+        records[i].usageList[0] = 0x77;  // what an earlier decode left
+    }
+    const uint8_t volumeDown[] = {5, 1};  // array index 1: 0xEA
+    ASSERT_TRUE(CHidEndpoint::DecodeInputUsages(volumeDown, 2, HidReportType::Input, records, 3,
+                                                endpoint.PreparsedData()));
+    EXPECT_EQ(records[0].usageList[0], 0);
+    EXPECT_EQ(records[1].usageList[0], 0xEA);
+    EXPECT_EQ(records[2].usageList[0], 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].decoded, 1);
+        EXPECT_EQ(records[i].status, static_cast<uint32_t>(platform::hid::HidPStatus::Success));
+    }
 }
 
 TEST(HidEndpoint, EndlessReadEndsPromptlyWhenClosedFromAnotherThread) {
