@@ -12,11 +12,11 @@
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/vendor/VendorDeviceSetups.h"
 #include "devsim/models/vendor/VendorModels.h"
-#include "ondrel/device_io/DevicePath.h"
 #include "ondrel/device_io/HidCommandChannel.h"
 #include "ondrel/device_io/VendorChecksum.h"
 #include "platform/base/Clock.h"
 #include "platform/hid/HidDevice.h"
+#include "tests/ondrel/device_io/ChannelAttach.h"
 #include "tests/ondrel/device_io/SteppingClock.h"
 
 namespace {
@@ -35,21 +35,8 @@ struct Bench {
         model = receiver ? devsim::MakeReceiverModel(0x228A, 0x110, mouse)
                          : devsim::MakeWiredMouseModel(mouse);
         host.Plug(model);
-        const uint16_t pid = receiver ? 0x228A : 0x2289;
-        CHidEndpoint lister;
-        if (lister.BeginEnumeration()) {
-            while (const wchar_t* p = lister.NextInterfacePath()) {
-                if (ParsePidFromPath(p) == pid && ParseCollectionFromPath(p) == 4)
-                    path = p;
-            }
-        }
-        CHidEndpoint& endpoint = receiver ? channel.ReceiverEndpoint() : channel.WiredEndpoint();
-        {
-            platform::ScopedLock transport(channel.TransportLock());
-            (void)endpoint.Open(path.c_str(), 1, 1, 1, 0);
-        }
-        channel.SetOpen(1);
-        channel.SetLinkMode(receiver ? 2 : 1);
+        path = FindCollectionPath(receiver ? 0x228A : 0x2289);
+        (void)AttachChannel(channel, path, receiver);
         // Requests pile up in the model's log otherwise; the log is bounded, but keep it short.
         model->WithFaultPlan([](devsim::VendorFaultPlan&) {});
     }

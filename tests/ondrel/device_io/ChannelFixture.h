@@ -7,44 +7,23 @@
 #include <memory>
 #include <string>
 
+#include "ChannelAttach.h"
 #include "SteppingClock.h"
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/vendor/VendorDeviceSetups.h"
 #include "devsim/models/vendor/VendorModels.h"
-#include "ondrel/device_io/DevicePath.h"
 #include "ondrel/device_io/HidCommandChannel.h"
 #include "platform/base/Clock.h"
 
 class ChannelFixture : public ::testing::Test {
 protected:
-    // The vendor collection's path of the plugged product (collection 4 on these products).
-    std::wstring FindVendorPath(uint16_t pid, uint16_t collection = 4) {
-        CHidEndpoint lister;
-        std::wstring found;
-        if (!lister.BeginEnumeration())
-            return found;
-        while (const wchar_t* path = lister.NextInterfacePath()) {
-            if (ParsePidFromPath(path) == pid && ParseCollectionFromPath(path) == collection) {
-                found = path;
-            }
-        }
-        lister.FreeInterfaceList();
-        return found;
-    }
-
-    // Plugs the model and opens the channel on it as the device manager does.
+    // Plugs the model and opens the channel on its vendor collection.
     void Attach(std::shared_ptr<devsim::VendorProtocolModel> model, uint16_t pid, bool receiver) {
         model_ = std::move(model);
         ASSERT_NE(host_.Plug(model_), 0u);
-        const std::wstring path = FindVendorPath(pid);
+        const std::wstring path = FindCollectionPath(pid);
         ASSERT_FALSE(path.empty());
-        CHidEndpoint& endpoint = receiver ? channel_.ReceiverEndpoint() : channel_.WiredEndpoint();
-        {
-            platform::ScopedLock transport(channel_.TransportLock());
-            ASSERT_EQ(endpoint.Open(path.c_str(), 1, 1, 1, 0), 1);
-        }
-        channel_.SetOpen(1);
-        channel_.SetLinkMode(receiver ? 2 : 1);
+        ASSERT_TRUE(AttachChannel(channel_, path, receiver));
     }
     void AttachWiredMouse() { Attach(devsim::MakeWiredMouseModel(mouse_), 0x2289, false); }
     void AttachReceiver() {
