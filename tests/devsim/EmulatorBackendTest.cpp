@@ -15,6 +15,7 @@
 #include "platform/hid/EmulatorBackend.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidEnumeration.h"
+#include "tests/devsim/ServedDevsim.h"
 #include "tests/platform/hid/TwoCollectionDevice.h"
 
 using namespace platform::hid;
@@ -22,33 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// devsim serving a host on a private socket, and the emulator backend installed on it: the
-// whole road other programs take, inside one test.
+// devsim serving a host on a private socket, and the emulator backend installed on it.
 class EmulatorFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "devsim-test-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        socket_ = folder_ / "devsim.sock";
-        host_ = std::make_shared<devsim::DeviceHost>();
-        server_ = std::make_unique<devsim::SocketServer>(host_);
-        std::string error;
-        ASSERT_TRUE(server_->Start(socket_, error)) << error;
-        installed_ =
-            std::make_unique<ScopedHidBackendOverride>(std::make_shared<EmulatorBackend>(socket_));
-    }
-    void TearDown() override {
-        installed_.reset();
-        server_->Stop();
-        host_->UnplugAll();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(served_.IsServing()) << served_.Error(); }
 
-    fs::path folder_, socket_;
-    std::shared_ptr<devsim::DeviceHost> host_;
-    std::unique_ptr<devsim::SocketServer> server_;
-    std::unique_ptr<ScopedHidBackendOverride> installed_;
+    ServedDevsim served_;
+    std::shared_ptr<devsim::DeviceHost> host_ = served_.Host();
 };
 
 }  // namespace
@@ -183,9 +164,9 @@ TEST(EmulatorBackend, NoDevsimListsNothingAndOpensNothing) {
 }
 
 TEST_F(EmulatorFixture, TheBackendNamedByHidBackendFindsDevsimThroughDevsimSocket) {
-    installed_.reset();  // as a program runs: the backend comes from the environment
+    served_.UninstallBackend();  // as a program runs: the backend comes from the environment
     setenv("HID_BACKEND", "emulator", 1);
-    setenv("DEVSIM_SOCKET", socket_.c_str(), 1);
+    setenv("DEVSIM_SOCKET", served_.Socket().c_str(), 1);
     host_->Plug(std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse()));
     EXPECT_EQ(CurrentHidBackend()->Name(), "emulator");
     std::vector<std::string> paths;

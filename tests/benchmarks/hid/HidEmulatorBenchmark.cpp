@@ -5,64 +5,37 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 
-#include "devsim/DeviceHost.h"
-#include "devsim/ReportDescriptors.h"
 #include "devsim/ScopedInProcessHost.h"
-#include "devsim/SocketServer.h"
 #include "devsim/models/GenericTestDevice.h"
-#include "platform/hid/EmulatorBackend.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidEnumeration.h"
+#include "tests/devsim/ServedDevsim.h"
+#include "tests/platform/hid/TwoCollectionDevice.h"
 
 using namespace platform::hid;
-namespace fs = std::filesystem;
 
 namespace {
 
-// Eight mice of two interfaces each: a boot mouse, and the consumer and vendor collections.
+// One of the eight mice: a boot mouse, and the consumer and vendor collections.
 std::shared_ptr<devsim::GenericTestDevice> Mouse(uint16_t productId) {
-    devsim::GenericTestDeviceConfig config;
-    config.identity = {0x320F, productId, 0x0100};
-    config.interfaces = {{0, devsim::BootMouseDescriptor()},
-                         {1, devsim::Concat({devsim::ConsumerControlDescriptor(3),
-                                             devsim::VendorCollectionDescriptor(4)})}};
-    config.echoOutput = true;
+    devsim::GenericTestDeviceConfig config = TwoCollectionMouse();
+    config.identity.productId = productId;
     return std::make_shared<devsim::GenericTestDevice>(config);
 }
 
+// Eight mice (16 interfaces, 24 collections) served by devsim.
 class ServedDevices {
 public:
     ServedDevices() {
-        std::string pattern = (fs::temp_directory_path() / "devsim-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        host_ = std::make_shared<devsim::DeviceHost>();
         for (uint16_t i = 0; i < 8; ++i) {
-            host_->Plug(Mouse(0x2280 + i));
+            served_.Host()->Plug(Mouse(0x2280 + i));
         }
-        server_ = std::make_unique<devsim::SocketServer>(host_);
-        std::string error;
-        server_->Start(folder_ / "devsim.sock", error);
-        installed_ = std::make_unique<ScopedHidBackendOverride>(
-            std::make_shared<EmulatorBackend>(folder_ / "devsim.sock"));
-    }
-    ~ServedDevices() {
-        installed_.reset();
-        server_->Stop();
-        host_->UnplugAll();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
 private:
-    fs::path folder_;
-    std::shared_ptr<devsim::DeviceHost> host_;
-    std::unique_ptr<devsim::SocketServer> server_;
-    std::unique_ptr<ScopedHidBackendOverride> installed_;
+    ServedDevsim served_;
 };
 
 void ListingOf16EmulatedInterfaces(benchmark::State& state) {

@@ -5,33 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "devsim/ModelCatalog.h"
 #include "devsim/Scenario.h"
-#include "devsim/SocketServer.h"
-#include "ondrel/device_io/DevicePath.h"
 #include "ondrel/device_io/HidCommandChannel.h"
-#include "platform/hid/EmulatorBackend.h"
-
-namespace fs = std::filesystem;
+#include "tests/devsim/ServedDevsim.h"
+#include "tests/ondrel/device_io/ChannelAttach.h"
 
 namespace {
 
 class ChannelOverEmulator : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "devsim-channel-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        host_ = std::make_shared<devsim::DeviceHost>();
-        server_ = std::make_unique<devsim::SocketServer>(host_);
+        ASSERT_TRUE(served_.IsServing()) << served_.Error();
         std::string error;
-        ASSERT_TRUE(server_->Start(folder_ / "devsim.sock", error)) << error;
-        installed_ = std::make_unique<platform::hid::ScopedHidBackendOverride>(
-            std::make_shared<platform::hid::EmulatorBackend>(folder_ / "devsim.sock"));
         devsim::ModelCatalog catalog;
         devsim::RegisterBuiltInModels(catalog);
         ASSERT_TRUE(devsim::Scenario::Parse(R"({"devices": [
@@ -42,49 +32,18 @@ protected:
                                             catalog, scenario_, error))
             << error;
         for (const auto& device : scenario_.Devices())
-            ASSERT_NE(host_->Plug(device.model), 0u);
+            ASSERT_NE(served_.Host()->Plug(device.model), 0u);
     }
-    void TearDown() override {
-        channel_.reset();
-        installed_.reset();
-        server_->Stop();
-        host_->UnplugAll();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    std::wstring VendorPath(uint16_t pid) {
-        CHidEndpoint lister;
-        std::wstring found;
-        if (lister.BeginEnumeration()) {
-            while (const wchar_t* path = lister.NextInterfacePath()) {
-                if (ParsePidFromPath(path) == pid && ParseCollectionFromPath(path) == 4 &&
-                    ParseInterfaceFromPath(path) == 1) {
-                    found = path;
-                }
-            }
-        }
-        return found;
-    }
-
-    fs::path folder_;
-    std::shared_ptr<devsim::DeviceHost> host_;
-    std::unique_ptr<devsim::SocketServer> server_;
-    std::unique_ptr<platform::hid::ScopedHidBackendOverride> installed_;
+    ServedDevsim served_;
     devsim::Scenario scenario_;
     std::unique_ptr<CHidCommandChannel> channel_ = std::make_unique<CHidCommandChannel>();
 };
 
 TEST_F(ChannelOverEmulator, TheReceiverReachesTheScenariosMouseAndItsFaults) {
-    const std::wstring path = VendorPath(0x228A);
+    const std::wstring path = FindCollectionPath(0x228A);
     ASSERT_FALSE(path.empty());
-    {
-        platform::ScopedLock transport(channel_->TransportLock());
-        ASSERT_EQ(channel_->ReceiverEndpoint().Open(path.c_str(), 1, 1, 1, 0), 1);
-    }
+    ASSERT_TRUE(AttachChannel(*channel_, path, true));
     EXPECT_EQ(channel_->ReceiverEndpoint().Attributes().versionNumber, 0x110);
-    channel_->SetOpen(1);
-    channel_->SetLinkMode(2);
     EXPECT_TRUE(channel_->QueryLinkState());
     std::array<uint8_t, 36> info{};
     ASSERT_EQ(channel_->ReadDeviceInfo(info), 1);

@@ -7,25 +7,23 @@
 #include <thread>
 #include <vector>
 
-#include "devsim/ReportDescriptors.h"
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/GenericTestDevice.h"
 #include "ondrel/device_io/DevicePath.h"
 #include "ondrel/device_io/HidEndpoint.h"
 #include "platform/base/Clock.h"
 #include "platform/hid/HidrawBackend.h"
+#include "tests/platform/hid/TwoCollectionDevice.h"
 
 using platform::hid::HidReportType;
 
 namespace {
 
-// A mouse interface with the consumer collection (3) beside the vendor collection (4).
+// The brand's mouse shape: a boot mouse, and the consumer collection (report 3) beside the
+// vendor collection (report 4) on interface 1.
 devsim::GenericTestDeviceConfig Mouse(uint16_t productId) {
-    devsim::GenericTestDeviceConfig config;
-    config.identity = {0x320F, productId, 0x0100};
-    config.interfaces = {{0, devsim::BootMouseDescriptor()},
-                         {1, devsim::Concat({devsim::ConsumerControlDescriptor(3),
-                                             devsim::VendorCollectionDescriptor(4)})}};
+    devsim::GenericTestDeviceConfig config = TwoCollectionMouse();
+    config.identity.productId = productId;
     return config;
 }
 
