@@ -47,6 +47,21 @@ std::wstring FindPath(CHidEndpoint& endpoint, uint16_t pid, uint16_t collection)
     return {};
 }
 
+// A device of one interface with the given descriptor, plugged in-process, and an endpoint
+// opened for reading on its only collection.
+struct SoleInterface {
+    explicit SoleInterface(const std::vector<uint8_t>& descriptor) {
+        devsim::GenericTestDeviceConfig config;
+        config.interfaces = {{0, descriptor}};
+        host.Plug(std::make_shared<devsim::GenericTestDevice>(config));
+        const std::vector<std::wstring> paths = ListPaths(endpoint);
+        isOpen = paths.size() == 1 && endpoint.Open(paths[0].c_str(), 1, 0, 1, 0) == 1;
+    }
+    devsim::ScopedInProcessHost host;
+    CHidEndpoint endpoint;
+    bool isOpen = false;
+};
+
 }  // namespace
 
 TEST(HidEndpoint, ListingWithNothingPluggedSucceedsEmpty) {
@@ -159,14 +174,9 @@ TEST(HidEndpoint, ValueRangeGivesOneRecordPerUsage) {
     const std::vector<uint8_t> descriptor = {0x05, 0x01, 0x09, 0x04, 0xA1, 0x01, 0x85, 0x02,
                                              0x19, 0x30, 0x29, 0x32, 0x15, 0x00, 0x26, 0xFF,
                                              0x00, 0x75, 0x08, 0x95, 0x03, 0x81, 0x02, 0xC0};
-    devsim::GenericTestDeviceConfig config;
-    config.interfaces = {{0, descriptor}};
-    devsim::ScopedInProcessHost host;
-    host.Plug(std::make_shared<devsim::GenericTestDevice>(config));
-    CHidEndpoint endpoint;
-    const std::vector<std::wstring> paths = ListPaths(endpoint);
-    ASSERT_EQ(paths.size(), 1u);
-    ASSERT_EQ(endpoint.Open(paths[0].c_str(), 1, 0, 1, 0), 1);
+    SoleInterface device(descriptor);
+    ASSERT_TRUE(device.isOpen);
+    CHidEndpoint& endpoint = device.endpoint;
     ASSERT_EQ(endpoint.InputRecordCount(), 3u);
     const uint8_t report[] = {2, 10, 20, 30};
     ASSERT_TRUE(CHidEndpoint::DecodeInputUsages(
@@ -196,14 +206,9 @@ TEST(HidEndpoint, ButtonRecordOfASingleUsageKeepsOnlyThatUsage) {
     const std::vector<uint8_t> descriptor = {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x05, 0x15,
                                              0x00, 0x25, 0x02, 0x75, 0x08, 0x95, 0x01, 0x09, 0xE9,
                                              0x09, 0xEA, 0x09, 0xCD, 0x81, 0x00, 0xC0};
-    devsim::GenericTestDeviceConfig config;
-    config.interfaces = {{0, descriptor}};
-    devsim::ScopedInProcessHost host;
-    host.Plug(std::make_shared<devsim::GenericTestDevice>(config));
-    CHidEndpoint endpoint;
-    const std::vector<std::wstring> paths = ListPaths(endpoint);
-    ASSERT_EQ(paths.size(), 1u);
-    ASSERT_EQ(endpoint.Open(paths[0].c_str(), 1, 0, 1, 0), 1);
+    SoleInterface device(descriptor);
+    ASSERT_TRUE(device.isOpen);
+    CHidEndpoint& endpoint = device.endpoint;
     ASSERT_EQ(endpoint.InputRecordCount(), 3u);
     HidUsageRecord* records = endpoint.InputRecords();
     const uint16_t singles[] = {0xE9, 0xEA, 0xCD};
