@@ -33,6 +33,9 @@ public:
     bool GetReportInfo(ReportFilterEntry& entry) override;
 
     const std::u16string& GetPath() const { return path_; }
+    // True while the read thread runs: from EnableRead(true) until it is stopped, or until it
+    // ended on its own (the device gone, or reads failing again and again).
+    bool IsReadThreadRunning() const { return readThread_.IsRunning(); }
 
 private:
     void ReadThreadProc(platform::Event& stop);

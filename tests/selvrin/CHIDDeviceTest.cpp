@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "devsim/ScopedInProcessHost.h"
+#include "devsim/models/GenericTestDevice.h"
 #include "devsim/models/cfu/CfuUpdateTarget.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Utf.h"
 #include "platform/hid/HidEnumeration.h"
 #include "selvrin/CHIDDevice.h"
@@ -121,4 +125,62 @@ TEST_F(CHIDDeviceTest, TheSendQueueWritesWhatIsPushedInOrder) {
     }
     EXPECT_EQ(queue.Enable(false), 0);
     EXPECT_EQ(device_.EnableRead(false), 0);
+}
+
+TEST(CHIDDeviceReadErrors, ReadsThatFailEveryTimeWaitOnTheClockAndEndTheReadThread) {
+    // A CFU-like collection with a feature report only: every read of it fails at once.
+    devsim::GenericTestDeviceConfig config;
+    config.interfaces = {{0,
+                          {
+                              0x06, 0x0B, 0xFF,  // Usage Page (vendor 0xFF0B)
+                              0x0A, 0x04, 0x01,  // Usage (0x0104)
+                              0xA1, 0x01,        // Collection (Application)
+                              0x85, 0x2A,        //   Report ID
+                              0x09, 0x62,        //   Usage (0x62)
+                              0x15, 0x00,        //   Logical Minimum (0)
+                              0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+                              0x75, 0x08,        //   Report Size (8)
+                              0x95, 0x3C,        //   Report Count (60)
+                              0xB1, 0x02,        //   Feature (Data, Variable, Absolute)
+                              0xC0,              // End Collection
+                          }}};
+    platform::VirtualClock clock;
+    platform::ScopedClockOverride useClock(clock);
+    devsim::ScopedInProcessHost host;
+    ASSERT_NE(host.Plug(std::make_shared<devsim::GenericTestDevice>(config)), 0u);
+    std::vector<std::string> paths;
+    ASSERT_TRUE(platform::hid::ListHidInterfacePaths(paths));
+    ASSERT_EQ(paths.size(), 1u);
+    CHIDDevice device;
+    ASSERT_EQ(device.Open(platform::Utf16FromUtf8(paths[0])), 0);
+    ASSERT_EQ(device.EnableRead(true), 0);
+
+    // While time stands still the thread is parked in a wait on the clock, not reading again.
+    const auto realDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (clock.WaiterCount() == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), realDeadline) << "no wait on the clock";
+        std::this_thread::yield();
+    }
+    {
+        std::mutex mutex;
+        std::condition_variable never;
+        std::unique_lock<std::mutex> lock(mutex);
+        platform::IClock& real = platform::GetRealClock();
+        real.WaitUntil(lock, never, real.NowMs() + 30);
+    }
+    EXPECT_EQ(clock.WaiterCount(), 1);
+    EXPECT_TRUE(device.IsReadThreadRunning());
+
+    // As time goes on the thread gives up instead of failing forever.
+    while (device.IsReadThreadRunning()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), realDeadline) << "the read thread goes on";
+        if (clock.WaiterCount() > 0) {
+            clock.Advance(200);
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(device.EnableRead(false), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
