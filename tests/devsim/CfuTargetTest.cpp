@@ -139,6 +139,25 @@ TEST(CfuTarget, ScenarioFaultsFailLateAndSilentRecordsAndUnplug) {
     EXPECT_EQ(late.FirmwareVersion(), kRunning);
 }
 
+TEST(CfuTarget, LostOffersAndRecordsAnsweredForTheNextSequence) {
+    CfuTargetConfig config;
+    config.silentOffers = 2;
+    config.offerAnswers = {devsim::CfuOfferAnswer::Busy, devsim::CfuOfferAnswer::Accept};
+    config.wrongSequenceRecords = {1};
+    CfuTarget target(config);
+    EXPECT_EQ(Send(target, Offer(kRunning + 1, 1)), std::make_pair(-1, -1));  // lost
+    EXPECT_EQ(Send(target, Offer(kRunning + 1, 1)), std::make_pair(-1, -1));  // lost
+    // The answers count from the first offer that arrived.
+    EXPECT_EQ(Send(target, Offer(kRunning + 1, 1)).second, 3);
+    EXPECT_EQ(Send(target, Offer(kRunning + 1, 1)).second, 1);
+    EXPECT_EQ(target.OffersSeen(), 4);
+    EXPECT_EQ(Send(target, Content(0, 0x80, 0)), std::make_pair(0, 0));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Send(target, Content(1, 0x40, 52)), std::make_pair(2, 0));  // every time
+    }
+    EXPECT_EQ(target.FirmwareVersion(), kRunning);  // the last record was never taken
+}
+
 TEST(CfuTarget, AScenarioNamesTheTargetItsFirmwareAndItsFaults) {
     devsim::ModelCatalog catalog;
     devsim::RegisterBuiltInModels(catalog);
@@ -147,7 +166,8 @@ TEST(CfuTarget, AScenarioNamesTheTargetItsFirmwareAndItsFaults) {
     ASSERT_TRUE(devsim::Scenario::Parse(
         R"({ "devices": [ { "name": "updater-target", "model": "cfu", "productId": "0x2289",
              "firmwareVersion": "0x01000300", "bank": 1, "offers": ["busy", "accept"],
-             "failRecords": [3, "last"], "failStatus": 2, "lateAckFrom": 7 } ] })",
+             "failRecords": [3, "last"], "failStatus": 2, "lateAckFrom": 7, "silentOffers": 1,
+             "wrongSequenceRecords": [2] } ] })",
         catalog, scenario, error))
         << error;
     ASSERT_EQ(scenario.Devices().size(), 1u);
@@ -165,6 +185,8 @@ TEST(CfuTarget, AScenarioNamesTheTargetItsFirmwareAndItsFaults) {
         {R"("offers": "busy")", "offers"},
         {R"("failRecords": ["first"])", "failRecords"},
         {R"("silentRecords": ["last"])", "silentRecords"},
+        {R"("wrongSequenceRecords": ["last"])", "wrongSequenceRecords"},
+        {R"("silentOffers": -1)", "silentOffers"},
         {R"("firmwareVersion": -1)", "firmwareVersion"},
     };
     for (const auto& item : bad) {

@@ -95,6 +95,9 @@ bool CfuTarget::HandleOutput(std::span<const uint8_t> report,
     }
     if (report[0] == kOfferReportId && report.size() >= kOfferReportBytes) {
         ++offersSeen_;
+        if (offersSeen_ <= config_.silentOffers) {
+            return true;  // lost on the way: no effect, no answer
+        }
         std::vector<uint8_t> response(kResponseReportBytes, 0);
         response[0] = kOfferResponseId;
         response[4] = report[1 + 3];  // the offer's token
@@ -107,6 +110,10 @@ bool CfuTarget::HandleOutput(std::span<const uint8_t> report,
         const uint16_t sequence = static_cast<uint16_t>(report[3] | (report[4] << 8));
         if (Contains(config_.silentRecords, sequence)) {
             return true;  // lost on the way: no effect, no answer
+        }
+        if (Contains(config_.wrongSequenceRecords, sequence)) {
+            responses.push_back(ContentResponse(static_cast<uint16_t>(sequence + 1), kSuccess));
+            return true;
         }
         std::vector<uint8_t> response = ContentResponse(sequence, TakeContent(report, sequence));
         if (config_.lateAckFrom >= 0 && sequence >= config_.lateAckFrom) {
@@ -127,8 +134,9 @@ uint8_t CfuTarget::AnswerOffer(std::span<const uint8_t> offer) {
     const int offerBank = (offer[12] >> 4) & 3;
     uint8_t answer;
     if (!config_.offerAnswers.empty()) {
-        const size_t index =
-            std::min<size_t>(static_cast<size_t>(offersSeen_ - 1), config_.offerAnswers.size() - 1);
+        // Counted over the offers that arrived; lost ones have no answer of their own.
+        const size_t arrived = static_cast<size_t>(offersSeen_ - std::max(0, config_.silentOffers));
+        const size_t index = std::min<size_t>(arrived - 1, config_.offerAnswers.size() - 1);
         answer = static_cast<uint8_t>(config_.offerAnswers[index]);
     } else if (offerBank == bank_) {
         // The running bank cannot be written.

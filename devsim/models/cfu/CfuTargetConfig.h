@@ -30,6 +30,8 @@ struct CfuTargetConfig {
     // The component count the version report states; at most 7 entries fit in the report.
     int componentCount = 1;
 
+    // The first this many offers are lost on the way: no effect, no answer.
+    int silentOffers = 0;
     // Answers to the offers in the order they arrive; the last one repeats. Empty: the target
     // checks the offer itself (bank and version) and accepts a fitting one.
     std::vector<CfuOfferAnswer> offerAnswers;
@@ -44,6 +46,9 @@ struct CfuTargetConfig {
     int unplugAfterRecords = -1;
     // Content records the target leaves unanswered (by sequence number).
     std::vector<int> silentRecords;
+    // Content records (by sequence number) answered, every time they come, with success for
+    // the sequence number after theirs, and not taken.
+    std::vector<int> wrongSequenceRecords;
 };
 
 }  // namespace devsim

@@ -96,6 +96,7 @@ std::shared_ptr<DeviceModel> CfuUpdateTarget::FromScenario(const Json::Value& en
         !ReadOptional(entry, "componentCount", 0xFF, config.componentCount, error) ||
         !ReadOptional(entry, "failStatus", 0xFF, config.failStatus, error) ||
         !ReadOptional(entry, "lateAckFrom", 0xFFFF, config.lateAckFrom, error) ||
+        !ReadOptional(entry, "silentOffers", 0xFFFF, config.silentOffers, error) ||
         !ReadOptional(entry, "unplugAfterRecords", 0xFFFFFF, config.unplugAfterRecords, error)) {
         return nullptr;
     }
@@ -109,6 +110,11 @@ std::shared_ptr<DeviceModel> CfuUpdateTarget::FromScenario(const Json::Value& en
     }
     if (entry.isMember("silentRecords") && !ReadRecordList(entry["silentRecords"], "silentRecords",
                                                            false, config.silentRecords, error)) {
+        return nullptr;
+    }
+    if (entry.isMember("wrongSequenceRecords") &&
+        !ReadRecordList(entry["wrongSequenceRecords"], "wrongSequenceRecords", false,
+                        config.wrongSequenceRecords, error)) {
         return nullptr;
     }
     return std::make_shared<CfuUpdateTarget>(std::move(config));

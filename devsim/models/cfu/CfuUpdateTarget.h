@@ -27,8 +27,8 @@ public:
     //     "role", "componentCount": what the version report says;
     //   faults: "offers" (a list of "accept", "skip", "reject", "busy", "ready", "unsupported"
     //     or raw status numbers, the last repeating), "failRecords" (sequence numbers, or
-    //     "last" for the last-block record) with "failStatus", "lateAckFrom", "silentRecords",
-    //     "unplugAfterRecords" (see CfuTargetConfig).
+    //     "last" for the last-block record) with "failStatus", "lateAckFrom", "silentOffers",
+    //     "silentRecords", "wrongSequenceRecords", "unplugAfterRecords" (see CfuTargetConfig).
     static std::shared_ptr<DeviceModel> FromScenario(const Json::Value& entry, std::string& error);
 
     ModelIdentity Identity() const override;
