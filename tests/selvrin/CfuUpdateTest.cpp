@@ -305,38 +305,115 @@ TEST_F(CfuUpdateTest, ReportsTooShortForAPacketFailBeforeAnythingIsWritten) {
     EXPECT_EQ(target->ContentPacketsSeen(), 0);
 }
 
-TEST_F(CfuUpdateTest, AnUnansweredRecordIsSentOnEveryTryAndGivesUpOnTheClock) {
-    platform::VirtualClock clock;
-    platform::ScopedClockOverride useClock(clock);
+TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
+    const auto configWith = [](auto change) {
+        CfuTargetConfig config;
+        change(config);
+        return config;
+    };
+    const struct {
+        const char* what;
+        CfuTargetConfig config;
+        // Packets (offers and content counted together, from 1) that get no answer of their
+        // own: time moves only while one of them waits, so no answered packet times out.
+        int firstQuietPacket;
+        int lastQuietPacket;
+        int result;
+        uint64_t waitedMs;
+        int offers;
+        int contentPackets;
+        std::vector<int> percents;
+        uint32_t lastStatus;
+    } cases[] = {
+        {"offers never answered",
+         configWith([](CfuTargetConfig& c) { c.silentOffers = 100; }),
+         1,
+         100,
+         CFU_ERR_OFFER_TIMEOUT,
+         10 * 200,
+         10,
+         0,
+         {6},
+         CFU_ERR_OFFER_TIMEOUT},
+        {"three offers lost, the fourth accepted",
+         configWith([](CfuTargetConfig& c) { c.silentOffers = 3; }),
+         1,
+         3,
+         CFU_OK,
+         3 * 200,
+         4,
+         3,
+         {6, 7, 8, 100},
+         CFU_OK},
+        // Record 1 is packet 3 (after the offer and record 0).
+        {"a record never answered",
+         configWith([](CfuTargetConfig& c) { c.silentRecords = {1}; }),
+         3,
+         1000,
+         CFU_ERR_CONTENT_TIMEOUT,
+         10 * 200,
+         1,
+         1 + 10,
+         {6, 7, 7, 7},
+         CFU_ERR_CONTENT_TIMEOUT},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Statuses().clear();
+        platform::VirtualClock clock;
+        platform::ScopedClockOverride useClock(clock);
+        auto target = Plug(item.config);
+        ASSERT_EQ(ZTQCFUAddImageStart(), CFU_OK);
+        ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
+        ASSERT_EQ(ZTQCFUAddImageStop(), CFU_OK);
+        std::atomic<bool> done{false};
+        int result = -1;
+        std::thread updater([&] {
+            result = RunUpdate();
+            done = true;
+        });
+        // One advance per quiet packet sent: each ends the wait for that packet's answer.
+        int advancedAtPacket = 0;
+        while (!done) {
+            const int packets = target->OffersSeen() + target->ContentPacketsSeen();
+            if (packets >= item.firstQuietPacket && packets <= item.lastQuietPacket &&
+                packets > advancedAtPacket && clock.WaiterCount() > 0) {
+                advancedAtPacket = packets;
+                clock.Advance(200);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        updater.join();
+        EXPECT_EQ(result, item.result);
+        EXPECT_EQ(clock.NowMs(), item.waitedMs);  // tries of 200 ms each under the updater's mode
+        EXPECT_EQ(target->OffersSeen(), item.offers);
+        EXPECT_EQ(target->ContentPacketsSeen(), item.contentPackets);
+        EXPECT_EQ(target->FirmwareVersion(), item.result == CFU_OK ? kNewVersion : kOldVersion);
+        // A failed record is reported when the packet gives up and again when the update
+        // takes the result.
+        EXPECT_EQ(Percents(Statuses()), item.percents);
+        ASSERT_FALSE(Statuses().empty());
+        EXPECT_EQ(uint32_t{Statuses().back().status}, item.lastStatus);
+        if (item.result != CFU_OK && item.contentPackets > 0) {
+            EXPECT_EQ(uint32_t{Statuses().rbegin()[1].status}, item.lastStatus);
+        }
+        host_.Unplug(*target);
+    }
+}
+
+TEST_F(CfuUpdateTest, ARecordAnsweredOnlyForAnotherSequenceIsNotTakenAndFailsWithItsResult) {
+    // Success for another packet is no answer for this one: each try waits out its 200 ms
+    // (real time: the stale answers must reach the wait before it ends).
     CfuTargetConfig config;
-    config.silentRecords = {1};
+    config.wrongSequenceRecords = {1};
     auto target = Plug(config);
     ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
-    std::atomic<bool> done{false};
-    int result = -1;
-    std::thread updater([&] {
-        result = RunUpdate();
-        done = true;
-    });
-    // Time moves only once the silent record is out and the update waits for its answer, so
-    // no answered packet can time out on the way.
-    // One advance per packet sent: each ends the wait for that packet's answer.
-    int advancedAtPacket = 1;
-    while (!done) {
-        const int packets = target->ContentPacketsSeen();
-        if (packets > advancedAtPacket && clock.WaiterCount() > 0) {
-            advancedAtPacket = packets;
-            clock.Advance(200);
-        } else {
-            std::this_thread::yield();
-        }
-    }
-    updater.join();
-    EXPECT_EQ(result, CFU_ERR_CONTENT_TIMEOUT);
-    EXPECT_EQ(clock.NowMs(), 10u * 200u);  // ten tries of 200 ms each under the updater's mode
+    EXPECT_EQ(RunUpdate(), CFU_ERR_CONTENT_SEQUENCE);
     EXPECT_EQ(target->ContentPacketsSeen(), 1 + 10);
     EXPECT_EQ(target->FirmwareVersion(), kOldVersion);
-    ASSERT_GE(Statuses().size(), 2u);
-    EXPECT_EQ(uint32_t{Statuses().rbegin()[0].status}, uint32_t{CFU_ERR_CONTENT_TIMEOUT});
-    EXPECT_EQ(uint32_t{Statuses().rbegin()[1].status}, uint32_t{CFU_ERR_CONTENT_TIMEOUT});
+    EXPECT_EQ(Percents(Statuses()), std::vector<int>({6, 7, 7, 7}));
+    ASSERT_EQ(Statuses().size(), 4u);
+    EXPECT_EQ(uint32_t{Statuses()[2].status}, uint32_t{CFU_ERR_CONTENT_SEQUENCE});
+    EXPECT_EQ(uint32_t{Statuses()[3].status}, uint32_t{CFU_ERR_CONTENT_SEQUENCE});
 }
