@@ -9,7 +9,7 @@ namespace {
 class CfuEndpointTest : public CfuUpdateFixture {
 protected:
     int Open() {
-        const std::u16string path = FindPath();
+        const std::u16string path = FindUpdaterPath();
         EXPECT_FALSE(path.empty());
         ZTQCFUSetDeviceConfig(UpdaterConstraint(), 1);
         int handle = -1;
@@ -44,7 +44,7 @@ TEST_F(CfuEndpointTest, AHandleNamesOneEndpointUntilItIsClosed) {
     int first = Open();
     // Opening with the handle of an open endpoint preset fails and leaves -1.
     int preset = first;
-    EXPECT_EQ(ZTQCFUOpenEndPoint(FindPath().c_str(), &preset), 1);
+    EXPECT_EQ(ZTQCFUOpenEndPoint(FindUpdaterPath().c_str(), &preset), 1);
     EXPECT_EQ(preset, -1);
 
     EXPECT_EQ(ZTQCFUCloseEndPoint(first), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CfuTestFiles.h"
+#include "CfuUpdaterSteps.h"
 #include "Selvrin.h"
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/cfu/CfuUpdateTarget.h"
@@ -25,15 +26,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The updater's constraint: the target's ids and collection, MI flag 2, the five CFU roles.
-    static DeviceConstraint UpdaterConstraint();
-
     std::shared_ptr<devsim::CfuUpdateTarget> Plug(devsim::CfuTargetConfig config = {});
     // Lists and adds one image (offer and payload files) for `bank`: the library's result.
     int AddImage(uint32_t version, int bank, size_t records);
     int AddImageFiles(const std::vector<uint8_t>& offer, const std::vector<uint8_t>& payload);
-    // The first matching path, as the updater finds it; empty when none.
-    std::u16string FindPath();
     // The updater's whole run after the images are listed: find, open, describe, register,
     // start, unregister, close. Returns the update's result (or the failing step's).
     int RunUpdate();

@@ -165,9 +165,9 @@ TEST_F(CfuUpdateTest, AnImageForTheRunningBankIsNotSentAndNothingIsReported) {
 
 TEST_F(CfuUpdateTest, NoDeviceIsFoundAndAPathThatIsGoneDoesNotOpen) {
     ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
-    EXPECT_TRUE(FindPath().empty());
+    EXPECT_TRUE(FindUpdaterPath().empty());
     auto target = Plug({});
-    const std::u16string path = FindPath();
+    const std::u16string path = FindUpdaterPath();
     ASSERT_FALSE(path.empty());
     host_.Unplug(*target);
     int handle = -1;
@@ -283,7 +283,7 @@ TEST_F(CfuUpdateTest, ReportsTooShortForAPacketFailBeforeAnythingIsWritten) {
     };
     auto target = Plug({});
     ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
-    const std::u16string path = FindPath();
+    const std::u16string path = FindUpdaterPath();
     ASSERT_FALSE(path.empty());
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);

@@ -9,29 +9,13 @@
 #include <vector>
 
 #include "CfuTestFiles.h"
+#include "CfuUpdaterSteps.h"
 #include "Selvrin.h"
 #include "devsim/DeviceHost.h"
 #include "devsim/SocketServer.h"
 #include "devsim/models/cfu/CfuUpdateTarget.h"
 
 namespace {
-
-DeviceConstraint UpdaterConstraint() {
-    DeviceConstraint constraint{};
-    constraint.vendorId = 0x320F;
-    constraint.productId = 0x2289;
-    constraint.usagePage = 0xFF0B;
-    constraint.usage = 0x0104;
-    constraint.miFlag = 2;
-    const uint16_t usages[] = {0x62, 0x8A, 0x66, 0x8E, 0x61};
-    const uint32_t types[] = {kReportTypeFeature, kReportTypeInput, kReportTypeInput,
-                              kReportTypeOutput, kReportTypeOutput};
-    for (int i = 0; i < kEntryRoleCount; ++i) {
-        constraint.entries[i].usage = usages[i];
-        constraint.entries[i].reportType = types[i];
-    }
-    return constraint;
-}
 
 std::vector<int> g_percents;
 void OnStatus(int, CfuUpdateStatus status) {
@@ -51,13 +35,10 @@ TEST(SelvrinOverTheEmulator, AnUpdateThroughTheSharedLibraryReachesTheDevsimTarg
     setenv("HID_BACKEND", "emulator", 1);
     setenv("DEVSIM_SOCKET", (folder.Path() / "devsim.sock").c_str(), 1);
 
-    ZTQHIDSetDeviceConstraint(UpdaterConstraint());
     ZTQCFUInit(4096);
-    const int units = ZTQHIDGetDeviceEPPathListSize();
-    ASSERT_GT(units, 0);
-    std::vector<char16_t> paths(static_cast<size_t>(units));
-    ASSERT_EQ(ZTQHIDGetDeviceEPPathList(paths.data(), units), 0);
-    ZTQCFUSetDeviceConfig(UpdaterConstraint(), 1);
+    const std::u16string path = cfutest::FindUpdaterPath();
+    ASSERT_FALSE(path.empty());
+    ZTQCFUSetDeviceConfig(cfutest::UpdaterConstraint(), 1);
     ZTQCFUSetUpdateConfig({1, 0, 0, 0});
     ASSERT_EQ(ZTQCFUAddImageStart(), 0);
     ASSERT_EQ(ZTQCFUAddImage(folder.Write("o", cfutest::MakeOffer(0x01020000, 1)).c_str(),
@@ -65,7 +46,7 @@ TEST(SelvrinOverTheEmulator, AnUpdateThroughTheSharedLibraryReachesTheDevsimTarg
               0);
     ASSERT_EQ(ZTQCFUAddImageStop(), 0);
     int handle = -1;
-    ASSERT_EQ(ZTQCFUOpenEndPoint(paths.data(), &handle), 0);
+    ASSERT_EQ(ZTQCFUOpenEndPoint(path.c_str(), &handle), 0);
     uint8_t description[7 * 145] = {};
     EXPECT_EQ(ZTQCFUGetDeivceDescription(handle, description), 0);
     EXPECT_EQ(description[1], 1);  // one component

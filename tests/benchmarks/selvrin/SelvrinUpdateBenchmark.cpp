@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CfuTestFiles.h"
+#include "CfuUpdaterSteps.h"
 #include "Selvrin.h"
 #include "devsim/ScopedInProcessHost.h"
 #include "devsim/models/cfu/CfuUpdateTarget.h"
@@ -15,23 +16,6 @@
 namespace {
 
 constexpr size_t kRecords = 3527;
-
-DeviceConstraint UpdaterConstraint() {
-    DeviceConstraint constraint{};
-    constraint.vendorId = 0x320F;
-    constraint.productId = 0x2289;
-    constraint.usagePage = 0xFF0B;
-    constraint.usage = 0x0104;
-    constraint.miFlag = 2;
-    const uint16_t usages[] = {0x62, 0x8A, 0x66, 0x8E, 0x61};
-    const uint32_t types[] = {kReportTypeFeature, kReportTypeInput, kReportTypeInput,
-                              kReportTypeOutput, kReportTypeOutput};
-    for (int i = 0; i < kEntryRoleCount; ++i) {
-        constraint.entries[i].usage = usages[i];
-        constraint.entries[i].reportType = types[i];
-    }
-    return constraint;
-}
 
 void BM_CfuUpdate3527Records(benchmark::State& state) {
     cfutest::TempFolder folder;
@@ -46,13 +30,10 @@ void BM_CfuUpdate3527Records(benchmark::State& state) {
         state.PauseTiming();
         auto target = std::make_shared<devsim::CfuUpdateTarget>(devsim::CfuTargetConfig{});
         host.Plug(target);
-        ZTQHIDSetDeviceConstraint(UpdaterConstraint());
-        const int units = ZTQHIDGetDeviceEPPathListSize();
-        std::vector<char16_t> list(static_cast<size_t>(units), u'\0');
-        ZTQHIDGetDeviceEPPathList(list.data(), units);
-        ZTQCFUSetDeviceConfig(UpdaterConstraint(), 1);
+        const std::u16string path = cfutest::FindUpdaterPath();
+        ZTQCFUSetDeviceConfig(cfutest::UpdaterConstraint(), 1);
         int handle = -1;
-        ZTQCFUOpenEndPoint(list.data(), &handle);
+        ZTQCFUOpenEndPoint(path.c_str(), &handle);
         state.ResumeTiming();
 
         const int result = ZTQCFUStartUpdate(handle);
