@@ -107,6 +107,7 @@ TEST_F(CfuEndpointTest, TheDescriptionHoldsOneEntryPerComponentAndAtMostSeven) {
         config.componentCount = item.components;
         config.bank = 1;
         config.role = 2;
+        config.firmwareVersion = 0x01020304;
         auto target = Plug(config);
         const int handle = Open();
         uint8_t buffer[2 * 145];
@@ -114,11 +115,12 @@ TEST_F(CfuEndpointTest, TheDescriptionHoldsOneEntryPerComponentAndAtMostSeven) {
         ASSERT_EQ(ZTQCFUGetDeivceDescription(handle, buffer), 0);
         EXPECT_EQ(buffer[0], 0xEE);  // not written
         EXPECT_EQ(buffer[1], item.components);
-        // Component 0 runs 0x01000000: under the updater's mode A = 1, stored as A, B, D, C.
+        // Component 0 runs 0x01020304: under the updater's mode A = 1, B = 2, C = 3, D = 4,
+        // stored as A, B, D, C.
         EXPECT_EQ(Int32At(buffer + 5), 1);
-        EXPECT_EQ(Int32At(buffer + 9), 0);
-        EXPECT_EQ(Int32At(buffer + 13), 0);
-        EXPECT_EQ(Int32At(buffer + 17), 0);
+        EXPECT_EQ(Int32At(buffer + 9), 2);
+        EXPECT_EQ(Int32At(buffer + 13), 4);
+        EXPECT_EQ(Int32At(buffer + 17), 3);
         EXPECT_EQ(buffer[21] & 3, 1);            // current bank
         EXPECT_EQ((buffer[21] >> 2) & 3, 2);     // role
         EXPECT_EQ(buffer[22], 0x20);             // component id
