@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "ondrel/device_model/ProfileMember.h"
@@ -40,11 +41,31 @@ bool IsTimeIdShape(std::string_view text) {
     return pos == text.size();
 }
 
-// Puts a section at the device index of a profile document, making the document an object and
-// "Device" an array when a broken file left them as something else.
+// Puts a section at the device index of a profile document (null for a new file), making
+// "Device" an array when the file holds something else there.
 void PutSection(Json::Value& document, int deviceIndex, const Json::Value& section) {
     WritableElement(WritableMember(document, "Device"),
                     static_cast<Json::ArrayIndex>(deviceIndex)) = section;
+}
+
+// A file that is there, not empty, and still gave no profile document (unreadable, not JSON,
+// or a root that is not an object) holds something we cannot read but the user may still
+// want: it is never replaced by a document of our own. A missing or empty file is a new one.
+bool IsForeignFile(const std::wstring& path, const Json::Value& document) {
+    if (document.isObject()) {
+        return false;
+    }
+    const auto file = platform::PathFromWide(path);
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return false;
+    }
+    if (error || !std::filesystem::is_regular_file(status)) {
+        return true;
+    }
+    const auto size = std::filesystem::file_size(file, error);
+    return error || size != 0;
 }
 
 }  // namespace
@@ -100,6 +121,11 @@ Json::Value CBasicProfiledata::LoadSection(const std::wstring& profilePath) {
     Json::Value section = Element(Member(defaults, "Device"), m_DeviceIndex);
     if (!section.isObject()) {
         section = Json::Value();
+    }
+    if (IsForeignFile(profilePath, document)) {
+        platform::DebugOutputW(L"load profile section: " + profilePath +
+                               L" is not a profile document, the default section is not stored\n");
+        return section;
     }
     PutSection(document, m_DeviceIndex, section);
     if (m_JsonFile.WriteJsonFile(profilePath, document) != 0) {
@@ -366,6 +392,11 @@ bool CBasicProfiledata::SaveDeviceSection(Json::Value section, std::wstring path
         return false;
     }
     Json::Value document = m_JsonFile.ReadJsonFile(path);
+    if (IsForeignFile(path, document)) {
+        platform::DebugOutputW(L"save profile: " + path +
+                               L" is not a profile document, left unchanged\n");
+        return false;
+    }
     PutSection(document, m_DeviceIndex, section);
     if (m_JsonFile.WriteJsonFile(path, document) != 0) {
         platform::DebugOutputW(L"save profile: writing " + path + L" failed\n");

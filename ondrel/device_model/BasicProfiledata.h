@@ -49,7 +49,9 @@ public:
     void SetDeviceIndex(int deviceIndex);
 
     // Makes the file's section the current (other) section. A missing section, or one that is
-    // not an object, is taken from the default profile and written into the file at once.
+    // not an object, is taken from the default profile and written into the file at once
+    // (a missing file is created) unless the file holds something that is not a profile
+    // document: that file is never replaced, and the default section is only kept in memory.
     Json::Value LoadDeviceSection(std::wstring profilePath);
     Json::Value LoadOtherSection(std::wstring profilePath);
     // The parsed light configuration; null for a missing or broken file.
@@ -80,7 +82,8 @@ public:
     std::vector<KeyListEntry> GetDeviceKeyList();
 
     // True when the file now holds the section. False when nothing was written: the section
-    // has no "KeyList" (the file is left as it is) or the write failed (a debug line says which).
+    // has no "KeyList", the file is there but is not a profile document (both leave the file
+    // as it is) or the write failed (a debug line says which).
     virtual bool SaveProfile();
     virtual bool SaveDeviceSection(Json::Value section, std::wstring path);
     virtual bool SaveOtherSection(std::wstring path);

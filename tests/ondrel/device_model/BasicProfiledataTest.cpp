@@ -125,6 +125,34 @@ TEST_F(BasicProfiledataTest, SaveWithoutKeyListLeavesTheFileUnchanged) {
     EXPECT_NE(folder_.ReadBytes("user/p.Json"), bytes);
 }
 
+TEST_F(BasicProfiledataTest, FileThatIsNotAProfileIsNeverReplaced) {
+    // What a hand edit, another program or a broken disk may leave: the page works on the
+    // default section, and neither the load nor a save overwrites the file.
+    const std::string cases[] = {
+        "{\"profilename\": \"Work\", \"Device\": [",  // cut short
+        "[{\"Device\": []}]",                         // not an object
+        "\"Work\"",
+        std::string("\0{\"Device\": []}", 15),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        folder_.WriteBytes("user/p.Json", bytes);
+        data_.SetProfilePath(folder_.Wide("user/p.Json"));
+        platform::ScopedDebugCapture capture;
+        EXPECT_EQ(data_.LoadDeviceSection(data_.GetProfilePath()), DefaultSection(0));
+        EXPECT_EQ(folder_.ReadBytes("user/p.Json"), bytes);
+        data_.SetLightInfo(LightInfo{});
+        EXPECT_FALSE(data_.SaveProfile());
+        EXPECT_EQ(folder_.ReadBytes("user/p.Json"), bytes);
+        EXPECT_NE(capture.Joined().find("is not a profile document"), std::string::npos);
+    }
+
+    // An empty file is a new profile, as a missing one is.
+    folder_.WriteBytes("user/p.Json", "");
+    data_.LoadDeviceSection(data_.GetProfilePath());
+    EXPECT_EQ(folder_.ReadJson("user/p.Json")["Device"][0], DefaultSection(0));
+}
+
 TEST_F(BasicProfiledataTest, FailedSaveSaysSo) {
     folder_.CopyDefault("mouse.Json", "user/p.Json");
     data_.SetProfilePath(folder_.Wide("user/p.Json"));
