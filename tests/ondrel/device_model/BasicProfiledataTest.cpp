@@ -299,6 +299,26 @@ TEST_F(BasicProfiledataTest, DeviceKeyListTakesMappedPositionsFromTheDeviceTable
     EXPECT_EQ(data_.GetKeyList()[0].current, plain[0].current);
 }
 
+TEST_F(BasicProfiledataTest, DeviceIndexOutsideTheDeviceListIsRefused) {
+    Json::Value profile;
+    for (int i = 0; i <= CBasicProfiledata::kMaxDeviceIndex; ++i) {
+        profile["Device"][i]["KeyList"] = Json::arrayValue;
+        profile["Device"][i]["Marker"] = i;
+    }
+    folder_.WriteJson("user/p.Json", profile);
+    data_.SetProfilePath(folder_.Wide("user/p.Json"));
+    const int last = CBasicProfiledata::kMaxDeviceIndex;
+    struct Case {
+        int set;
+        int used;
+    };
+    for (const Case& c : {Case{2, 2}, Case{-1, 2}, Case{last + 1, 2}, Case{1000000, 2},
+                          Case{last, last}, Case{0, 0}}) {
+        data_.SetDeviceIndex(c.set);
+        EXPECT_EQ(data_.LoadDeviceSection(data_.GetProfilePath())["Marker"], c.used) << c.set;
+    }
+}
+
 TEST_F(BasicProfiledataTest, PathSetters) {
     data_.SetProfilePath(L"a.Json");
     data_.SetProfilePath(L"");

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "ProfileTestFolder.h"
@@ -49,32 +50,70 @@ Json::Value SectionOf(const Json::Value& bad) {
     return section;
 }
 
-// A section whose lists are long, their items holding the given value in the members read.
-Json::Value LongLists(const Json::Value& bad, int count) {
-    auto list = [&](std::initializer_list<const char*> keys) {
-        Json::Value item(Json::objectValue);
+std::string AsProfile(const Json::Value& section, int copies = 1) {
+    Json::Value profile;
+    profile["profilename"] = "Hostile";
+    for (int i = 0; i < copies; ++i) {
+        profile["Device"][i] = section;
+    }
+    Json::FastWriter writer;
+    return writer.write(profile);
+}
+
+// The bad values the items of a long list take in turn, as JSON text: every list meets every
+// kind of wrong member.
+const char* const kBadItemValues[] = {"-7", "\"7\"", "18446744073709551615", "null", "[]",
+                                      "true", "1e300", "{}"};
+
+// A list of count items, each holding the given members; item i gives them bad value i in turn.
+// Written as text from the few distinct items: building 70,000 JSON values and writing them
+// took longer than the rest of the test.
+std::string LongListText(std::initializer_list<const char*> keys, int count) {
+    std::vector<std::string> items;
+    for (const char* value : kBadItemValues) {
+        std::string item;
         for (const char* key : keys) {
-            item[key] = bad;
+            item += (item.empty() ? "{\"" : ",\"") + std::string(key) + "\":" + value;
         }
-        Json::Value items(Json::arrayValue);
-        items.resize(static_cast<Json::ArrayIndex>(count));
-        for (int i = 0; i < count; ++i) {
-            items[i] = item;
+        items.push_back(item + "}");
+    }
+    std::string text = "[";
+    text.reserve(static_cast<size_t>(count) * (items[0].size() + 16));
+    for (int i = 0; i < count; ++i) {
+        if (i != 0) {
+            text += ',';
         }
-        return items;
+        text += items[static_cast<size_t>(i) % items.size()];
+    }
+    return text + "]";
+}
+
+// A profile whose section has every list the profile data reads count items long, and the
+// other members as SectionOf gives them.
+std::string LongListsProfile(int count) {
+    const std::pair<const char*, std::string> lists[] = {
+        {"LightList", LongListText({"LEDREGMode", "red"}, count)},
+        {"KeyList", LongListText({"Assignment", "DefaultAssignment"}, count)},
+        {"StageDPIs", LongListText({"StageDPIX", "StageActive"}, count)},
+        {"LightColorInfo", "[" + LongListText({"Red", "Alpha"}, count) + "]"},
+        {"EQHzValueInfo", "[null," + LongListText({"value"}, count) + "]"},
+        {"CustomEQNameInfo", LongListText({"Name"}, count)},
+        {"CustomEQHzValueInfo", "[" + LongListText({"value"}, count) + "]"},
     };
-    Json::Value section = SectionOf(bad);
-    section["LightList"] = list({"LEDREGMode", "red"});
-    section["KeyList"] = list({"Assignment", "DefaultAssignment"});
-    section["DPIStages"]["StageDPIs"] = list({"StageDPIX", "StageActive"});
-    section["CustomLightMode"]["LightColorInfo"] = Json::Value(Json::arrayValue);
-    section["CustomLightMode"]["LightColorInfo"][0] = list({"Red", "Alpha"});
-    section["EQHzValueInfo"] = Json::Value(Json::arrayValue);
-    section["EQHzValueInfo"][1] = list({"value"});
-    section["CustomEQNameInfo"] = list({"Name"});
-    section["CustomEQHzValueInfo"] = Json::Value(Json::arrayValue);
-    section["CustomEQHzValueInfo"][0] = list({"value"});
-    return section;
+    Json::Value section = SectionOf(-7);
+    section["LightList"] = "@LightList@";
+    section["KeyList"] = "@KeyList@";
+    section["DPIStages"]["StageDPIs"] = "@StageDPIs@";
+    section["CustomLightMode"]["LightColorInfo"] = "@LightColorInfo@";
+    section["EQHzValueInfo"] = "@EQHzValueInfo@";
+    section["CustomEQNameInfo"] = "@CustomEQNameInfo@";
+    section["CustomEQHzValueInfo"] = "@CustomEQHzValueInfo@";
+    std::string text = AsProfile(section);
+    for (const auto& [name, list] : lists) {
+        const std::string placeholder = "\"@" + std::string(name) + "@\"";
+        text.replace(text.find(placeholder), placeholder.size(), list);
+    }
+    return text;
 }
 
 std::string Nested(int depth) {
@@ -98,16 +137,6 @@ struct HostileCase {
     bool large = false;                        // run once, not for every device index
 };
 
-std::string AsProfile(const Json::Value& section, int copies = 1) {
-    Json::Value profile;
-    profile["profilename"] = "Hostile";
-    for (int i = 0; i < copies; ++i) {
-        profile["Device"][i] = section;
-    }
-    Json::FastWriter writer;
-    return writer.write(profile);
-}
-
 const Json::Value kHuge = Json::Value(static_cast<Json::UInt64>(18446744073709551615ULL));
 
 std::vector<HostileCase> Cases() {
@@ -121,8 +150,7 @@ std::vector<HostileCase> Cases() {
         {"huge numbers", [] { return AsProfile(SectionOf(kHuge)); }},
         {"huge doubles", [] { return AsProfile(SectionOf(1e300)); }},
         {"fractions", [] { return AsProfile(SectionOf(-3.75)); }},
-        {"10000-item lists", [] { return AsProfile(LongLists(-7, 10000)); }, true},
-        {"10000-item lists of texts", [] { return AsProfile(LongLists("7", 10000)); }, true},
+        {"10000-item lists", [] { return LongListsProfile(10000); }, true},
         {"section is a number", [] { return AsProfile(Json::Value(5)); }},
         {"section is an array", [] { return AsProfile(Json::Value(Json::arrayValue)); }},
         {"Device is an object", [] { return std::string("{\"Device\": {\"0\": {}}}"); }},
@@ -203,8 +231,9 @@ TEST_P(HostileProfileTest, LoadsWithoutCrashOrOutsideWrite) {
     folder.WriteBytes("outside.light", "{\"LEDEffectList\": [{\"LEDREGMode\": 1}]}");
     const std::set<fs::path> before = FilesBelow(folder.Root());
 
-    const std::vector<int> deviceIndexes =
-        c.large ? std::vector<int>{0} : std::vector<int>{0, 3, -1, 1000000};
+    // Index 0 holds the hostile section; index 3 has none, so the default one is stored into
+    // the hostile file. (A refused index keeps 0, so it would only repeat the first run.)
+    const std::vector<int> deviceIndexes = c.large ? std::vector<int>{0} : std::vector<int>{0, 3};
     for (int deviceIndex : deviceIndexes) {
         CMouseProfiledata mouse;
         Exercise(mouse, folder, deviceIndex, !c.large);
@@ -235,6 +264,13 @@ TEST_P(HostileProfileTest, LoadsWithoutCrashOrOutsideWrite) {
         }
     }
 
+    if (c.large) {
+        // The mouse's save wrote the capped key list back: the items past the cap are kept.
+        const Json::Value saved = folder.ReadJson("device/p.Json")["Device"][0];
+        EXPECT_EQ(saved["KeyList"].size(), 10000u);
+        EXPECT_EQ(saved["LightList"].size(), 10000u);
+        EXPECT_EQ(saved["KeyList"][9993]["DefaultAssignment"], "7");  // bad value 9993 % 8 = 1
+    }
     // Only the profile itself may have changed; nothing appeared or vanished anywhere.
     EXPECT_EQ(FilesBelow(folder.Root()), before);
     EXPECT_EQ(folder.ReadBytes("outside.light"), "{\"LEDEffectList\": [{\"LEDREGMode\": 1}]}");
