@@ -62,8 +62,8 @@ std::string AsProfile(const Json::Value& section, int copies = 1) {
 
 // The bad values the items of a long list take in turn, as JSON text: every list meets every
 // kind of wrong member.
-const char* const kBadItemValues[] = {"-7", "\"7\"", "18446744073709551615", "null", "[]",
-                                      "true", "1e300", "{}"};
+const char* const kBadItemValues[] = {
+    "-7", "\"7\"", "18446744073709551615", "null", "[]", "true", "1e300", "{}"};
 
 // A list of count items, each holding the given members; item i gives them bad value i in turn.
 // Written as text from the few distinct items: building 70,000 JSON values and writing them

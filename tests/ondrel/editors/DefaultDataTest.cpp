@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -222,6 +224,75 @@ TEST(DefaultDataTest, HeadsetAndKeyboardMembers) {
     const Json::Value keyboard = Parse("keyboard.Json")["Device"][0];
     EXPECT_EQ(keyboard["SystemStages"].size(), 6u);
     EXPECT_TRUE(IsInt(keyboard["CustomLightMode"]["CustomLightModeGroupIndex"]));
+}
+
+TEST(DefaultDataTest, KeyboardKeyListIsTheFactoryLayout) {
+    // Key i of the keyboard's list is the key drawn at key-button index i; its factory
+    // function is the one the keyboard page finds the key's device position by.
+    const char* const layout =
+        "20 00 29, 20 00 3A, 20 00 3B, 20 00 3C, 20 00 3D, 20 00 3E, 20 00 3F, 20 00 40, "
+        "20 00 41, 20 00 42, 20 00 43, 20 00 44, 20 00 45, 20 00 46, 20 00 47, 20 00 48, "
+        "A0 1B 00, A0 24 00, 20 00 00, 20 00 00, 20 00 00, 20 00 35, 20 00 1E, 20 00 1F, "
+        "20 00 20, 20 00 21, 20 00 22, 20 00 23, 20 00 24, 20 00 25, 20 00 26, 20 00 27, "
+        "20 00 2D, 20 00 2E, 20 00 2A, 20 00 49, 20 00 4A, 20 00 4B, 20 00 53, 20 00 54, "
+        "20 00 55, 20 00 56, 20 00 2B, 20 00 14, 20 00 1A, 20 00 08, 20 00 15, 20 00 17, "
+        "20 00 1C, 20 00 18, 20 00 0C, 20 00 12, 20 00 13, 20 00 2F, 20 00 30, 20 00 31, "
+        "20 00 4C, 20 00 4D, 20 00 4E, 20 00 5F, 20 00 60, 20 00 61, 20 00 32, 20 00 39, "
+        "20 00 04, 20 00 16, 20 00 07, 20 00 09, 20 00 0A, 20 00 0B, 20 00 0D, 20 00 0E, "
+        "20 00 0F, 20 00 33, 20 00 34, 20 00 28, 20 00 5C, 20 00 5D, 20 00 5E, 20 00 8A, "
+        "20 00 8B, 20 00 90, 20 00 91, 20 00 88, 20 02 00, 20 00 1D, 20 00 1B, 20 00 06, "
+        "20 00 19, 20 00 05, 20 00 11, 20 00 10, 20 00 36, 20 00 37, 20 00 38, 20 20 00, "
+        "20 00 52, 20 00 59, 20 00 5A, 20 00 5B, 20 00 87, 20 00 89, 20 00 64, 20 00 85, "
+        "20 00 00, 20 01 00, 20 08 00, 20 04 00, 20 00 2C, 20 40 00, A0 01 00, 20 00 65, "
+        "20 10 00, 20 00 50, 20 00 51, 20 00 4F, 20 00 62, 20 00 63, 20 00 58, 20 00 57, "
+        "D0 A2 01, D0 A2 02, D0 A2 03, D0 A2 04, D0 A2 05, 20 80 00";
+    std::vector<std::uint32_t> expected;
+    std::istringstream entries(layout);
+    for (std::string type, value1, value2; entries >> type >> value1 >> value2;) {
+        if (!value2.empty() && value2.back() == ',') {
+            value2.pop_back();
+        }
+        expected.push_back(std::stoul(type, nullptr, 16) << 16 |
+                           std::stoul(value1, nullptr, 16) << 8 | std::stoul(value2, nullptr, 16));
+    }
+    ASSERT_EQ(expected.size(), 126u);
+    const Json::Value keys = Parse("keyboard.Json")["Device"][0]["KeyList"];
+    ASSERT_EQ(keys.size(), expected.size());
+    for (Json::ArrayIndex i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i]["DefaultAssignment"].asUInt(), expected[i]) << i;
+    }
+}
+
+TEST(DefaultDataTest, MouseKeyListFollowsTheKeyButtonNames) {
+    // The first eight key buttons of every mouse page, by name, and the table row of that name.
+    struct Key {
+        std::span<const KeyAssignment> table;
+        std::span<const wchar_t* const> textIds;
+        const wchar_t* name;
+    };
+    const Key keysByIndex[] = {
+        {MouseKeyTable, MouseKeyTextIds, L"mouse_key_forward"},
+        {MouseKeyTable, MouseKeyTextIds, L"mouse_key_left"},
+        {MouseKeyTable, MouseKeyTextIds, L"mouse_key_middle"},
+        {MouseKeyTable, MouseKeyTextIds, L"mouse_key_right"},
+        {MouseKeyTable, MouseKeyTextIds, L"mouse_key_back"},
+        {DpiKeyTable, DpiKeyTextIds, L"mouse_key_DPI_add"},
+        {DpiKeyTable, DpiKeyTextIds, L"mouse_key_DPI_sub"},
+        {DpiKeyTable, DpiKeyTextIds, L"mouse_key_DPI_loop"},
+    };
+    for (const auto& section : Parse("mouse.Json")["Device"]) {
+        const Json::Value& keys = section["KeyList"];
+        for (Json::ArrayIndex i = 0; i < std::size(keysByIndex); ++i) {
+            const Key& key = keysByIndex[i];
+            size_t row = 0;
+            while (row < key.textIds.size() && std::wstring(key.textIds[row]) != key.name) {
+                ++row;
+            }
+            ASSERT_LT(row, key.table.size()) << i;
+            EXPECT_EQ(UnpackAssignment(keys[i]["DefaultAssignment"].asInt64(), 0), key.table[row])
+                << i;
+        }
+    }
 }
 
 TEST(DefaultDataTest, LanguageList) {
