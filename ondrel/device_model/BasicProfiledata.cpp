@@ -1,6 +1,7 @@
 #include "ondrel/device_model/BasicProfiledata.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -13,6 +14,47 @@
 using namespace profile_member;
 
 namespace {
+
+// "LightInfo": bytes 8 to 10 of the record are not stored.
+constexpr RecordField kLightFields[] = {
+    {"SelectItem", offsetof(LightInfo, mode), FieldKind::Byte},
+    {"Light", offsetof(LightInfo, brightness), FieldKind::Byte},
+    {"Speed", offsetof(LightInfo, speed), FieldKind::Byte},
+    {"Fx", offsetof(LightInfo, direction), FieldKind::Byte},
+    {"MultiColor", offsetof(LightInfo, multiColor), FieldKind::Flag},
+    {"Red", offsetof(LightInfo, red), FieldKind::Byte},
+    {"Green", offsetof(LightInfo, green), FieldKind::Byte},
+    {"Blue", offsetof(LightInfo, blue), FieldKind::Byte},
+    {"ZZCCLedMode", offsetof(LightInfo, zzccMode), FieldKind::Byte},
+    {"CustomGroup", offsetof(LightInfo, customGroup), FieldKind::Byte},
+    {"OldLedmode", offsetof(LightInfo, previousMode), FieldKind::Byte},
+};
+
+constexpr RecordField kAudioLightFields[] = {
+    {"AudioMode", offsetof(AudioLightInfo, audioMode), FieldKind::Byte},
+    {"BkColorR", offsetof(AudioLightInfo, bkRed), FieldKind::Byte},
+    {"BkColorG", offsetof(AudioLightInfo, bkGreen), FieldKind::Byte},
+    {"BkColorB", offsetof(AudioLightInfo, bkBlue), FieldKind::Byte},
+    {"FgColorR", offsetof(AudioLightInfo, fgRed), FieldKind::Byte},
+    {"FgColorG", offsetof(AudioLightInfo, fgGreen), FieldKind::Byte},
+    {"FgColorB", offsetof(AudioLightInfo, fgBlue), FieldKind::Byte},
+    {"7ColorFlags", offsetof(AudioLightInfo, multiColor), FieldKind::Flag},
+    {"ColorTypeFlags", offsetof(AudioLightInfo, colorType), FieldKind::Flag},
+};
+
+// An item of "LEDEffectList"; the eight bytes after blue stay 0.
+constexpr RecordField kLedEffectFields[] = {
+    {"LEDREGMode", offsetof(LedEffect, mode), FieldKind::Byte},
+    {"LEDBrightness", offsetof(LedEffect, brightness), FieldKind::Byte},
+    {"LEDSpeed", offsetof(LedEffect, speed), FieldKind::Byte},
+    {"LEDDirection", offsetof(LedEffect, direction), FieldKind::Byte},
+    {"LEDMultiColor", offsetof(LedEffect, multiColor), FieldKind::Byte},
+    {"red", offsetof(LedEffect, red), FieldKind::Byte},
+    {"green", offsetof(LedEffect, green), FieldKind::Byte},
+    {"blue", offsetof(LedEffect, blue), FieldKind::Byte},
+    {"Time", offsetof(LedEffect, time), FieldKind::Bits32},
+    {"Cyle", offsetof(LedEffect, cycle), FieldKind::Bits32},
+};
 
 // The shape of a time id ("2024_01_31_09_05_07_042"): the only names the system gives custom
 // light items, and the only ones that cannot leave the light configuration's folder.
@@ -156,20 +198,7 @@ Json::Value CBasicProfiledata::LoadConfig(std::wstring path) {
 LightInfo CBasicProfiledata::GetLightInfo() {
     platform::ScopedLock lock(m_Lock);
     LightInfo info{};
-    const Json::Value& light = Member(m_CurrentSection, "LightInfo");
-    if (light.isObject()) {
-        info.mode = LowByte(Member(light, "SelectItem"));
-        info.brightness = LowByte(Member(light, "Light"));
-        info.speed = LowByte(Member(light, "Speed"));
-        info.direction = LowByte(Member(light, "Fx"));
-        info.multiColor = ReadFlag(Member(light, "MultiColor"));
-        info.red = LowByte(Member(light, "Red"));
-        info.green = LowByte(Member(light, "Green"));
-        info.blue = LowByte(Member(light, "Blue"));
-        info.zzccMode = LowByte(Member(light, "ZZCCLedMode"));
-        info.customGroup = LowByte(Member(light, "CustomGroup"));
-        info.previousMode = LowByte(Member(light, "OldLedmode"));
-    }
+    ReadFields(Member(m_CurrentSection, "LightInfo"), kLightFields, info);
     m_LightInfo = info;
     return info;
 }
@@ -177,36 +206,16 @@ LightInfo CBasicProfiledata::GetLightInfo() {
 void CBasicProfiledata::SetLightInfo(LightInfo info) {
     platform::ScopedLock lock(m_Lock);
     m_LightInfo = info;
+    // A new object: members other than the record's do not survive.
     Json::Value light(Json::objectValue);
-    light["SelectItem"] = info.mode;
-    light["Light"] = info.brightness;
-    light["Speed"] = info.speed;
-    light["Fx"] = info.direction;
-    light["MultiColor"] = info.multiColor;
-    light["Red"] = info.red;
-    light["Green"] = info.green;
-    light["Blue"] = info.blue;
-    light["ZZCCLedMode"] = info.zzccMode;
-    light["CustomGroup"] = info.customGroup;
-    light["OldLedmode"] = info.previousMode;
+    WriteFields(light, kLightFields, info);
     WritableMember(m_CurrentSection, "LightInfo") = light;
 }
 
 AudioLightInfo CBasicProfiledata::GetAudioLightInfo() {
     platform::ScopedLock lock(m_Lock);
     AudioLightInfo info{};
-    const Json::Value& audio = Member(m_CurrentSection, "AudioLightInfo");
-    if (audio.isObject()) {
-        info.audioMode = LowByte(Member(audio, "AudioMode"));
-        info.bkRed = LowByte(Member(audio, "BkColorR"));
-        info.bkGreen = LowByte(Member(audio, "BkColorG"));
-        info.bkBlue = LowByte(Member(audio, "BkColorB"));
-        info.fgRed = LowByte(Member(audio, "FgColorR"));
-        info.fgGreen = LowByte(Member(audio, "FgColorG"));
-        info.fgBlue = LowByte(Member(audio, "FgColorB"));
-        info.multiColor = ReadFlag(Member(audio, "7ColorFlags"));
-        info.colorType = ReadFlag(Member(audio, "ColorTypeFlags"));
-    }
+    ReadFields(Member(m_CurrentSection, "AudioLightInfo"), kAudioLightFields, info);
     m_AudioLightInfo = info;
     return info;
 }
@@ -215,15 +224,7 @@ void CBasicProfiledata::SetAudioLightInfo(AudioLightInfo info) {
     platform::ScopedLock lock(m_Lock);
     m_AudioLightInfo = info;
     Json::Value audio(Json::objectValue);
-    audio["AudioMode"] = info.audioMode;
-    audio["BkColorR"] = info.bkRed;
-    audio["BkColorG"] = info.bkGreen;
-    audio["BkColorB"] = info.bkBlue;
-    audio["FgColorR"] = info.fgRed;
-    audio["FgColorG"] = info.fgGreen;
-    audio["FgColorB"] = info.fgBlue;
-    audio["7ColorFlags"] = info.multiColor;
-    audio["ColorTypeFlags"] = info.colorType;
+    WriteFields(audio, kAudioLightFields, info);
     WritableMember(m_CurrentSection, "AudioLightInfo") = audio;
 }
 
@@ -264,19 +265,7 @@ std::vector<LedEffect> CBasicProfiledata::GetCustomLightEffects() {
             if (list.isArray()) {
                 effects.resize(list.size());
                 for (Json::ArrayIndex k = 0; k < list.size(); ++k) {
-                    const Json::Value& step = list[k];
-                    LedEffect& effect = effects[k];
-                    effect = LedEffect{};
-                    effect.mode = LowByte(Member(step, "LEDREGMode"));
-                    effect.brightness = LowByte(Member(step, "LEDBrightness"));
-                    effect.speed = LowByte(Member(step, "LEDSpeed"));
-                    effect.direction = LowByte(Member(step, "LEDDirection"));
-                    effect.multiColor = LowByte(Member(step, "LEDMultiColor"));
-                    effect.red = LowByte(Member(step, "red"));
-                    effect.green = LowByte(Member(step, "green"));
-                    effect.blue = LowByte(Member(step, "blue"));
-                    effect.time = Low32(Member(step, "Time"));
-                    effect.cycle = Low32(Member(step, "Cyle"));
+                    ReadFields(list[k], kLedEffectFields, effects[k]);
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "ondrel/device_model/Hs6533Profiledata.h"
 
+#include <cstddef>
+
 #include "ondrel/device_model/ProfileMember.h"
 #include "ondrel/device_model/TextConversions.h"
 #include "platform/base/DebugOutput.h"
@@ -7,6 +9,17 @@
 using namespace profile_member;
 
 namespace {
+
+constexpr RecordField kSystemFields[] = {
+    {"MagicEnable", offsetof(HeadsetSystemSettings, magicEnable), FieldKind::Bits32},
+    {"MagicType", offsetof(HeadsetSystemSettings, magicType), FieldKind::Bits32},
+    {"EqType", offsetof(HeadsetSystemSettings, eqType), FieldKind::Bits32},
+    {"CustomEqSeletIndex", offsetof(HeadsetSystemSettings, customEqSelectIndex), FieldKind::Bits32},
+    {"MicInSelect", offsetof(HeadsetSystemSettings, micInSelect), FieldKind::Bits32},
+    {"MicInValue", offsetof(HeadsetSystemSettings, micInValue), FieldKind::Bits32},
+    {"MicMoniterSelect", offsetof(HeadsetSystemSettings, micMonitorSelect), FieldKind::Bits32},
+    {"MicMoniterValue", offsetof(HeadsetSystemSettings, micMonitorValue), FieldKind::Bits32},
+};
 
 // The element of "EQHzValueInfo" a type addresses; -1 for the custom type.
 int CurveElement(int eqType) {
@@ -26,17 +39,7 @@ bool IsCustomPosition(int position) {
 HeadsetSystemSettings CHs6533Profiledata::GetSystemSetStages() {
     platform::ScopedLock lock(SectionLock());
     HeadsetSystemSettings settings{};
-    const Json::Value& audio = Member(CurrentSection(), "SystemSetStages");
-    if (audio.isObject()) {
-        settings.magicEnable = Low32(Member(audio, "MagicEnable"));
-        settings.magicType = Low32(Member(audio, "MagicType"));
-        settings.eqType = Low32(Member(audio, "EqType"));
-        settings.customEqSelectIndex = Low32(Member(audio, "CustomEqSeletIndex"));
-        settings.micInSelect = Low32(Member(audio, "MicInSelect"));
-        settings.micInValue = Low32(Member(audio, "MicInValue"));
-        settings.micMonitorSelect = Low32(Member(audio, "MicMoniterSelect"));
-        settings.micMonitorValue = Low32(Member(audio, "MicMoniterValue"));
-    }
+    ReadFields(Member(CurrentSection(), "SystemSetStages"), kSystemFields, settings);
     m_SystemSettings = settings;
     return settings;
 }
@@ -47,17 +50,11 @@ void CHs6533Profiledata::SetSystemSetStages(std::int32_t magicEnable, std::int32
                                             std::int32_t micMonitorSelect,
                                             std::int32_t micMonitorValue) {
     platform::ScopedLock lock(SectionLock());
-    Json::Value& audio = WritableMember(CurrentSection(), "SystemSetStages");
-    WritableMember(audio, "MagicEnable") = magicEnable;
-    WritableMember(audio, "MagicType") = magicType;
-    WritableMember(audio, "EqType") = eqType;
-    WritableMember(audio, "CustomEqSeletIndex") = customEqSelectIndex;
-    WritableMember(audio, "MicInSelect") = micInSelect;
-    WritableMember(audio, "MicInValue") = micInValue;
-    WritableMember(audio, "MicMoniterSelect") = micMonitorSelect;
-    WritableMember(audio, "MicMoniterValue") = micMonitorValue;
-    m_SystemSettings = {magicEnable, magicType,  eqType,           customEqSelectIndex,
-                        micInSelect, micInValue, micMonitorSelect, micMonitorValue};
+    const HeadsetSystemSettings settings{magicEnable,         magicType,      eqType,
+                                         customEqSelectIndex, micInSelect,    micInValue,
+                                         micMonitorSelect,    micMonitorValue};
+    WriteFields(WritableMember(CurrentSection(), "SystemSetStages"), kSystemFields, settings);
+    m_SystemSettings = settings;
 }
 
 std::vector<int> CHs6533Profiledata::ReadBands(const char* key, int element) {

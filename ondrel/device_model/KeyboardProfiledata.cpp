@@ -1,5 +1,6 @@
 #include "ondrel/device_model/KeyboardProfiledata.h"
 
+#include <cstddef>
 #include <string>
 
 #include "ondrel/device_model/ProfileMember.h"
@@ -9,15 +10,24 @@ using namespace profile_member;
 
 namespace {
 
+constexpr RecordField kSystemFields[] = {
+    {"Repeat", offsetof(KeyboardSystemSettings, repeat), FieldKind::Bits16},
+    {"RepeatDelay", offsetof(KeyboardSystemSettings, repeatDelay), FieldKind::Bits16},
+    {"Key6Flag", offsetof(KeyboardSystemSettings, key6Flag), FieldKind::Bits16},
+    {"PollingRate", offsetof(KeyboardSystemSettings, pollingRate), FieldKind::Bits16},
+    {"WFlag", offsetof(KeyboardSystemSettings, wFlag), FieldKind::Bits16},
+    {"WinFlag", offsetof(KeyboardSystemSettings, winFlag), FieldKind::Bits16},
+};
+
+constexpr RecordField kColorFields[] = {
+    {"Red", offsetof(CustomLightColor, red), FieldKind::Byte},
+    {"Green", offsetof(CustomLightColor, green), FieldKind::Byte},
+    {"Blue", offsetof(CustomLightColor, blue), FieldKind::Byte},
+    {"Alpha", offsetof(CustomLightColor, alpha), FieldKind::Byte},
+};
+
 bool IsGroup(int group) {
     return group >= 0 && group <= CKeyboardProfiledata::kMaxCustomLightGroup;
-}
-
-void WriteColor(Json::Value& item, const CustomLightColor& color) {
-    WritableMember(item, "Red") = color.red;
-    WritableMember(item, "Green") = color.green;
-    WritableMember(item, "Blue") = color.blue;
-    WritableMember(item, "Alpha") = color.alpha;
 }
 
 }  // namespace
@@ -25,15 +35,7 @@ void WriteColor(Json::Value& item, const CustomLightColor& color) {
 KeyboardSystemSettings CKeyboardProfiledata::GetSystemStages() {
     platform::ScopedLock lock(SectionLock());
     KeyboardSystemSettings settings{};
-    const Json::Value& system = Member(CurrentSection(), "SystemStages");
-    if (system.isObject()) {
-        settings.repeat = Low16(Member(system, "Repeat"));
-        settings.repeatDelay = Low16(Member(system, "RepeatDelay"));
-        settings.key6Flag = Low16(Member(system, "Key6Flag"));
-        settings.pollingRate = Low16(Member(system, "PollingRate"));
-        settings.wFlag = Low16(Member(system, "WFlag"));
-        settings.winFlag = Low16(Member(system, "WinFlag"));
-    }
+    ReadFields(Member(CurrentSection(), "SystemStages"), kSystemFields, settings);
     m_SystemSettings = settings;
     return settings;
 }
@@ -41,13 +43,7 @@ KeyboardSystemSettings CKeyboardProfiledata::GetSystemStages() {
 void CKeyboardProfiledata::SetSystemStages(KeyboardSystemSettings settings) {
     platform::ScopedLock lock(SectionLock());
     m_SystemSettings = settings;
-    Json::Value& system = WritableMember(CurrentSection(), "SystemStages");
-    WritableMember(system, "Repeat") = settings.repeat;
-    WritableMember(system, "RepeatDelay") = settings.repeatDelay;
-    WritableMember(system, "Key6Flag") = settings.key6Flag;
-    WritableMember(system, "PollingRate") = settings.pollingRate;
-    WritableMember(system, "WFlag") = settings.wFlag;
-    WritableMember(system, "WinFlag") = settings.winFlag;
+    WriteFields(WritableMember(CurrentSection(), "SystemStages"), kSystemFields, settings);
 }
 
 std::vector<CustomLightColor> CKeyboardProfiledata::GetCustomLightColors(int group, int count) {
@@ -64,16 +60,17 @@ std::vector<CustomLightColor> CKeyboardProfiledata::GetCustomLightColors(int gro
     for (int i = 0; i < count; ++i) {
         const Json::Value& item = Element(stored, i);
         if (item.isObject()) {
-            colors.push_back({LowByte(Member(item, "Red")), LowByte(Member(item, "Green")),
-                              LowByte(Member(item, "Blue")), LowByte(Member(item, "Alpha"))});
+            CustomLightColor color{};
+            ReadFields(item, kColorFields, color);
+            colors.push_back(color);
             continue;
         }
         // A colour never saved: zeros, also in the section so the next save stores them.
         Json::Value& groupItems = WritableElement(
             WritableMember(WritableMember(CurrentSection(), "CustomLightMode"), "LightColorInfo"),
             static_cast<Json::ArrayIndex>(group));
-        WriteColor(WritableElement(groupItems, static_cast<Json::ArrayIndex>(i)),
-                   CustomLightColor{});
+        WriteFields(WritableElement(groupItems, static_cast<Json::ArrayIndex>(i)), kColorFields,
+                    CustomLightColor{});
         colors.push_back(CustomLightColor{});
     }
     m_CustomColors = colors;
@@ -92,8 +89,8 @@ void CKeyboardProfiledata::SetCustomLightColors(std::vector<CustomLightColor> co
         WritableMember(WritableMember(CurrentSection(), "CustomLightMode"), "LightColorInfo"),
         static_cast<Json::ArrayIndex>(group));
     for (size_t i = 0; i < m_CustomColors.size(); ++i) {
-        WriteColor(WritableElement(groupItems, static_cast<Json::ArrayIndex>(i)),
-                   m_CustomColors[i]);
+        WriteFields(WritableElement(groupItems, static_cast<Json::ArrayIndex>(i)), kColorFields,
+                    m_CustomColors[i]);
     }
 }
 

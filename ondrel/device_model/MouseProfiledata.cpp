@@ -1,5 +1,6 @@
 #include "ondrel/device_model/MouseProfiledata.h"
 
+#include <cstddef>
 #include <string>
 
 #include "ondrel/device_model/ProfileMember.h"
@@ -9,23 +10,44 @@ using namespace profile_member;
 
 namespace {
 
-// Keys of the mouse system settings by field; field 5 lives in "ReportStages" and field 7 is
+constexpr std::size_t Field(int number) {
+    return offsetof(MouseSystemSettings, field) + 2 * static_cast<std::size_t>(number);
+}
+
+// The mouse system settings by field number; field 5 lives in "ReportStages" and field 7 is
 // not stored.
-constexpr const char* kSystemKeys[20] = {
-    "DoubleClickTime",     "MouseSpeed",
-    "PointerPrecision",    "ScorllPage",
-    "WheelScorlllinse",    nullptr,
-    "DormancyTime",        nullptr,
-    "AntiShake",           "SilentAltitudeItem",
-    "SensorLif",           "MotionSync",
-    "LinearCalibration",   "KeyDelay",
-    "DeepSleepOff",        "sleeptime",
-    "sleeptimeH",          "ReportSelectItemUSB",
-    "ReportSelectItem24K", "ReceiverPower",
+constexpr RecordField kSystemFields[] = {
+    {"DoubleClickTime", Field(0), FieldKind::Bits16},
+    {"MouseSpeed", Field(1), FieldKind::Bits16},
+    {"PointerPrecision", Field(2), FieldKind::Bits16},
+    {"ScorllPage", Field(3), FieldKind::Bits16},
+    {"WheelScorlllinse", Field(4), FieldKind::Bits16},
+    {"DormancyTime", Field(6), FieldKind::Bits16},
+    {"AntiShake", Field(8), FieldKind::Bits16},
+    {"SilentAltitudeItem", Field(9), FieldKind::Bits16},
+    {"SensorLif", Field(10), FieldKind::Flag16},
+    {"MotionSync", Field(11), FieldKind::Flag16},
+    {"LinearCalibration", Field(12), FieldKind::Bits16},
+    {"KeyDelay", Field(13), FieldKind::Bits16},
+    {"DeepSleepOff", Field(14), FieldKind::Bits16},
+    {"sleeptime", Field(15), FieldKind::Bits16},
+    {"sleeptimeH", Field(16), FieldKind::Bits16},
+    {"ReportSelectItemUSB", Field(17), FieldKind::Bits16},
+    {"ReportSelectItem24K", Field(18), FieldKind::Bits16},
+    {"ReceiverPower", Field(19), FieldKind::Bits16},
 };
-constexpr int kReportStageField = 5;
-constexpr int kSensorLifField = 10;
-constexpr int kMotionSyncField = 11;
+constexpr RecordField kReportFields[] = {{"StageActive", Field(5), FieldKind::Bits16}};
+
+// An item of "StageDPIs"; the DPI values are little-endian in the record.
+constexpr RecordField kStageFields[] = {
+    {"StageActive", offsetof(DpiStage, active), FieldKind::Byte},
+    {"StageXY", offsetof(DpiStage, xyMode), FieldKind::Byte},
+    {"StageDPIX", offsetof(DpiStage, dpiX), FieldKind::Bits16},
+    {"StageDPIY", offsetof(DpiStage, dpiY), FieldKind::Bits16},
+    {"StageColorR", offsetof(DpiStage, red), FieldKind::Byte},
+    {"StageColorG", offsetof(DpiStage, green), FieldKind::Byte},
+    {"StageColorB", offsetof(DpiStage, blue), FieldKind::Byte},
+};
 
 }  // namespace
 
@@ -45,19 +67,8 @@ std::vector<DpiStage> CMouseProfiledata::GetDPIStages() {
         const Json::Value& items = Member(dpi, "StageDPIs");
         if (items.isArray()) {
             for (Json::ArrayIndex i = 0; i < items.size() && i < kMaxDpiStages; ++i) {
-                const Json::Value& item = items[i];
                 DpiStage stage{};
-                stage.active = LowByte(Member(item, "StageActive"));
-                stage.xyMode = LowByte(Member(item, "StageXY"));
-                const std::uint16_t x = Low16(Member(item, "StageDPIX"));
-                const std::uint16_t y = Low16(Member(item, "StageDPIY"));
-                stage.dpiX[0] = static_cast<std::uint8_t>(x & 0xFF);
-                stage.dpiX[1] = static_cast<std::uint8_t>(x >> 8);
-                stage.dpiY[0] = static_cast<std::uint8_t>(y & 0xFF);
-                stage.dpiY[1] = static_cast<std::uint8_t>(y >> 8);
-                stage.red = LowByte(Member(item, "StageColorR"));
-                stage.green = LowByte(Member(item, "StageColorG"));
-                stage.blue = LowByte(Member(item, "StageColorB"));
+                ReadFields(items[i], kStageFields, stage);
                 read.push_back(stage);
             }
         }
@@ -77,15 +88,8 @@ void CMouseProfiledata::SetDPIStages(std::vector<DpiStage> stages) {
     m_DpiStages = std::move(stages);
     Json::Value& items = WritableMember(WritableMember(CurrentSection(), "DPIStages"), "StageDPIs");
     for (size_t i = 0; i < m_DpiStages.size(); ++i) {
-        const DpiStage& stage = m_DpiStages[i];
-        Json::Value& item = WritableElement(items, static_cast<Json::ArrayIndex>(i));
-        WritableMember(item, "StageActive") = stage.active;
-        WritableMember(item, "StageXY") = stage.xyMode;
-        WritableMember(item, "StageDPIX") = stage.dpiX[0] + stage.dpiX[1] * 256;
-        WritableMember(item, "StageDPIY") = stage.dpiY[0] + stage.dpiY[1] * 256;
-        WritableMember(item, "StageColorR") = stage.red;
-        WritableMember(item, "StageColorG") = stage.green;
-        WritableMember(item, "StageColorB") = stage.blue;
+        WriteFields(WritableElement(items, static_cast<Json::ArrayIndex>(i)), kStageFields,
+                    m_DpiStages[i]);
     }
 }
 
@@ -105,17 +109,8 @@ MouseSystemSettings CMouseProfiledata::GetSystemStages() {
     MouseSystemSettings settings{};
     const Json::Value& system = Member(CurrentSection(), "SystemStages");
     if (system.isObject()) {
-        for (int field = 0; field < 20; ++field) {
-            if (kSystemKeys[field] == nullptr) {
-                continue;
-            }
-            const Json::Value& value = Member(system, kSystemKeys[field]);
-            settings.field[field] = (field == kSensorLifField || field == kMotionSyncField)
-                                        ? ReadFlag(value)
-                                        : Low16(value);
-        }
-        settings.field[kReportStageField] =
-            Low16(Member(Member(CurrentSection(), "ReportStages"), "StageActive"));
+        ReadFields(system, kSystemFields, settings);
+        ReadFields(Member(CurrentSection(), "ReportStages"), kReportFields, settings);
     }
     m_SystemSettings = settings;
     return settings;
@@ -124,12 +119,6 @@ MouseSystemSettings CMouseProfiledata::GetSystemStages() {
 void CMouseProfiledata::SetSystemStages(MouseSystemSettings settings) {
     platform::ScopedLock lock(SectionLock());
     m_SystemSettings = settings;
-    Json::Value& system = WritableMember(CurrentSection(), "SystemStages");
-    for (int field = 0; field < 20; ++field) {
-        if (kSystemKeys[field] != nullptr) {
-            WritableMember(system, kSystemKeys[field]) = settings.field[field];
-        }
-    }
-    WritableMember(WritableMember(CurrentSection(), "ReportStages"), "StageActive") =
-        settings.field[kReportStageField];
+    WriteFields(WritableMember(CurrentSection(), "SystemStages"), kSystemFields, settings);
+    WriteFields(WritableMember(CurrentSection(), "ReportStages"), kReportFields, settings);
 }

@@ -1,10 +1,29 @@
 #include "ondrel/device_model/ProfileMember.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace profile_member {
 namespace {
 const Json::Value kNull;
+
+// The records are little-endian, as the devices and the pages read them.
+static_assert(std::endian::native == std::endian::little);
+
+std::size_t WidthOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Bits16:
+        case FieldKind::Flag16:
+            return 2;
+        case FieldKind::Bits32:
+            return 4;
+        case FieldKind::Byte:
+        case FieldKind::Flag:
+            break;
+    }
+    return 1;
+}
 }  // namespace
 
 const Json::Value& Member(const Json::Value& object, const char* key) {
@@ -47,14 +66,6 @@ std::int64_t IntegerOrZero(const Json::Value& value) {
     return ReadInteger(value).value_or(0);
 }
 
-std::uint8_t LowByte(const Json::Value& value) {
-    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(IntegerOrZero(value)) & 0xFF);
-}
-
-std::uint16_t Low16(const Json::Value& value) {
-    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(IntegerOrZero(value)) & 0xFFFF);
-}
-
 std::int32_t Low32(const Json::Value& value) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(static_cast<std::uint64_t>(IntegerOrZero(value))));
@@ -82,6 +93,37 @@ Json::Value& WritableElement(Json::Value& array, Json::ArrayIndex index) {
         array = Json::Value(Json::arrayValue);
     }
     return array[index];
+}
+
+void ReadFields(const Json::Value& object, std::span<const RecordField> fields,
+                std::span<std::byte> record) {
+    for (const RecordField& field : fields) {
+        const std::size_t width = WidthOf(field.kind);
+        if (field.offset + width > record.size()) {
+            continue;
+        }
+        const Json::Value& value = Member(object, field.key);
+        const bool isFlag = field.kind == FieldKind::Flag || field.kind == FieldKind::Flag16;
+        const std::uint32_t bits =
+            isFlag ? ReadFlag(value) : static_cast<std::uint32_t>(IntegerOrZero(value));
+        std::memcpy(record.data() + field.offset, &bits, width);
+    }
+}
+
+void WriteFields(Json::Value& object, std::span<const RecordField> fields,
+                 std::span<const std::byte> record) {
+    for (const RecordField& field : fields) {
+        const std::size_t width = WidthOf(field.kind);
+        if (field.offset + width > record.size()) {
+            continue;
+        }
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, record.data() + field.offset, width);
+        // Fields up to 16 bits are unsigned; a 32-bit field is the signed integer it holds.
+        WritableMember(object, field.key) = field.kind == FieldKind::Bits32
+                                                ? Json::Value(static_cast<std::int32_t>(bits))
+                                                : Json::Value(static_cast<int>(bits));
+    }
 }
 
 }  // namespace profile_member

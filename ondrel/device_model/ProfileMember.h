@@ -6,8 +6,11 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <type_traits>
 
 namespace profile_member {
 
@@ -21,8 +24,6 @@ const Json::Value& Element(const Json::Value& array, std::int64_t index);
 // truncated. Texts, arrays, objects, null and numbers beyond 64 bits read as missing.
 std::optional<std::int64_t> ReadInteger(const Json::Value& value);
 std::int64_t IntegerOrZero(const Json::Value& value);
-std::uint8_t LowByte(const Json::Value& value);
-std::uint16_t Low16(const Json::Value& value);
 std::int32_t Low32(const Json::Value& value);
 // A flag member: 1 for true or any non-zero number, 0 otherwise (missing or wrong type too).
 std::uint8_t ReadFlag(const Json::Value& value);
@@ -32,5 +33,37 @@ Json::Value& WritableMember(Json::Value& object, const char* key);
 // The element for writing (the array grows with nulls); a parent that is not an array becomes
 // an empty array first.
 Json::Value& WritableElement(Json::Value& array, Json::ArrayIndex index);
+
+// How a field of a packed record is read from its member: the low 8, 16 or 32 bits of an
+// integer (ReadInteger), or a flag (ReadFlag) in an 8- or 16-bit field. Every kind is written
+// back as the integer the field holds.
+enum class FieldKind { Byte, Flag, Bits16, Flag16, Bits32 };
+
+// One member of an object that fills one field of a packed record (little-endian).
+struct RecordField {
+    const char* key;
+    std::size_t offset;
+    FieldKind kind;
+};
+
+// Fills the listed fields of the record from the object's members (a missing member or one of
+// the wrong type gives 0); fields not listed keep their bytes.
+void ReadFields(const Json::Value& object, std::span<const RecordField> fields,
+                std::span<std::byte> record);
+// Writes each listed field into the object as an integer member; other members stay.
+void WriteFields(Json::Value& object, std::span<const RecordField> fields,
+                 std::span<const std::byte> record);
+
+template <typename Record>
+void ReadFields(const Json::Value& object, std::span<const RecordField> fields, Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    ReadFields(object, fields, std::as_writable_bytes(std::span(&record, 1)));
+}
+
+template <typename Record>
+void WriteFields(Json::Value& object, std::span<const RecordField> fields, const Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    WriteFields(object, fields, std::as_bytes(std::span(&record, 1)));
+}
 
 }  // namespace profile_member
