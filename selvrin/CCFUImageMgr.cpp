@@ -21,7 +21,7 @@ int CCFUImageMgr::AddImage(const std::u16string& offerPath, const std::u16string
     if (images_.size() >= kMaxImages) {
         return CFU_ERR_IMAGE_LIST_FULL;
     }
-    auto image = std::make_unique<CCFUImage>();
+    auto image = std::make_shared<CCFUImage>();
     if (image->Load(offerPath, payloadPath) != CCFUImage::kOk) {
         return CFU_ERR_IMAGE_INVALID;
     }
@@ -37,14 +37,15 @@ int CCFUImageMgr::AddImageStop() {
     return CFU_OK;
 }
 
-int CCFUImageMgr::SelectImagesForBank(int bank, std::vector<const CCFUImage*>& images) const {
+int CCFUImageMgr::SelectImagesForBank(int bank,
+                                      std::vector<std::shared_ptr<const CCFUImage>>& images) const {
     if (bank != 0 && bank != 1) {
         return CFU_ERR_BANK_INVALID;
     }
     images.clear();
     for (const auto& image : images_) {
         if (image->GetBank() == bank) {
-            images.push_back(image.get());
+            images.push_back(image);
         }
     }
     return images.empty() ? CFU_ERR_NO_IMAGE_FOR_BANK : CFU_OK;

@@ -22,9 +22,10 @@ public:
     // 0, or CFU_ERR_IMAGE_ADD_NOT_OPEN (13) when not open for adding.
     int AddImageStop();
 
-    // The listed images built for `bank`, in list order; they stay owned by the list.
+    // The listed images built for `bank`, in list order. The list and the caller share them,
+    // so an update keeps the images it selected even when its status callback empties the list.
     // 0, CFU_ERR_BANK_INVALID (16) for a bank other than 0 or 1, CFU_ERR_NO_IMAGE_FOR_BANK (17).
-    int SelectImagesForBank(int bank, std::vector<const CCFUImage*>& images) const;
+    int SelectImagesForBank(int bank, std::vector<std::shared_ptr<const CCFUImage>>& images) const;
 
     // Decodes the offer's version under the current CFU mode into A, B, D, C. 0; -1 when the file
     // is missing, not a regular file or not 16 bytes; -2 when it is empty.
@@ -33,7 +34,7 @@ public:
     size_t GetCount() const { return images_.size(); }
 
 private:
-    std::vector<std::unique_ptr<CCFUImage>> images_;
+    std::vector<std::shared_ptr<const CCFUImage>> images_;
     bool adding_ = false;
 };
 

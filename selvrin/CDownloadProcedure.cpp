@@ -205,7 +205,7 @@ int CDownloadProcedure::StartUpdate() {
     }
     const int currentBank = versionReport_[9] & 3;
     const int bank = currentBank == 0 ? 1 : 0;
-    std::vector<const CCFUImage*> images;
+    std::vector<std::shared_ptr<const CCFUImage>> images;
     if (const int result = images_.SelectImagesForBank(bank, images); result != CFU_OK) {
         Trace(std::string("select images: ") + CfuResultName(result));
         return result;
@@ -221,7 +221,7 @@ int CDownloadProcedure::StartUpdate() {
     }
     status_ = {};
     int firstFailure = CFU_OK;
-    for (const CCFUImage* image : images) {
+    for (const std::shared_ptr<const CCFUImage>& image : images) {
         for (int round = 0; round < kOfferRounds; ++round) {
             int offerStatus = kOfferSkip;
             const int result = SendOffer(image->GetOffer(), offerStatus);

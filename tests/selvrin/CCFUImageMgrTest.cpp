@@ -48,7 +48,7 @@ TEST_F(CCFUImageMgrTest, AnImageKeepsItsOfferBankAndRecordsAsRead) {
     EXPECT_EQ(
         images_.AddImage(folder_.Write("a.offer", offer), folder_.Write("a.payload", payload)),
         CFU_OK);
-    std::vector<const CCFUImage*> selected;
+    std::vector<std::shared_ptr<const CCFUImage>> selected;
     ASSERT_EQ(images_.SelectImagesForBank(1, selected), CFU_OK);
     ASSERT_EQ(selected.size(), 1u);
     const CCFUImage& image = *selected[0];
@@ -142,7 +142,7 @@ TEST_F(CCFUImageMgrTest, ImagesAreSelectedByTheBankTheyAreBuiltFor) {
     const auto bank1 = folder_.Write("b1", MakeOffer(3, 1));
     const auto payload = folder_.Write("p", MakePayload(1));
     ASSERT_EQ(images_.AddImage(bank0, payload), CFU_OK);
-    std::vector<const CCFUImage*> selected;
+    std::vector<std::shared_ptr<const CCFUImage>> selected;
     EXPECT_EQ(images_.SelectImagesForBank(1, selected), CFU_ERR_NO_IMAGE_FOR_BANK);
     ASSERT_EQ(images_.AddImage(bank1, payload), CFU_OK);
     ASSERT_EQ(images_.AddImage(bank0, payload), CFU_OK);

@@ -31,6 +31,13 @@ void ClosingCallback(int handle, CfuUpdateStatus) {
     ZTQCFUDeInit();
 }
 
+// A callback that empties the image list in the middle of the update.
+std::vector<int> g_emptyingResults;
+void EmptyingCallback(int, CfuUpdateStatus) {
+    g_emptyingResults.push_back(ZTQCFUAddImageStart());
+    g_emptyingResults.push_back(ZTQCFUAddImageStop());
+}
+
 int32_t Int32At(const uint8_t* bytes) {
     int32_t value;
     std::memcpy(&value, bytes, sizeof(value));
@@ -144,4 +151,23 @@ TEST_F(CfuEndpointTest, AStatusCallbackCannotEndTheEndpointWhoseUpdateCallsIt) {
     EXPECT_EQ(g_closeResults, std::vector<int>({1, 1, 1}));  // 6, 7 and 100 percent
     EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
     EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);  // once the update has returned
+}
+
+TEST_F(CfuEndpointTest, AnUpdateSendsTheImagesItSelectedEvenWhenItsCallbackEmptiesTheList) {
+    devsim::CfuTargetConfig config;
+    config.offerAnswers = {devsim::CfuOfferAnswer::Accept};  // both images, one bank
+    auto target = Plug(config);
+    const auto payload = MakePayload(3);
+    ASSERT_EQ(AddImageFiles(MakeOffer(kNewVersion, 1), payload), CFU_OK);
+    ASSERT_EQ(AddImage(kNewVersion + 1, 1, 2), CFU_OK);
+    const int handle = Open();
+    g_emptyingResults.clear();
+    ASSERT_EQ(ZTQCFURegisterUpdateStatusCallback(handle, &EmptyingCallback), 0);
+    EXPECT_EQ(ZTQCFUStartUpdate(handle), CFU_OK);
+    EXPECT_FALSE(g_emptyingResults.empty());
+    EXPECT_EQ(target->OffersSeen(), 2);
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion + 1);
+    // The emptied list is what the next update finds.
+    EXPECT_EQ(ZTQCFUStartUpdate(handle), CFU_ERR_NO_IMAGE_FOR_BANK);
+    EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
 }
