@@ -92,6 +92,12 @@ int CDownloadProcedureMgr::StartUpdate(int handle) {
     if (endpoint == nullptr) {
         return CFU_ERR_FAILED;
     }
+    // One update at a time: a second one started from a status callback would stop the first
+    // one's transport and free its endpoint for closing.
+    if (updatingHandle_ != -1) {
+        platform::DebugOutput("selvrin: start update: an update is running already\n");
+        return CFU_ERR_FAILED;
+    }
     updatingHandle_ = handle;
     endpoint->EnableTransport(true);
     const int result = endpoint->StartUpdate();

@@ -59,7 +59,8 @@ SELVRIN_API int ZTQCFUOpenEndPoint(const char16_t* path, int* handle);
 SELVRIN_API int ZTQCFUGetDeivceDescription(int handle, uint8_t* description);
 // Stores the status callback: 0, or 1 when one is stored already (or no such endpoint).
 SELVRIN_API int ZTQCFURegisterUpdateStatusCallback(int handle, CfuUpdateStatusCallback callback);
-// Runs the whole update on the calling thread; the callback runs on it too.
+// Runs the whole update on the calling thread; the callback runs on it too. One update at a
+// time: CFU_ERR_FAILED while another runs (started from a callback).
 SELVRIN_API int ZTQCFUStartUpdate(int handle);
 // Clears the callback: 0 (also for -1), 1 when the handle names no open endpoint.
 SELVRIN_API int ZTQCFUUnRegisterUpdateStatusCallback(int handle);

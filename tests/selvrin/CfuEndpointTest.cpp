@@ -31,6 +31,13 @@ void ClosingCallback(int handle, CfuUpdateStatus) {
     ZTQCFUDeInit();
 }
 
+// A callback that starts another update, on its own endpoint, then tries to close it.
+std::vector<int> g_nestedResults;
+void NestingCallback(int handle, CfuUpdateStatus) {
+    g_nestedResults.push_back(ZTQCFUStartUpdate(handle));
+    g_nestedResults.push_back(ZTQCFUCloseEndPoint(handle));
+}
+
 // A callback that empties the image list in the middle of the update.
 std::vector<int> g_emptyingResults;
 void EmptyingCallback(int, CfuUpdateStatus) {
@@ -169,5 +176,20 @@ TEST_F(CfuEndpointTest, AnUpdateSendsTheImagesItSelectedEvenWhenItsCallbackEmpti
     EXPECT_EQ(target->FirmwareVersion(), kNewVersion + 1);
     // The emptied list is what the next update finds.
     EXPECT_EQ(ZTQCFUStartUpdate(handle), CFU_ERR_NO_IMAGE_FOR_BANK);
+    EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
+}
+
+TEST_F(CfuEndpointTest, AStatusCallbackCannotStartASecondUpdate) {
+    auto target = Plug({});
+    ASSERT_EQ(AddImage(kNewVersion, 1, 2), CFU_OK);
+    const int handle = Open();
+    g_nestedResults.clear();
+    ASSERT_EQ(ZTQCFURegisterUpdateStatusCallback(handle, &NestingCallback), 0);
+    EXPECT_EQ(ZTQCFUStartUpdate(handle), CFU_OK);
+    // 6, 7 and 100 percent: each time the second update is refused and the endpoint stays.
+    EXPECT_EQ(g_nestedResults,
+              std::vector<int>({CFU_ERR_FAILED, 1, CFU_ERR_FAILED, 1, CFU_ERR_FAILED, 1}));
+    EXPECT_EQ(target->OffersSeen(), 1);
+    EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
     EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
 }
