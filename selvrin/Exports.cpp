@@ -98,7 +98,9 @@ int ZTQCFUGetDeivceDescription(int handle, uint8_t* description) {
 }
 
 int ZTQCFURegisterUpdateStatusCallback(int handle, CfuUpdateStatusCallback callback) {
-    return GetSelvrinState().endpoints.RegisterUpdateStatusCallback(handle, callback);
+    return Guarded("register callback", 1, [&] {
+        return GetSelvrinState().endpoints.RegisterUpdateStatusCallback(handle, callback);
+    });
 }
 
 int ZTQCFUStartUpdate(int handle) {
@@ -107,7 +109,9 @@ int ZTQCFUStartUpdate(int handle) {
 }
 
 int ZTQCFUUnRegisterUpdateStatusCallback(int handle) {
-    return GetSelvrinState().endpoints.UnRegisterUpdateStatusCallback(handle);
+    return Guarded("unregister callback", 1, [&] {
+        return GetSelvrinState().endpoints.UnRegisterUpdateStatusCallback(handle);
+    });
 }
 
 int ZTQCFUCloseEndPoint(int handle) {
@@ -116,7 +120,10 @@ int ZTQCFUCloseEndPoint(int handle) {
 }
 
 void ZTQCFUDeInit() {
-    GetSelvrinState().endpoints.Clear();
+    Guarded("deinit", 0, [] {
+        GetSelvrinState().endpoints.Clear();
+        return 0;
+    });
 }
 
 int ZTQCFUGetImageVersion(const char16_t* offerPath, int version[4]) {
