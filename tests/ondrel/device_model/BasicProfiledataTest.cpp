@@ -297,6 +297,18 @@ TEST_F(BasicProfiledataTest, DeviceKeyListTakesMappedPositionsFromTheDeviceTable
     EXPECT_EQ(device[0].defaults, plain[0].defaults);
     // The key list itself is not changed.
     EXPECT_EQ(data_.GetKeyList()[0].current, plain[0].current);
+
+    // A map longer than the list changes only the positions the list has.
+    std::map<int, int> longMap;
+    for (int position = 0; position < 40; ++position) {
+        longMap[position] = 5;
+    }
+    data_.SetKeyIndexMap(longMap);
+    const std::vector<KeyListEntry> all = data_.GetDeviceKeyList();
+    ASSERT_EQ(all.size(), plain.size());
+    for (const KeyListEntry& entry : all) {
+        EXPECT_EQ(entry.current, (KeyAssignment{0, 0x30, 0xCD, 0, 0}));
+    }
 }
 
 TEST_F(BasicProfiledataTest, DeviceIndexOutsideTheDeviceListIsRefused) {
@@ -323,6 +335,10 @@ TEST_F(BasicProfiledataTest, PathSetters) {
     data_.SetProfilePath(L"a.Json");
     data_.SetProfilePath(L"");
     EXPECT_EQ(data_.GetProfilePath(), L"a.Json");
+    // The default profile path set by the fixture survives an empty one.
+    data_.SetDefaultProfilePath(L"");
+    data_.SetDeviceIndex(1);
+    EXPECT_EQ(data_.LoadDeviceSection(folder_.Wide("user/new.Json")), DefaultSection(1));
     data_.SetConfigPath(L"c.config");
     data_.SetConfigPath(L"");
     EXPECT_EQ(data_.GetConfigPath(), L"");

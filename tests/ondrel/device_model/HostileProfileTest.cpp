@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
+#include <map>
 
 #include "ProfileTestFolder.h"
 #include "ondrel/device_model/Hs6533Profiledata.h"
@@ -171,10 +172,16 @@ std::vector<HostileCase> Cases() {
     };
 }
 
-std::set<fs::path> FilesBelow(const fs::path& root) {
-    std::set<fs::path> files;
+// Every file and folder below the root with its bytes; the profile, which may change, is only
+// listed.
+std::map<fs::path, std::string> FilesBelow(const fs::path& root, const fs::path& profile) {
+    std::map<fs::path, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        files.insert(entry.path());
+        std::string& bytes = files[entry.path()];
+        if (entry.is_regular_file() && entry.path() != profile) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
     }
     return files;
 }
@@ -229,7 +236,8 @@ TEST_P(HostileProfileTest, LoadsWithoutCrashOrOutsideWrite) {
     config["LightInfo"][0][255]["Guid"] = "..\\..\\outside";
     folder.WriteJson("device/ulmor_light.config", config);
     folder.WriteBytes("outside.light", "{\"LEDEffectList\": [{\"LEDREGMode\": 1}]}");
-    const std::set<fs::path> before = FilesBelow(folder.Root());
+    const fs::path profile = folder.Root() / "device/p.Json";
+    const auto before = FilesBelow(folder.Root(), profile);
 
     // Index 0 holds the hostile section; index 3 has none, so the default one is stored into
     // the hostile file. (A refused index keeps 0, so it would only repeat the first run.)
@@ -271,9 +279,9 @@ TEST_P(HostileProfileTest, LoadsWithoutCrashOrOutsideWrite) {
         EXPECT_EQ(saved["LightList"].size(), 10000u);
         EXPECT_EQ(saved["KeyList"][9993]["DefaultAssignment"], "7");  // bad value 9993 % 8 = 1
     }
-    // Only the profile itself may have changed; nothing appeared or vanished anywhere.
-    EXPECT_EQ(FilesBelow(folder.Root()), before);
-    EXPECT_EQ(folder.ReadBytes("outside.light"), "{\"LEDEffectList\": [{\"LEDREGMode\": 1}]}");
+    // Only the profile itself may have changed; nothing appeared, vanished or changed anywhere
+    // else (the default profile, the light configuration, the file outside the device folder).
+    EXPECT_EQ(FilesBelow(folder.Root(), profile), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileProfileTest, testing::Range<size_t>(0, Cases().size()),
