@@ -10,11 +10,16 @@
 
 namespace {
 
-// Loads a section from a one-device profile written for the case.
+// Loads a section from a one-device profile written for the case; a section without a key
+// list gets an empty one, so that saves write.
 template <typename Data>
-void LoadSection(Data& data, const ProfileTestFolder& folder, const Json::Value& section) {
+void LoadSection(Data& data, const ProfileTestFolder& folder,
+                 const Json::Value& section = Json::Value(Json::objectValue)) {
     Json::Value profile;
     profile["Device"][0] = section;
+    if (!section.isMember("KeyList")) {
+        profile["Device"][0]["KeyList"] = Json::arrayValue;
+    }
     folder.WriteJson("p.Json", profile);
     data.SetProfilePath(folder.Wide("p.Json"));
     data.LoadDeviceSection(data.GetProfilePath());
@@ -63,7 +68,6 @@ TEST(MouseProfiledataTest, DpiValuesAreLittleEndianAndRoundTrip) {
     ProfileTestFolder folder;
     CMouseProfiledata data;
     Json::Value section;
-    section["KeyList"] = Json::arrayValue;
     section["DPIStages"] = Stages(1);
     section["DPIStages"]["StageDPIs"][0]["StageDPIX"] = 26000;
     LoadSection(data, folder, section);
@@ -82,9 +86,7 @@ TEST(MouseProfiledataTest, DpiValuesAreLittleEndianAndRoundTrip) {
 TEST(MouseProfiledataTest, SystemSettingsRoundTripExceptUnstoredAndFlagFields) {
     ProfileTestFolder folder;
     CMouseProfiledata data;
-    Json::Value section;
-    section["KeyList"] = Json::arrayValue;
-    LoadSection(data, folder, section);
+    LoadSection(data, folder);
     EXPECT_EQ(data.GetSystemStages().field[0], 0);  // no "SystemStages": zeros
 
     MouseSystemSettings settings{};
@@ -105,6 +107,7 @@ TEST(MouseProfiledataTest, SystemSettingsRoundTripExceptUnstoredAndFlagFields) {
 
     // "SensorLif": true and 5 both read as 1.
     for (const Json::Value& flag : {Json::Value(true), Json::Value(5)}) {
+        Json::Value section;
         section["SystemStages"]["SensorLif"] = flag;
         LoadSection(data, folder, section);
         EXPECT_EQ(data.GetSystemStages().field[10], 1);
@@ -114,9 +117,7 @@ TEST(MouseProfiledataTest, SystemSettingsRoundTripExceptUnstoredAndFlagFields) {
 TEST(KeyboardProfiledataTest, UnsavedGroupGivesZerosAndStoresThem) {
     ProfileTestFolder folder;
     CKeyboardProfiledata data;
-    Json::Value section;
-    section["KeyList"] = Json::arrayValue;
-    LoadSection(data, folder, section);
+    LoadSection(data, folder);
     const std::vector<CustomLightColor> colors = data.GetCustomLightColors(2, 6);
     ASSERT_EQ(colors.size(), 6u);
     for (const auto& c : colors) {
@@ -146,7 +147,6 @@ TEST(KeyboardProfiledataTest, SystemSettingsRoundTrip) {
     ProfileTestFolder folder;
     CKeyboardProfiledata data;
     Json::Value section;
-    section["KeyList"] = Json::arrayValue;
     section["SystemStages"]["Repeat"] = 0x12345;  // 16 bits kept
     LoadSection(data, folder, section);
     EXPECT_EQ(data.GetSystemStages().repeat, 0x2345);
@@ -159,9 +159,7 @@ TEST(KeyboardProfiledataTest, SystemSettingsRoundTrip) {
 TEST(Hs6533ProfiledataTest, EqualiserTypeMapping) {
     ProfileTestFolder folder;
     CHs6533Profiledata data;
-    Json::Value section;
-    section["KeyList"] = Json::arrayValue;
-    LoadSection(data, folder, section);
+    LoadSection(data, folder);
     const std::vector<int> values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
     data.SetEQPresetValues(13, values);
@@ -190,9 +188,7 @@ TEST(Hs6533ProfiledataTest, EqualiserTypeMapping) {
 TEST(Hs6533ProfiledataTest, CustomEqualisers) {
     ProfileTestFolder folder;
     CHs6533Profiledata data;
-    Json::Value section;
-    section["KeyList"] = Json::arrayValue;
-    LoadSection(data, folder, section);
+    LoadSection(data, folder);
 
     data.SetCustomEQNames({});
     ASSERT_TRUE(data.SaveProfile());
