@@ -10,7 +10,7 @@
 
 inline constexpr int KeyCodeTableCount = 142;
 inline constexpr int KeyCodeTextIdCount = 143;
-// First row that is not a modifier, and the number of rows that have a scan code.
+// Rows 0 to 7 are the modifiers; searches by usage start at the first row after them.
 inline constexpr int KeyCodeFirstPlainKeyRow = 8;
 inline constexpr int KeyCodeModifierRowCount = 8;
 
