@@ -138,5 +138,36 @@ TEST_F(LayoutBuilderTest, DpiScalesWindowAndLayoutAndRefusesOtherValues) {
     CPaintManagerUI::SetAllDPI(96);
 }
 
+TEST_F(LayoutBuilderTest, OnlyTheDpiValuesTheSystemAcceptsAreTaken) {
+    OpenWindow();
+    CPaintManagerUI& pm = window_->GetPaintManager();
+    struct Case {
+        int dpi;
+        int scaled100;  // 100 layout pixels at that DPI
+    };
+    const Case accepted[] = {{48, 50},   {72, 75},   {96, 100}, {120, 125},
+                             {144, 150}, {168, 175}, {192, 200}};
+    for (const Case& c : accepted) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_TRUE(pm.SetDPI(c.dpi));
+        EXPECT_EQ(pm.GetDPI(), c.dpi);
+        EXPECT_EQ(pm.ScaleValue(100), c.scaled100);
+    }
+    ASSERT_TRUE(pm.SetDPI(120));
+    for (int refused : {0, -96, 47, 95, 97, 100, 110, 193, 240, 96 * 1000}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(pm.SetDPI(refused));
+        CPaintManagerUI::SetAllDPI(refused);
+        EXPECT_EQ(pm.GetDPI(), 120) << "a refused value leaves the DPI as it was";
+    }
+    // A window made after SetAllDPI takes the process-wide value; a refused one leaves it.
+    CPaintManagerUI::SetAllDPI(168);
+    CPaintManagerUI::SetAllDPI(100);
+    CPaintManagerUI later;
+    EXPECT_EQ(later.GetDPI(), 168);
+    CPaintManagerUI::SetAllDPI(96);
+    EXPECT_EQ(later.GetDPI(), 96);
+}
+
 }  // namespace
 }  // namespace platform::ui::test

@@ -106,17 +106,42 @@ TEST_F(TimerAndSendTest, SendIsAbandonedWhenTheSendersStopEventIsSet) {
         handled += msg == WM_USER + 11 ? 1 : 0;
         return 0;
     };
-    WorkerThread worker("sender");
-    std::atomic<bool> returned{false};
     const HWND hwnd = *window_;
-    ASSERT_TRUE(worker.Start([&](Event& stop) {
-        ScopedSendStop scope(stop);
-        SendMessage(hwnd, WM_USER + 11, 0, 0);
-        returned = true;
-    }));
-    // The UI thread never takes the message; stopping the worker must still end it.
-    EXPECT_TRUE(worker.Stop(5000));
-    EXPECT_TRUE(returned.load());
+    {
+        // A send with a long time-out waits on the virtual clock, so the test can see that
+        // the sender is really blocked before it is stopped.
+        WorkerThread worker("timed sender");
+        std::atomic<bool> returned{false};
+        std::atomic<LRESULT> delivered{-1};
+        ASSERT_TRUE(worker.Start([&](Event& stop) {
+            ScopedSendStop scope(stop);
+            uintptr_t result = 77;
+            delivered = SendMessageTimeout(hwnd, WM_USER + 11, 0, 0, SMTO_NORMAL, 60000, &result);
+            returned = true;
+        }));
+        const uint64_t giveUpMs = GetRealClock().NowMs() + 5000;
+        while (clock_.WaiterCount() == 0 && GetRealClock().NowMs() < giveUpMs) {
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(clock_.WaiterCount(), 1) << "the sender never waited for the UI thread";
+        EXPECT_FALSE(returned.load());
+        EXPECT_TRUE(worker.Stop(5000));
+        EXPECT_TRUE(returned.load());
+        EXPECT_EQ(delivered.load(), 0) << "an abandoned send reports that it was not handled";
+    }
+    {
+        // Without a time-out the stop event alone ends the wait.
+        WorkerThread worker("sender");
+        std::atomic<bool> returned{false};
+        ASSERT_TRUE(worker.Start([&](Event& stop) {
+            ScopedSendStop scope(stop);
+            SendMessage(hwnd, WM_USER + 11, 0, 0);
+            returned = true;
+        }));
+        // The UI thread never takes the message; stopping the worker must still end it.
+        EXPECT_TRUE(worker.Stop(5000));
+        EXPECT_TRUE(returned.load());
+    }
     driver_.Pump();
     EXPECT_EQ(handled, 0) << "an abandoned send is not handled later";
 }
