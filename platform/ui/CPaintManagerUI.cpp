@@ -7,7 +7,9 @@
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CResourceManager.h"
+#include "platform/ui/ControlTreeLookup.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/PaintManagerRegistry.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/WindowApi.h"
 
@@ -18,46 +20,6 @@ namespace {
 // Posted to the window to deliver notifications sent with async = true.
 constexpr UINT kAsyncNotifyMsg = 0x7FF0;
 
-struct Globals {
-    std::mutex lock;
-    std::vector<CPaintManagerUI*> managers;
-    std::wstring resourcePath;
-    void* instance = nullptr;
-    int resourceType = 1;
-    int allDpi = 96;
-};
-
-Globals& G() {
-    static Globals globals;
-    return globals;
-}
-
-CControlUI* FindByName(CControlUI* control, void* data) {
-    return control->GetName() == *static_cast<const std::wstring_view*>(data) ? control : nullptr;
-}
-
-CControlUI* FindByPoint(CControlUI* control, void* data) {
-    return control->GetPos().Contains(*static_cast<const POINT*>(data)) ? control : nullptr;
-}
-
-struct ClassQuery {
-    std::wstring_view cls;
-    int index;
-    std::vector<CControlUI*>* all;
-};
-
-CControlUI* FindByClass(CControlUI* control, void* data) {
-    auto* query = static_cast<ClassQuery*>(data);
-    if (control->GetClass() != query->cls) {
-        return nullptr;
-    }
-    if (query->all) {
-        query->all->push_back(control);
-        return nullptr;
-    }
-    return query->index-- == 0 ? control : nullptr;
-}
-
 struct PendingNotify {
     TNotifyUI msg;
 };
@@ -67,23 +29,15 @@ struct PendingNotify {
 CPaintManagerUI::CPaintManagerUI() {
     m_ownPainter = std::make_unique<CRecordingPainter>();
     m_pPainter = m_ownPainter.get();
-    std::lock_guard<std::mutex> guard(G().lock);
-    m_nDPI = G().allDpi;
-    G().managers.push_back(this);
+    m_nDPI = PaintManagerRegistry::Instance().Add(this);
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
-    {
-        std::lock_guard<std::mutex> guard(G().lock);
-        auto& managers = G().managers;
-        managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
-    }
+    PaintManagerRegistry::Instance().Remove(this);
     RemoveAllTimers();
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
-    m_pFocus = nullptr;
-    m_pEventHover = nullptr;
-    m_pEventClick = nullptr;
+    m_input.Clear();
     delete root;
 }
 
@@ -93,10 +47,10 @@ void CPaintManagerUI::Init(HWND hWnd, std::wstring_view name) {
 }
 
 void CPaintManagerUI::SetInstance(void* instance) {
-    G().instance = instance;
+    PaintManagerRegistry::Instance().SetInstance(instance);
 }
 void* CPaintManagerUI::GetInstance() {
-    return G().instance;
+    return PaintManagerRegistry::Instance().GetInstance();
 }
 
 std::wstring CPaintManagerUI::GetInstancePath() {
@@ -108,24 +62,18 @@ std::wstring CPaintManagerUI::GetInstancePath() {
 }
 
 void CPaintManagerUI::SetResourcePath(std::wstring_view path) {
-    std::lock_guard<std::mutex> guard(G().lock);
-    G().resourcePath = path;
-    if (!G().resourcePath.empty() && G().resourcePath.back() != L'/' &&
-        G().resourcePath.back() != L'\\') {
-        G().resourcePath += L'/';
-    }
+    PaintManagerRegistry::Instance().SetResourcePath(path);
 }
 
 std::wstring CPaintManagerUI::GetResourcePath() {
-    std::lock_guard<std::mutex> guard(G().lock);
-    return G().resourcePath;
+    return PaintManagerRegistry::Instance().GetResourcePath();
 }
 
 void CPaintManagerUI::SetResourceType(int type) {
-    G().resourceType = type;
+    PaintManagerRegistry::Instance().SetResourceType(type);
 }
 int CPaintManagerUI::GetResourceType() {
-    return G().resourceType;
+    return PaintManagerRegistry::Instance().GetResourceType();
 }
 
 int CPaintManagerUI::MessageLoop() {
@@ -136,12 +84,7 @@ void CPaintManagerUI::SetAllDPI(int dpi) {
     if (!IsAcceptedDpi(dpi)) {
         return;
     }
-    std::vector<CPaintManagerUI*> managers;
-    {
-        std::lock_guard<std::mutex> guard(G().lock);
-        G().allDpi = dpi;
-        managers = G().managers;
-    }
+    const std::vector<CPaintManagerUI*> managers = PaintManagerRegistry::Instance().SetAllDpi(dpi);
     FontTable::RescaleShared(dpi);
     for (CPaintManagerUI* manager : managers) {
         manager->SetDPI(dpi);
@@ -149,12 +92,7 @@ void CPaintManagerUI::SetAllDPI(int dpi) {
 }
 
 void CPaintManagerUI::InvalidateAll() {
-    std::vector<CPaintManagerUI*> managers;
-    {
-        std::lock_guard<std::mutex> guard(G().lock);
-        managers = G().managers;
-    }
-    for (CPaintManagerUI* manager : managers) {
+    for (CPaintManagerUI* manager : PaintManagerRegistry::Instance().Managers()) {
         manager->NeedUpdate();
         manager->Invalidate();
     }
@@ -193,15 +131,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (!control) {
         return;
     }
-    if (m_pFocus == control) {
-        m_pFocus = nullptr;
-    }
-    if (m_pEventHover == control) {
-        m_pEventHover = nullptr;
-    }
-    if (m_pEventClick == control) {
-        m_pEventClick = nullptr;
-    }
+    m_input.Forget(control);
     if (m_pRoot == control) {
         m_pRoot = nullptr;
     }
@@ -212,58 +142,30 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
-    return m_pRoot ? m_pRoot->FindControl(&FindByPoint, &pt,
-                                          UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST)
-                   : nullptr;
+    return ControlTreeLookup::ByPoint(m_pRoot, pt);
 }
 
 CControlUI* CPaintManagerUI::FindControl(std::wstring_view name) const {
-    return m_pRoot ? FindSubControlByName(m_pRoot, name) : nullptr;
+    return ControlTreeLookup::ByName(m_pRoot, name);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const {
-    if (!parent) {
-        parent = m_pRoot;
-    }
-    return parent ? parent->FindControl(&FindByPoint, &pt,
-                                        UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST)
-                  : nullptr;
+    return ControlTreeLookup::ByPoint(parent ? parent : m_pRoot, pt);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent,
                                                   std::wstring_view name) const {
-    if (!parent) {
-        parent = m_pRoot;
-    }
-    if (!parent || name.empty()) {
-        return nullptr;
-    }
-    return parent->FindControl(&FindByName, &name, UIFIND_ALL | UIFIND_ME_FIRST);
+    return ControlTreeLookup::ByName(parent ? parent : m_pRoot, name);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, std::wstring_view cls,
                                                    int index) const {
-    if (!parent) {
-        parent = m_pRoot;
-    }
-    if (!parent) {
-        return nullptr;
-    }
-    ClassQuery query{cls, index, nullptr};
-    return parent->FindControl(&FindByClass, &query, UIFIND_ALL | UIFIND_ME_FIRST);
+    return ControlTreeLookup::ByClass(parent ? parent : m_pRoot, cls, index);
 }
 
 std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* parent,
                                                                  std::wstring_view cls) const {
-    std::vector<CControlUI*> all;
-    if (!parent) {
-        parent = m_pRoot;
-    }
-    if (parent) {
-        ClassQuery query{cls, 0, &all};
-        parent->FindControl(&FindByClass, &query, UIFIND_ALL | UIFIND_ME_FIRST);
-    }
-    return all;
+    return ControlTreeLookup::AllByClass(parent ? parent : m_pRoot, cls);
 }
 
 bool CPaintManagerUI::AddOptionGroup(std::wstring_view group, CControlUI* control) {
@@ -304,11 +206,7 @@ std::wstring CPaintManagerUI::GetDefaultAttributeList(std::wstring_view controlN
 
 const TFontInfo* CPaintManagerUI::AddFont(int id, std::wstring_view name, int size, bool bold,
                                           bool underline, bool italic, bool shared) {
-    int sharedDpi = 96;
-    {
-        std::lock_guard<std::mutex> guard(G().lock);
-        sharedDpi = G().allDpi;
-    }
+    const int sharedDpi = PaintManagerRegistry::Instance().GetAllDpi();
     return m_fonts.Add(id, name, size, bold, underline, italic, shared,
                        shared ? sharedDpi : m_nDPI);
 }
@@ -389,21 +287,11 @@ SIZE CPaintManagerUI::GetClientSize() const {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (!notifier ||
-        std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
-        return false;
-    }
-    m_notifiers.push_back(notifier);
-    return true;
+    return m_dispatch.AddNotifier(notifier);
 }
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-    auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
-    if (it == m_notifiers.end()) {
-        return false;
-    }
-    m_notifiers.erase(it);
-    return true;
+    return m_dispatch.RemoveNotifier(notifier);
 }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
@@ -420,13 +308,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
         }
         return;
     }
-    // A notifier may remove itself (or close the window) while we go through them.
-    const std::vector<INotifyUI*> notifiers = m_notifiers;
-    for (INotifyUI* notifier : notifiers) {
-        if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
-            notifier->Notify(msg);
-        }
-    }
+    m_dispatch.Notify(msg);
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, std::wstring_view type, WPARAM wParam,
@@ -440,38 +322,19 @@ void CPaintManagerUI::SendNotify(CControlUI* control, std::wstring_view type, WP
 }
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
-    if (!filter ||
-        std::find(m_preFilters.begin(), m_preFilters.end(), filter) != m_preFilters.end()) {
-        return false;
-    }
-    m_preFilters.push_back(filter);
-    return true;
+    return m_dispatch.AddPreMessageFilter(filter);
 }
 
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
-    auto it = std::find(m_preFilters.begin(), m_preFilters.end(), filter);
-    if (it == m_preFilters.end()) {
-        return false;
-    }
-    m_preFilters.erase(it);
-    return true;
+    return m_dispatch.RemovePreMessageFilter(filter);
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
-    if (!filter || std::find(m_filters.begin(), m_filters.end(), filter) != m_filters.end()) {
-        return false;
-    }
-    m_filters.push_back(filter);
-    return true;
+    return m_dispatch.AddMessageFilter(filter);
 }
 
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
-    auto it = std::find(m_filters.begin(), m_filters.end(), filter);
-    if (it == m_filters.end()) {
-        return false;
-    }
-    m_filters.erase(it);
-    return true;
+    return m_dispatch.RemoveMessageFilter(filter);
 }
 
 bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
@@ -516,25 +379,12 @@ bool CPaintManagerUI::OnTimer(UINT_PTR windowId) {
         MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
         return true;
     }
-    SendEvent(timer->first, UIEVENT_TIMER, POINT{}, timer->second, 0);
+    InputRouter::SendEvent(timer->first, UIEVENT_TIMER, POINT{}, timer->second, 0);
     return true;
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
-    if (control == m_pFocus) {
-        return;
-    }
-    if (CControlUI* old = m_pFocus) {
-        m_pFocus = nullptr;
-        old->SetFocusedState(false);
-        SendEvent(old, UIEVENT_KILLFOCUS, POINT{}, reinterpret_cast<WPARAM>(control));
-    }
-    if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
-        m_pFocus = control;
-        control->SetFocusedState(true);
-        SendEvent(control, UIEVENT_SETFOCUS, POINT{});
-        SendNotify(control, DUI_MSGTYPE_SETFOCUS);
-    }
+    m_input.SetFocus(control);
 }
 
 void CPaintManagerUI::Invalidate() {
@@ -589,68 +439,15 @@ void CPaintManagerUI::Paint() {
     }
 }
 
-void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam,
-                                LPARAM lParam, wchar_t key) {
-    if (!control) {
-        return;
-    }
-    TEventUI event;
-    event.Type = type;
-    event.pSender = control;
-    event.dwTimestamp = GetClock().GetTickCount();
-    event.ptMouse = pt;
-    event.chKey = key;
-    event.wParam = wParam;
-    event.lParam = lParam;
-    control->Event(event);
-}
-
-void CPaintManagerUI::OnMouseMove(POINT pt) {
-    CControlUI* control = FindControl(pt);
-    if (control != m_pEventHover) {
-        if (CControlUI* old = m_pEventHover) {
-            m_pEventHover = nullptr;
-            SendEvent(old, UIEVENT_MOUSELEAVE, pt);
-        }
-        m_pEventHover = control;
-        if (control) {
-            SendEvent(control, UIEVENT_MOUSEENTER, pt);
-        }
-    }
-    if (m_pEventClick) {
-        SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, pt);
-    } else if (m_pEventHover) {
-        SendEvent(m_pEventHover, UIEVENT_MOUSEMOVE, pt);
-    }
-}
-
 bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    const std::vector<IMessageFilterUI*> filters = m_preFilters;
-    for (IMessageFilterUI* filter : filters) {
-        bool handled = false;
-        const LRESULT value = filter->MessageHandler(msg, wParam, lParam, handled);
-        if (handled) {
-            result = value;
-            return true;
-        }
-    }
-    return false;
+    return m_dispatch.RunPreMessageFilters(msg, wParam, lParam, result);
 }
 
 bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
-    {
-        const std::vector<IMessageFilterUI*> filters = m_filters;
-        for (IMessageFilterUI* filter : filters) {
-            bool handled = false;
-            const LRESULT value = filter->MessageHandler(msg, wParam, lParam, handled);
-            if (handled) {
-                result = value;
-                return true;
-            }
-        }
+    if (m_dispatch.RunMessageFilters(msg, wParam, lParam, result)) {
+        return true;
     }
-    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
         case WM_PAINT:
             Paint();
@@ -677,73 +474,11 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             }
             return true;
         }
-        case WM_MOUSEMOVE:
-            OnMouseMove(pt);
-            return true;
-        case WM_MOUSELEAVE:
-            if (CControlUI* old = m_pEventHover) {
-                m_pEventHover = nullptr;
-                SendEvent(old, UIEVENT_MOUSELEAVE, pt);
-            }
-            return false;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            CControlUI* control = FindControl(pt);
-            if (!control || control->GetManager() != this) {
-                return false;
-            }
-            m_pEventClick = control;
-            SetFocus(control);
-            // The focus change may have removed the control.
-            if (m_pEventClick == control) {
-                SendEvent(control, msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK,
-                          pt, wParam, lParam);
-            }
-            return true;
-        }
-        case WM_LBUTTONUP: {
-            CControlUI* control = m_pEventClick;
-            m_pEventClick = nullptr;
-            if (control) {
-                SendEvent(control, UIEVENT_BUTTONUP, pt, wParam, lParam);
-            }
-            return control != nullptr;
-        }
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP: {
-            CControlUI* control = FindControl(pt);
-            if (control) {
-                SendEvent(control, msg == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_RBUTTONUP,
-                          pt, wParam, lParam);
-            }
-            return control != nullptr;
-        }
-        case WM_MOUSEWHEEL: {
-            CControlUI* control = FindControl(pt);
-            if (control) {
-                const bool down = static_cast<int16_t>(HIWORD(wParam)) < 0;
-                SendEvent(control, UIEVENT_SCROLLWHEEL, pt, down ? 1 : 0, lParam);
-            }
-            return control != nullptr;
-        }
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_CHAR:
-            if (m_pFocus) {
-                const int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN
-                                 : msg == WM_KEYUP ? UIEVENT_KEYUP
-                                                   : UIEVENT_CHAR;
-                SendEvent(m_pFocus, type, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
-                return true;
-            }
-            return false;
         case WM_DESTROY:
-            SetFocus(nullptr);
-            m_pEventHover = nullptr;
-            m_pEventClick = nullptr;
+            m_input.Reset();
             return false;
         default:
-            return false;
+            return m_input.HandleMessage(msg, wParam, lParam);
     }
 }
 

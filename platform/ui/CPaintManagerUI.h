@@ -1,7 +1,8 @@
 #pragma once
-// The paint manager of one window: its control tree, lookups by name and point, option
-// groups, default attributes, fonts by id, images, DPI and scaling, focus and mouse routing,
-// control timers, notifications and painting.
+// The paint manager of one window: its control tree, option groups, default attributes, fonts
+// by id, images, DPI and scaling, control timers and painting. Tree lookups are in
+// ControlTreeLookup, focus and mouse routing in InputRouter, notifiers and filters in
+// NotifyDispatcher, what all managers share in PaintManagerRegistry.
 //
 // Notifications {type, sender, wParam, lParam} go synchronously to the window's notifiers in
 // the order they were added. "windowinit" is sent once, at the first paint; "windowsize" at
@@ -20,6 +21,8 @@
 #include "platform/ui/ControlTimerTable.h"
 #include "platform/ui/FontTable.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/InputRouter.h"
+#include "platform/ui/NotifyDispatcher.h"
 
 namespace platform::ui {
 
@@ -127,11 +130,11 @@ public:
     void RemoveAllTimers();
     bool HasTimer(CControlUI* control, UINT id) const;
 
-    CControlUI* GetFocus() const { return m_pFocus; }
+    CControlUI* GetFocus() const { return m_input.GetFocus(); }
     // Moves the focus: the old control gets UIEVENT_KILLFOCUS and "killfocus", the new one
     // UIEVENT_SETFOCUS and "setfocus".
     void SetFocus(CControlUI* control);
-    CControlUI* GetHover() const { return m_pEventHover; }
+    CControlUI* GetHover() const { return m_input.GetHover(); }
 
     void NeedUpdate() { m_bUpdateNeeded = true; }
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
@@ -149,21 +152,13 @@ public:
 
 private:
     void Paint();
-    void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
-                   wchar_t key = 0);
-    void OnMouseMove(POINT pt);
     bool OnTimer(UINT_PTR windowId);
-    bool OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWndPaint = nullptr;
     std::wstring m_sName;
     CControlUI* m_pRoot = nullptr;
-    CControlUI* m_pFocus = nullptr;
-    CControlUI* m_pEventHover = nullptr;
-    CControlUI* m_pEventClick = nullptr;
-    std::vector<INotifyUI*> m_notifiers;
-    std::vector<IMessageFilterUI*> m_preFilters;
-    std::vector<IMessageFilterUI*> m_filters;
+    InputRouter m_input{*this};
+    NotifyDispatcher m_dispatch;
     std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
     std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
     FontTable m_fonts;
