@@ -1,0 +1,75 @@
+#pragma once
+// What every list or combo row shares, whatever control it is made of: its index and owner,
+// the selected and hot states, and the row's mouse and key handling. A row class derives from
+// ListRow<its control base> and adds its interface name and what is its own.
+//
+// Threads: the UI thread.
+
+#include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/ListItemEvents.h"
+
+namespace platform::ui {
+
+template <typename Base>
+class ListRow : public Base, public IListItemUI {
+public:
+    UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
+
+    bool Activate() override {
+        if (!CControlUI::Activate()) {
+            return false;
+        }
+        if (this->m_pManager) {
+            this->m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+        }
+        return true;
+    }
+
+    // A selected row that is hidden is unselected through its owner.
+    void SetVisible(bool visible = true) override {
+        Base::SetVisible(visible);
+        if (!this->IsVisible() && m_bSelected && m_pOwner) {
+            m_pOwner->UnSelectItem(m_iIndex);
+        }
+    }
+
+    int GetIndex() const override { return m_iIndex; }
+    void SetIndex(int index) override { m_iIndex = index; }
+    IListOwnerUI* GetOwner() override { return m_pOwner; }
+    void SetOwner(CControlUI* owner) override {
+        m_pOwner =
+            owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
+    }
+    bool IsSelected() const override { return m_bSelected; }
+    bool Select(bool bSelect = true) override {
+        if (!this->IsEnabled() && bSelect) {
+            return false;
+        }
+        if (m_bSelected == bSelect) {
+            return true;
+        }
+        m_bSelected = bSelect;
+        if (bSelect) {
+            this->m_uButtonState |= UISTATE_SELECTED;
+        } else {
+            this->m_uButtonState &= ~UISTATE_SELECTED;
+        }
+        this->Invalidate();
+        return true;
+    }
+    bool IsHot() const override { return (this->m_uButtonState & UISTATE_HOT) != 0; }
+
+    void DoEvent(TEventUI& event) override {
+        if (HandleListItemEvent(*this, *this, event)) {
+            return;
+        }
+        Base::DoEvent(event);
+    }
+
+protected:
+    int m_iIndex = -1;
+    bool m_bSelected = false;
+    IListOwnerUI* m_pOwner = nullptr;
+};
+
+}  // namespace platform::ui
