@@ -98,6 +98,7 @@ bool CfuTarget::HandleOutput(std::span<const uint8_t> report,
         if (offersSeen_ <= config_.silentOffers) {
             return true;  // lost on the way: no effect, no answer
         }
+        lastOffer_.assign(report.begin() + 1, report.begin() + 1 + 16);
         std::vector<uint8_t> response(kResponseReportBytes, 0);
         response[0] = kOfferResponseId;
         response[4] = report[1 + 3];  // the offer's token

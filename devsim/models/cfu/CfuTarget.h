@@ -63,6 +63,8 @@ public:
     bool WantsUnplug() const;
     // The bytes written by the content records of the current or last update, by offset.
     const std::vector<uint8_t>& WrittenImage() const { return image_; }
+    // The 16 offer bytes (after the report id) of the last offer that arrived; empty before.
+    const std::vector<uint8_t>& LastOffer() const { return lastOffer_; }
 
 private:
     uint8_t AnswerOffer(std::span<const uint8_t> offer);
@@ -82,6 +84,7 @@ private:
     uint16_t expectedSequence_ = 0;  // wraps as the 16-bit sequence number does
     int sessionRecords_ = 0;         // records taken since the offer
     std::vector<uint8_t> image_;
+    std::vector<uint8_t> lastOffer_;
     std::vector<uint8_t> heldResponse_;  // the late acknowledgement not yet sent
 };
 

@@ -182,4 +182,9 @@ std::vector<uint8_t> CfuUpdateTarget::WrittenImage() const {
     return target_.WrittenImage();
 }
 
+std::vector<uint8_t> CfuUpdateTarget::LastOffer() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return target_.LastOffer();
+}
+
 }  // namespace devsim

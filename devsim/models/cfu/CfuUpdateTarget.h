@@ -42,6 +42,7 @@ public:
     int OffersSeen() const;
     int ContentPacketsSeen() const;
     std::vector<uint8_t> WrittenImage() const;
+    std::vector<uint8_t> LastOffer() const;
 
     // The interface number of the CFU collection.
     static constexpr int kInterfaceNumber = 0;
