@@ -318,6 +318,7 @@ TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
         // own: time moves only while one of them waits, so no answered packet times out.
         int firstQuietPacket;
         int lastQuietPacket;
+        uint8_t longWait;  // CfuUpdateConfig byte 3: 2000 ms per try instead of 200
         int result;
         uint64_t waitedMs;
         int offers;
@@ -329,6 +330,7 @@ TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
          configWith([](CfuTargetConfig& c) { c.silentOffers = 100; }),
          1,
          100,
+         0,
          CFU_ERR_OFFER_TIMEOUT,
          10 * 200,
          10,
@@ -339,6 +341,7 @@ TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
          configWith([](CfuTargetConfig& c) { c.silentOffers = 3; }),
          1,
          3,
+         0,
          CFU_OK,
          3 * 200,
          4,
@@ -350,8 +353,20 @@ TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
          configWith([](CfuTargetConfig& c) { c.silentRecords = {1}; }),
          3,
          1000,
+         0,
          CFU_ERR_CONTENT_TIMEOUT,
          10 * 200,
+         1,
+         1 + 10,
+         {6, 7, 7, 7},
+         CFU_ERR_CONTENT_TIMEOUT},
+        {"a record never answered, long waits",
+         configWith([](CfuTargetConfig& c) { c.silentRecords = {1}; }),
+         3,
+         1000,
+         1,
+         CFU_ERR_CONTENT_TIMEOUT,
+         10 * 2000,
          1,
          1 + 10,
          {6, 7, 7, 7},
@@ -366,6 +381,8 @@ TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
         ASSERT_EQ(ZTQCFUAddImageStart(), CFU_OK);
         ASSERT_EQ(AddImage(kNewVersion, 1, 3), CFU_OK);
         ASSERT_EQ(ZTQCFUAddImageStop(), CFU_OK);
+        ZTQCFUSetUpdateConfig({1, 0, 0, item.longWait});
+        const uint64_t waitMs = item.longWait != 0 ? 2000 : 200;
         std::atomic<bool> done{false};
         int result = -1;
         std::thread updater([&] {
@@ -379,14 +396,14 @@ TEST_F(CfuUpdateTest, UnansweredPacketsAreSentOnEveryTryAndGiveUpOnTheClock) {
             if (packets >= item.firstQuietPacket && packets <= item.lastQuietPacket &&
                 packets > advancedAtPacket && clock.WaiterCount() > 0) {
                 advancedAtPacket = packets;
-                clock.Advance(200);
+                clock.Advance(waitMs);
             } else {
                 std::this_thread::yield();
             }
         }
         updater.join();
         EXPECT_EQ(result, item.result);
-        EXPECT_EQ(clock.NowMs(), item.waitedMs);  // tries of 200 ms each under the updater's mode
+        EXPECT_EQ(clock.NowMs(), item.waitedMs);  // ten tries at most under the updater's mode
         EXPECT_EQ(target->OffersSeen(), item.offers);
         EXPECT_EQ(target->ContentPacketsSeen(), item.contentPackets);
         EXPECT_EQ(target->FirmwareVersion(), item.result == CFU_OK ? kNewVersion : kOldVersion);
@@ -416,4 +433,39 @@ TEST_F(CfuUpdateTest, ARecordAnsweredOnlyForAnotherSequenceIsNotTakenAndFailsWit
     ASSERT_EQ(Statuses().size(), 4u);
     EXPECT_EQ(uint32_t{Statuses()[2].status}, uint32_t{CFU_ERR_CONTENT_SEQUENCE});
     EXPECT_EQ(uint32_t{Statuses()[3].status}, uint32_t{CFU_ERR_CONTENT_SEQUENCE});
+}
+
+TEST_F(CfuUpdateTest, TheSentOfferCarriesTheUpdateConfigurationAndOtherwiseTheFile) {
+    const struct {
+        CfuUpdateConfig config;
+        uint8_t fileByte1;  // offer bytes 1 and 10 as the file has them
+        uint8_t fileByte10;
+        uint8_t sentByte1;  // and as the device gets them
+        uint8_t sentByte10;
+    } cases[] = {
+        {{0, 0, 0, 0}, 0xFF, 0xFF, 0x3F, 0xFB},     // switches off clear the bits
+        {{1, 1, 1, 0}, 0x00, 0x00, 0xC0, 0x04},     // switches on set them
+        {{0x80, 0, 2, 0}, 0x05, 0x30, 0x85, 0x34},  // any non-zero byte is on
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(testing::Message() << int{item.config.forceImmediateReset} << " "
+                                        << int{item.config.forceIgnoreVersion} << " "
+                                        << int{item.config.offerByte10Bit2});
+        CfuTargetConfig config;
+        config.offerAnswers = {CfuOfferAnswer::Accept};
+        auto target = Plug(config);
+        auto offer = MakeOffer(kNewVersion, 1);
+        offer[1] = item.fileByte1;
+        offer[10] = item.fileByte10;
+        ASSERT_EQ(ZTQCFUAddImageStart(), CFU_OK);
+        ASSERT_EQ(AddImageFiles(offer, MakePayload(2)), CFU_OK);
+        ASSERT_EQ(ZTQCFUAddImageStop(), CFU_OK);
+        ZTQCFUSetUpdateConfig(item.config);
+        EXPECT_EQ(RunUpdate(), CFU_OK);
+        auto expected = offer;
+        expected[1] = item.sentByte1;
+        expected[10] = item.sentByte10;
+        EXPECT_EQ(target->LastOffer(), expected);
+        host_.Unplug(*target);
+    }
 }
