@@ -154,7 +154,11 @@ void CfuUpdateTarget::OnOutputReport(int interfaceNumber, std::span<const uint8_
 bool CfuUpdateTarget::OnGetFeature(int interfaceNumber, uint8_t reportId,
                                    std::vector<uint8_t>& report) {
     std::lock_guard<std::mutex> lock(lock_);
-    return interfaceNumber == kInterfaceNumber && target_.GetFeature(reportId, report);
+    if (interfaceNumber != kInterfaceNumber || !target_.GetFeature(reportId, report)) {
+        return false;
+    }
+    ++versionReadsSeen_;
+    return true;
 }
 
 uint32_t CfuUpdateTarget::FirmwareVersion() const {
@@ -175,6 +179,11 @@ int CfuUpdateTarget::OffersSeen() const {
 int CfuUpdateTarget::ContentPacketsSeen() const {
     std::lock_guard<std::mutex> lock(lock_);
     return target_.ContentPacketsSeen();
+}
+
+int CfuUpdateTarget::VersionReadsSeen() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return versionReadsSeen_;
 }
 
 std::vector<uint8_t> CfuUpdateTarget::WrittenImage() const {

@@ -41,6 +41,7 @@ public:
     int Bank() const;
     int OffersSeen() const;
     int ContentPacketsSeen() const;
+    int VersionReadsSeen() const;
     std::vector<uint8_t> WrittenImage() const;
     std::vector<uint8_t> LastOffer() const;
 
@@ -49,7 +50,8 @@ public:
 
 private:
     mutable std::mutex lock_;
-    CfuTarget target_;  // guarded by lock_
+    CfuTarget target_;          // guarded by lock_
+    int versionReadsSeen_ = 0;  // guarded by lock_
 };
 
 }  // namespace devsim
