@@ -2,6 +2,7 @@
 #include <atomic>
 #include <thread>
 
+#include "devsim/models/GenericTestDevice.h"
 #include "platform/base/Clock.h"
 
 #include "CfuUpdateFixture.h"
@@ -467,5 +468,78 @@ TEST_F(CfuUpdateTest, TheSentOfferCarriesTheUpdateConfigurationAndOtherwiseTheFi
         expected[10] = item.sentByte10;
         EXPECT_EQ(target->LastOffer(), expected);
         host_.Unplug(*target);
+    }
+}
+
+TEST_F(CfuUpdateTest, AnUnusableVersionReportEndsTheUpdateBeforeAnyOffer) {
+    // The CFU collection with a version report of 40 bytes (39 after the report id).
+    std::vector<uint8_t> descriptor = devsim::CfuTarget(CfuTargetConfig{}).ReportDescriptor();
+    const uint8_t versionCount[] = {0x85, devsim::CfuTarget::kVersionReportId, 0x95, 0x3C};
+    const auto at = std::search(descriptor.begin(), descriptor.end(), std::begin(versionCount),
+                                std::end(versionCount));
+    ASSERT_NE(at, descriptor.end());
+    at[3] = 39;
+    devsim::GenericTestDeviceConfig shortDevice;
+    shortDevice.identity = {0x320F, 0x2289, 0x0100};
+    shortDevice.interfaces = {{0, descriptor}};
+
+    CfuTargetConfig noVersion;  // neither a version nor properties for component 0
+    noVersion.firmwareVersion = 0;
+    noVersion.componentId = 0;
+    const struct {
+        const char* what;
+        int mode;
+        CfuTargetConfig target;
+        bool shortReport;  // the device above instead of the CFU target
+        bool unplugBeforeStart;
+        int result;
+        int versionReads;  // seen by the CFU target during the update
+    } cases[] = {
+        {"no version, the updater's mode", 4096, noVersion, false, false, CFU_ERR_OFFER_BUSY, 1},
+        {"no version, mode 0 reads three times", 0, noVersion, false, false, CFU_ERR_OFFER_BUSY, 3},
+        {"the device gone", 4096, {}, false, true, CFU_ERR_FAILED, 0},
+        {"a report of 40 bytes", 4096, {}, true, false, CFU_ERR_OFFER_REJECTED, 0},
+    };
+    ASSERT_EQ(AddImage(kNewVersion, 1, 2), CFU_OK);
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Statuses().clear();
+        ZTQCFUInit(item.mode);
+        std::shared_ptr<devsim::DeviceModel> device;
+        std::shared_ptr<devsim::CfuUpdateTarget> target;
+        if (item.shortReport) {
+            auto generic = std::make_shared<devsim::GenericTestDevice>(shortDevice);
+            std::vector<uint8_t> report(40, 0);
+            report[0] = devsim::CfuTarget::kVersionReportId;
+            report[1] = 1;
+            report[5] = 0x01;  // a version, so only the length is wrong
+            generic->SetFeatureReport(0, report);
+            ASSERT_NE(host_.Plug(generic), 0u);
+            device = generic;
+        } else {
+            target = Plug(item.target);
+            device = target;
+        }
+        const std::u16string path = FindUpdaterPath();
+        ASSERT_FALSE(path.empty());
+        ZTQCFUSetDeviceConfig(UpdaterConstraint(), 1);
+        int handle = -1;
+        ASSERT_EQ(ZTQCFUOpenEndPoint(path.c_str(), &handle), 0);
+        ASSERT_EQ(ZTQCFURegisterUpdateStatusCallback(handle, &OnStatus), 0);
+        if (item.unplugBeforeStart) {
+            host_.Unplug(*device);
+        }
+
+        EXPECT_EQ(ZTQCFUStartUpdate(handle), item.result);
+
+        EXPECT_TRUE(Statuses().empty());
+        if (target) {
+            EXPECT_EQ(target->VersionReadsSeen(), item.versionReads);
+            EXPECT_EQ(target->OffersSeen(), 0);
+        }
+        uint8_t description[145] = {};
+        EXPECT_EQ(ZTQCFUGetDeivceDescription(handle, description), 2);
+        EXPECT_EQ(ZTQCFUCloseEndPoint(handle), 0);
+        host_.Unplug(*device);
     }
 }
