@@ -4,6 +4,7 @@
 
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CRenderEngine.h"
+#include "platform/ui/ListRowBookkeeping.h"
 #include "platform/ui/UiText.h"
 
 namespace platform::ui {
@@ -19,29 +20,14 @@ void* CComboUI::GetInterface(std::wstring_view name) {
 }
 
 IListItemUI* CComboUI::ItemAt(int index) const {
-    CControlUI* control = GetItemAt(index);
-    return control ? static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM)) : nullptr;
-}
-
-void CComboUI::Reindex(int from) {
-    for (int i = std::max(0, from); i < GetCount(); ++i) {
-        if (IListItemUI* item = ItemAt(i)) {
-            item->SetIndex(i);
-        }
-    }
+    return ListRowBookkeeping::ItemAt(*this, index);
 }
 
 bool CComboUI::AddAt(CControlUI* control, int index) {
     if (!CContainerUI::AddAt(control, index)) {
         return false;
     }
-    if (auto* item = static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM))) {
-        item->SetOwner(this);
-    }
-    Reindex(index);
-    if (m_iCurSel >= index) {
-        ++m_iCurSel;
-    }
+    ListRowBookkeeping::RowAdded(*this, control, index, m_iCurSel);
     return true;
 }
 
@@ -49,12 +35,7 @@ bool CComboUI::RemoveAt(int index, bool bDoNotDestroy) {
     if (!CContainerUI::RemoveAt(index, bDoNotDestroy)) {
         return false;
     }
-    Reindex(index);
-    if (index == m_iCurSel) {
-        m_iCurSel = -1;
-    } else if (index < m_iCurSel) {
-        --m_iCurSel;
-    }
+    ListRowBookkeeping::RowRemoved(*this, index, m_iCurSel);
     Invalidate();
     return true;
 }

@@ -43,7 +43,6 @@ public:
 
 protected:
     IListItemUI* ItemAt(int index) const;
-    void Reindex(int from);
 
     int m_iCurSel = -1;
     bool m_bDropped = false;

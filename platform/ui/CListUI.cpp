@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/ListRowBookkeeping.h"
 #include "platform/ui/UiText.h"
 
 namespace platform::ui {
@@ -22,29 +23,14 @@ void* CListUI::GetInterface(std::wstring_view name) {
 }
 
 IListItemUI* CListUI::ItemAt(int index) const {
-    CControlUI* control = GetItemAt(index);
-    return control ? static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM)) : nullptr;
-}
-
-void CListUI::Reindex(int from) {
-    for (int i = std::max(0, from); i < GetCount(); ++i) {
-        if (IListItemUI* item = ItemAt(i)) {
-            item->SetIndex(i);
-        }
-    }
+    return ListRowBookkeeping::ItemAt(*this, index);
 }
 
 bool CListUI::AddAt(CControlUI* control, int index) {
     if (!CVerticalLayoutUI::AddAt(control, index)) {
         return false;
     }
-    if (IListItemUI* item = static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM))) {
-        item->SetOwner(this);
-    }
-    Reindex(index);
-    if (m_iCurSel >= index) {
-        ++m_iCurSel;
-    }
+    ListRowBookkeeping::RowAdded(*this, control, index, m_iCurSel);
     return true;
 }
 
@@ -52,12 +38,7 @@ bool CListUI::RemoveAt(int index, bool bDoNotDestroy) {
     if (!CVerticalLayoutUI::RemoveAt(index, bDoNotDestroy)) {
         return false;
     }
-    Reindex(index);
-    if (index == m_iCurSel) {
-        m_iCurSel = -1;
-    } else if (index < m_iCurSel) {
-        --m_iCurSel;
-    }
+    ListRowBookkeeping::RowRemoved(*this, index, m_iCurSel);
     m_iHotItem = -1;
     return true;
 }

@@ -39,7 +39,6 @@ public:
 
 private:
     IListItemUI* ItemAt(int index) const;
-    void Reindex(int from);
 
     int m_iCurSel = -1;
     int m_iHotItem = -1;
