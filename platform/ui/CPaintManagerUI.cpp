@@ -17,12 +17,9 @@ namespace platform::ui {
 
 namespace {
 
-// Posted to the window to deliver notifications sent with async = true.
+// Posted to the window to deliver the notifications sent with async = true. It carries no
+// address: the notifications wait in the window's own queue.
 constexpr UINT kAsyncNotifyMsg = 0x7FF0;
-
-struct PendingNotify {
-    TNotifyUI msg;
-};
 
 }  // namespace
 
@@ -132,6 +129,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
         return;
     }
     m_input.Forget(control);
+    m_dispatch.ForgetSender(control);
     if (m_pRoot == control) {
         m_pRoot = nullptr;
     }
@@ -301,10 +299,11 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
         msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
     }
     if (async) {
-        auto* pending = new PendingNotify{msg};
-        if (!m_hWndPaint ||
-            !PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0, reinterpret_cast<LPARAM>(pending))) {
-            delete pending;
+        if (m_dispatch.Defer(msg) &&
+            (!m_hWndPaint || !PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0, 0))) {
+            // The window is gone or not made yet: nothing would ever deliver it.
+            while (m_dispatch.TakeDeferred()) {
+            }
         }
         return;
     }
@@ -465,15 +464,16 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             return false;
         case WM_TIMER:
             return OnTimer(wParam);
-        case kAsyncNotifyMsg: {
-            auto* pending = reinterpret_cast<PendingNotify*>(lParam);
-            if (pending) {
-                TNotifyUI notify = pending->msg;
-                delete pending;
-                SendNotify(notify, false);
+        case kAsyncNotifyMsg:
+            // One notification per message, the wake for the rest posted first: a notifier
+            // may close (and delete) the window, after which nothing here may be touched.
+            if (std::optional<TNotifyUI> notify = m_dispatch.TakeDeferred()) {
+                if (m_dispatch.HasDeferred()) {
+                    PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0, 0);
+                }
+                SendNotify(*notify, false);
             }
             return true;
-        }
         case WM_DESTROY:
             m_input.Reset();
             return false;

@@ -85,4 +85,25 @@ bool NotifyDispatcher::RunMessageFilters(UINT msg, WPARAM wParam, LPARAM lParam,
     return RunFilters(filters_, msg, wParam, lParam, result);
 }
 
+bool NotifyDispatcher::Defer(const TNotifyUI& msg) {
+    deferred_.push_back(msg);
+    return deferred_.size() == 1;
+}
+
+std::optional<TNotifyUI> NotifyDispatcher::TakeDeferred() {
+    if (deferred_.empty()) {
+        return std::nullopt;
+    }
+    TNotifyUI msg = std::move(deferred_.front());
+    deferred_.pop_front();
+    return msg;
+}
+
+void NotifyDispatcher::ForgetSender(const CControlUI* sender) {
+    deferred_.erase(
+        std::remove_if(deferred_.begin(), deferred_.end(),
+                       [sender](const TNotifyUI& msg) { return msg.pSender == sender; }),
+        deferred_.end());
+}
+
 }  // namespace platform::ui

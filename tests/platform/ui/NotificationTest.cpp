@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 #include "platform/ui/CColorPaletteUI.h"
 #include "platform/ui/CComboExUI.h"
+#include "platform/ui/CContainerUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/CListUI.h"
@@ -41,6 +42,29 @@ TEST_F(NotificationTest, FirstPaintSendsWindowInitOnceAndResizeSendsWindowSize) 
     hidden.ResizeClient(500, 400);
     EXPECT_EQ(hidden.TakeNotes(), (std::vector<R>{{L"windowsize", L"root", 0, 0}}));
     EXPECT_EQ(hidden.GetPaintManager().FindControl(L"root")->GetPos(), (RECT{0, 0, 500, 400}));
+}
+
+TEST_F(NotificationTest, LaterNotificationsArriveInOrderAndNeverForAControlThatIsGone) {
+    CPaintManagerUI& pm = window_->GetPaintManager();
+    CControlUI* ok = Find(L"ok_btn");
+    CControlUI* title = Find(L"title_label");
+    pm.SendNotify(ok, L"later", 1, 2, true);
+    pm.SendNotify(title, L"later", 3, 4, true);
+    EXPECT_TRUE(window_->TakeNotes().empty()) << "sent later, not at once";
+    driver_.Pump();
+    EXPECT_EQ(window_->TakeNotes(),
+              (std::vector<R>{{L"later", L"ok_btn", 1, 2}, {L"later", L"title_label", 3, 4}}));
+
+    pm.SendNotify(ok, L"later", 5, 0, true);
+    pm.SendNotify(title, L"later", 6, 0, true);
+    ASSERT_TRUE(static_cast<CContainerUI*>(ok->GetParent())->Remove(ok));
+    driver_.Pump();
+    EXPECT_EQ(window_->TakeNotes(), (std::vector<R>{{L"later", L"title_label", 6, 0}}));
+
+    // One still waiting when the window goes is dropped with it.
+    pm.SendNotify(title, L"later", 7, 0, true);
+    window_.reset();
+    driver_.Pump();
 }
 
 TEST_F(NotificationTest, ClickSendsClickOnlyForReachableEnabledButtons) {
