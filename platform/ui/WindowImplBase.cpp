@@ -1,5 +1,7 @@
 #include "platform/ui/WindowImplBase.h"
 
+#include <utility>
+
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/CDialogBuilder.h"
@@ -7,6 +9,17 @@
 #include "platform/ui/WindowApi.h"
 
 namespace platform::ui {
+
+namespace {
+
+// What every hook does that a window does not override: the message goes on to the paint
+// manager and the default handling.
+LRESULT LeftToTheDefault(BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+}  // namespace
 
 WindowImplBase::WindowImplBase() {
     AddMessageMap({{DUI_MSGTYPE_CLICK, L"", [this](TNotifyUI& msg) { OnClick(msg); }}});
@@ -83,84 +96,63 @@ LRESULT WindowImplBase::OnCreate(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lPara
 }
 
 LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnSysCommand(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return LeftToTheDefault(bHandled);
 }
 
 LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     BOOL bHandled = TRUE;
-    switch (msg) {
-        case WM_CREATE:
-            result = OnCreate(msg, wParam, lParam, bHandled);
+    using Hook = LRESULT (WindowImplBase::*)(UINT, WPARAM, LPARAM, BOOL&);
+    static constexpr std::pair<UINT, Hook> kHooks[] = {
+        {WM_CREATE, &WindowImplBase::OnCreate},
+        {WM_CLOSE, &WindowImplBase::OnClose},
+        {WM_DESTROY, &WindowImplBase::OnDestroy},
+        {WM_SIZE, &WindowImplBase::OnSize},
+        {WM_GETMINMAXINFO, &WindowImplBase::OnGetMinMaxInfo},
+        {WM_SYSCOMMAND, &WindowImplBase::OnSysCommand},
+        {WM_LBUTTONDOWN, &WindowImplBase::OnLButtonDown},
+        {WM_LBUTTONUP, &WindowImplBase::OnLButtonUp},
+        {WM_MOUSEMOVE, &WindowImplBase::OnMouseMove},
+    };
+    bHandled = FALSE;
+    for (const auto& [hookMsg, hook] : kHooks) {
+        if (hookMsg == msg) {
+            bHandled = TRUE;
+            result = (this->*hook)(msg, wParam, lParam, bHandled);
             break;
-        case WM_CLOSE:
-            result = OnClose(msg, wParam, lParam, bHandled);
-            break;
-        case WM_DESTROY:
-            result = OnDestroy(msg, wParam, lParam, bHandled);
-            break;
-        case WM_SIZE:
-            result = OnSize(msg, wParam, lParam, bHandled);
-            break;
-        case WM_GETMINMAXINFO:
-            result = OnGetMinMaxInfo(msg, wParam, lParam, bHandled);
-            break;
-        case WM_SYSCOMMAND:
-            result = OnSysCommand(msg, wParam, lParam, bHandled);
-            break;
-        case WM_LBUTTONDOWN:
-            result = OnLButtonDown(msg, wParam, lParam, bHandled);
-            break;
-        case WM_LBUTTONUP:
-            result = OnLButtonUp(msg, wParam, lParam, bHandled);
-            break;
-        case WM_MOUSEMOVE:
-            result = OnMouseMove(msg, wParam, lParam, bHandled);
-            break;
-        default:
-            bHandled = FALSE;
-            break;
+        }
     }
     if (bHandled) {
         return result;
