@@ -34,6 +34,9 @@ void CButtonUI::SetEnabled(bool enabled) {
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {
+    if (TrackHotState(event)) {
+        return;
+    }
     switch (event.Type) {
         case UIEVENT_KEYDOWN:
             if (IsKeyboardEnabled() && (event.chKey == L' ' || event.chKey == VK_RETURN)) {
@@ -65,18 +68,6 @@ void CButtonUI::DoEvent(TEventUI& event) {
                 if (m_rcItem.Contains(event.ptMouse)) {
                     Activate();
                 }
-            }
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            if (IsEnabled()) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
             }
             return;
         default:

@@ -108,6 +108,9 @@ std::wstring CComboUI::GetText() const {
 }
 
 void CComboUI::DoEvent(TEventUI& event) {
+    if (TrackHotState(event)) {
+        return;
+    }
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled() && m_rcItem.Contains(event.ptMouse)) {
@@ -132,14 +135,6 @@ void CComboUI::DoEvent(TEventUI& event) {
                     SelectItem(next, false, true);
                 }
             }
-            return;
-        case UIEVENT_MOUSEENTER:
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         default:
             break;

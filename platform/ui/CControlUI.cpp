@@ -319,6 +319,22 @@ void CControlUI::Event(TEventUI& event) {
     DoEvent(event);
 }
 
+bool CControlUI::TrackHotState(const TEventUI& event) {
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (IsEnabled()) {
+            m_uButtonState |= UISTATE_HOT;
+            Invalidate();
+        }
+        return true;
+    }
+    if (event.Type == UIEVENT_MOUSELEAVE) {
+        m_uButtonState &= ~UISTATE_HOT;
+        Invalidate();
+        return true;
+    }
+    return false;
+}
+
 void CControlUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETFOCUS:

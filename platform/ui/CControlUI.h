@@ -149,6 +149,10 @@ public:
     bool DrawImage(HDC hDC, std::wstring_view image, std::wstring_view modify = {});
 
 protected:
+    // The hot state follows the pointer: set on entering while enabled, cleared on leaving.
+    // True when the event was one of those two and has been handled.
+    bool TrackHotState(const TEventUI& event);
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     std::wstring m_sName;

@@ -52,6 +52,9 @@ bool CEditUI::InsertChar(wchar_t ch) {
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
+    if (TrackHotState(event)) {
+        return;
+    }
     const bool editable = IsEnabled() && !m_bReadOnly && IsFocused();
     switch (event.Type) {
         case UIEVENT_CHAR:
@@ -83,16 +86,6 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (IsEnabled() && m_pManager) {
                 m_pManager->SetFocus(this);
             }
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         case UIEVENT_BUTTONUP:
         case UIEVENT_MOUSEMOVE:

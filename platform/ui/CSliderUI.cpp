@@ -85,6 +85,9 @@ int CSliderUI::ValueFromPoint(POINT pt) const {
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
+    if (TrackHotState(event)) {
+        return;
+    }
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
@@ -124,16 +127,6 @@ void CSliderUI::DoEvent(TEventUI& event) {
                     m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
                 }
             }
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         default:
             break;

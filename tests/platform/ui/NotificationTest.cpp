@@ -67,6 +67,26 @@ TEST_F(NotificationTest, LaterNotificationsArriveInOrderAndNeverForAControlThatI
     driver_.Pump();
 }
 
+TEST_F(NotificationTest, ThePointerMakesEnabledControlsHotAndLeavingEndsIt) {
+    auto pointer = [](CControlUI* control, int type) {
+        TEventUI event;
+        event.Type = type;
+        event.pSender = control;
+        control->Event(event);
+        return (control->GetState() & UISTATE_HOT) != 0;
+    };
+    for (const wchar_t* name : {L"ok_btn", L"dpi_edit", L"dpi_slider", L"mode_combo"}) {
+        SCOPED_TRACE(name);
+        CControlUI* control = Find(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(pointer(control, UIEVENT_MOUSEENTER));
+        EXPECT_FALSE(pointer(control, UIEVENT_MOUSELEAVE));
+        control->SetEnabled(false);
+        EXPECT_FALSE(pointer(control, UIEVENT_MOUSEENTER)) << "a disabled control is never hot";
+        EXPECT_TRUE(window_->TakeNotes().empty()) << "hot tracking notifies no one";
+    }
+}
+
 TEST_F(NotificationTest, ClickSendsClickOnlyForReachableEnabledButtons) {
     CControlUI* ok = Find(L"ok_btn");
     ASSERT_TRUE(driver_.Click(ok));
