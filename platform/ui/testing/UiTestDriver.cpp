@@ -86,50 +86,37 @@ LRESULT UiTestDriver::SendMouse(CControlUI* control, UINT msg, POINT pt, WPARAM 
     return SendMessage(hwnd, msg, keys, MAKELPARAM(pt.x, pt.y));
 }
 
-bool UiTestDriver::Hover(CControlUI* control) {
+bool UiTestDriver::MouseAtCentre(CControlUI* control, std::initializer_list<MouseStep> steps) {
     if (!CanReach(control)) {
         return false;
     }
-    SendMouse(control, WM_MOUSEMOVE, Centre(control->GetPos()));
+    const POINT pt = Centre(control->GetPos());
+    for (const MouseStep& step : steps) {
+        SendMouse(control, step.msg, pt, step.keys);
+    }
     Pump();
     return true;
+}
+
+bool UiTestDriver::Hover(CControlUI* control) {
+    return MouseAtCentre(control, {{WM_MOUSEMOVE, 0}});
 }
 
 bool UiTestDriver::Click(CControlUI* control) {
-    if (!CanReach(control)) {
-        return false;
-    }
-    const POINT pt = Centre(control->GetPos());
-    SendMouse(control, WM_MOUSEMOVE, pt);
-    SendMouse(control, WM_LBUTTONDOWN, pt, MK_LBUTTON);
-    SendMouse(control, WM_LBUTTONUP, pt);
-    Pump();
-    return true;
+    return MouseAtCentre(control,
+                         {{WM_MOUSEMOVE, 0}, {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}});
 }
 
 bool UiTestDriver::DoubleClick(CControlUI* control) {
-    if (!CanReach(control)) {
-        return false;
-    }
-    const POINT pt = Centre(control->GetPos());
-    SendMouse(control, WM_MOUSEMOVE, pt);
-    SendMouse(control, WM_LBUTTONDOWN, pt, MK_LBUTTON);
-    SendMouse(control, WM_LBUTTONUP, pt);
-    SendMouse(control, WM_LBUTTONDBLCLK, pt, MK_LBUTTON);
-    SendMouse(control, WM_LBUTTONUP, pt);
-    Pump();
-    return true;
+    return MouseAtCentre(control, {{WM_MOUSEMOVE, 0},
+                                   {WM_LBUTTONDOWN, MK_LBUTTON},
+                                   {WM_LBUTTONUP, 0},
+                                   {WM_LBUTTONDBLCLK, MK_LBUTTON},
+                                   {WM_LBUTTONUP, 0}});
 }
 
 bool UiTestDriver::RightClick(CControlUI* control) {
-    if (!CanReach(control)) {
-        return false;
-    }
-    const POINT pt = Centre(control->GetPos());
-    SendMouse(control, WM_RBUTTONDOWN, pt);
-    SendMouse(control, WM_RBUTTONUP, pt);
-    Pump();
-    return true;
+    return MouseAtCentre(control, {{WM_RBUTTONDOWN, 0}, {WM_RBUTTONUP, 0}});
 }
 
 bool UiTestDriver::Type(CControlUI* edit, std::wstring_view text) {

@@ -69,6 +69,13 @@ private:
     static void* InterfaceOf(CControlUI* control, const wchar_t* name);
     bool CanReach(CControlUI* control);
     LRESULT SendMouse(CControlUI* control, UINT msg, POINT pt, WPARAM keys = 0);
+    struct MouseStep {
+        UINT msg;
+        WPARAM keys;
+    };
+    // The steps at the centre of a reachable control, then a pump; false when it is out of
+    // reach.
+    bool MouseAtCentre(CControlUI* control, std::initializer_list<MouseStep> steps);
 
     VirtualClock& clock_;
 };
