@@ -225,7 +225,10 @@ void CContainerUI::SetContentSize(int contentHeight) {
 
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    const RECT content = ContentRect();
+    FillWithChildren(ContentRect());
+}
+
+void CContainerUI::FillWithChildren(const RECT& area) {
     for (CControlUI* item : m_items) {
         if (!item->IsVisible()) {
             continue;
@@ -235,8 +238,8 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
             continue;
         }
         const RECT pad = item->GetPadding();
-        item->SetPos(RECT{content.left + pad.left, content.top + pad.top, content.right - pad.right,
-                          content.bottom - pad.bottom},
+        item->SetPos(RECT{area.left + pad.left, area.top + pad.top, area.right - pad.right,
+                          area.bottom - pad.bottom},
                      false);
     }
 }

@@ -66,6 +66,8 @@ public:
 protected:
     // The inset area with the scroll offset applied.
     RECT ContentRect() const;
+    // Every visible child fills area less its padding; floating children keep their place.
+    void FillWithChildren(const RECT& area);
     // Places a float child by its float position inside this container.
     void SetFloatPos(CControlUI* child);
     void SetContentSize(int contentHeight);

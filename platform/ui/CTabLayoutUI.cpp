@@ -81,19 +81,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     const RECT inset = GetInset();
     const RECT area{rc.left + inset.left, rc.top + inset.top, rc.right - inset.right,
                     rc.bottom - inset.bottom};
-    for (CControlUI* item : m_items) {
-        if (!item->IsVisible()) {
-            continue;
-        }
-        if (item->IsFloat()) {
-            SetFloatPos(item);
-            continue;
-        }
-        const RECT pad = item->GetPadding();
-        item->SetPos(RECT{area.left + pad.left, area.top + pad.top, area.right - pad.right,
-                          area.bottom - pad.bottom},
-                     false);
-    }
+    FillWithChildren(area);
 }
 
 void CTabLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
