@@ -105,10 +105,18 @@ TEST_F(ModalLoopTest, QuitInsideTheModalLoopEndsTheOuterLoopToo) {
     OpenModalOnRequest();
     bool quitPosted = false;
     bool modalReturned = false;
+    bool quitLost = false;
     MessageQueue::Instance().SetIdleHandler([&]() -> bool {
         if (modal_ && !quitPosted) {
             quitPosted = true;
             PostQuitMessage(3);
+            return true;
+        }
+        if (modalReturned && !quitLost) {
+            // The outer loop went idle after the modal one: the quit was swallowed. End the
+            // loop with another code, so the test fails instead of waiting for ever.
+            quitLost = true;
+            PostQuitMessage(99);
             return true;
         }
         return false;
@@ -122,6 +130,7 @@ TEST_F(ModalLoopTest, QuitInsideTheModalLoopEndsTheOuterLoopToo) {
     PostMessage(*window_, kOpenModal, 0, 0);
     EXPECT_EQ(CPaintManagerUI::MessageLoop(), 3);
     EXPECT_TRUE(modalReturned);
+    EXPECT_FALSE(quitLost);
     EXPECT_FALSE(MessageQueue::Instance().IsQuitPending());
 }
 

@@ -150,7 +150,6 @@ TEST_F(NotificationTest, SliderDragSendsMoveValuesThenOneValueChangedOnRelease) 
     ASSERT_TRUE(driver_.DragSlider(slider, {30, 60}));
     std::vector<R> notes = window_->TakeNotes();
     std::vector<std::wstring> types;
-    std::vector<int> values;
     for (const R& note : notes) {
         if (note.sender == L"dpi_slider" && note.type != L"setfocus") {
             types.push_back(note.type);
