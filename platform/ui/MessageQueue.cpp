@@ -251,6 +251,12 @@ MessageQueue::Step MessageQueue::DoOneStep(int* quitCode) {
         const UINT_PTR id = due->first.second;
         due->second.dueMs = now + std::max<UINT>(1, due->second.periodMs);
         guard.unlock();
+        if (!windows.IsWindow(hwnd)) {
+            // Armed from another thread just as its window went: Forget has already run, so
+            // the timer would tick into nothing for ever.
+            KillTimer(hwnd, id);
+            return Step::Handled;
+        }
         windows.Dispatch(hwnd, WM_TIMER, id, 0);
         return Step::Handled;
     }

@@ -20,8 +20,8 @@ using namespace platform::ui;
 
 namespace {
 
-// 25 rows of 20 controls in the mix of a device page: labels, buttons, options, sliders,
-// edits and a combo with rows.
+// 25 rows of 20 controls in the mix of a device page: labels, buttons, options, sliders and
+// edits.
 std::string FiveHundredControls() {
     std::string xml = "<Window size=\"1000,640\"><VerticalLayout name=\"root\">";
     int count = 1;
@@ -58,7 +58,6 @@ void BM_Build500ControlLayout(benchmark::State& state) {
     const std::filesystem::path file = platform::PrivateTempFolder() / "bench_500.xml";
     std::ofstream(file) << FiveHundredControls();
     CPaintManagerUI manager;
-    int controls = 0;
     for (auto _ : state) {
         CDialogBuilder builder;
         std::unique_ptr<CControlUI> root(
@@ -67,11 +66,9 @@ void BM_Build500ControlLayout(benchmark::State& state) {
             state.SkipWithError("layout not built");
             break;
         }
-        controls = 0;
         manager.FindSubControlsByClass(root.get(), L"LabelUI");
         benchmark::DoNotOptimize(root.get());
     }
-    (void)controls;
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_Build500ControlLayout)->Unit(benchmark::kMillisecond);
