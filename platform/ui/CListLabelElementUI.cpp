@@ -17,11 +17,7 @@ void* CListLabelElementUI::GetInterface(std::wstring_view name) {
 }
 
 SIZE CListLabelElementUI::EstimateSize(SIZE available) {
-    SIZE size = CListElementUI::EstimateSize(available);
-    if (size.cy == 0) {
-        size.cy = m_pManager ? m_pManager->ScaleValue(kDefaultRowHeight) : kDefaultRowHeight;
-    }
-    return size;
+    return EstimateWithRowHeight(available, kDefaultRowHeight);
 }
 
 void CListLabelElementUI::PaintText(HDC hDC) {

@@ -18,11 +18,7 @@ void* CMenuElementUI::GetInterface(std::wstring_view name) {
 }
 
 SIZE CMenuElementUI::EstimateSize(SIZE available) {
-    SIZE size = CListContainerElementUI::EstimateSize(available);
-    if (size.cy == 0) {
-        size.cy = m_pManager ? m_pManager->ScaleValue(kItemHeight) : kItemHeight;
-    }
-    return size;
+    return EstimateWithRowHeight(available, kItemHeight);
 }
 
 void CMenuElementUI::SetChecked(bool checked) {

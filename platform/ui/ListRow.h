@@ -67,6 +67,15 @@ public:
     }
 
 protected:
+    // The control's own estimate, with rowHeight (scaled for the DPI) when it sets no height.
+    SIZE EstimateWithRowHeight(SIZE available, int rowHeight) {
+        SIZE size = Base::EstimateSize(available);
+        if (size.cy == 0) {
+            size.cy = this->m_pManager ? this->m_pManager->ScaleValue(rowHeight) : rowHeight;
+        }
+        return size;
+    }
+
     int m_iIndex = -1;
     bool m_bSelected = false;
     IListOwnerUI* m_pOwner = nullptr;
