@@ -134,9 +134,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
         m_pRoot = nullptr;
     }
     KillTimer(control);
-    for (auto& [name, members] : m_optionGroups) {
-        members.erase(std::remove(members.begin(), members.end(), control), members.end());
-    }
+    m_optionGroups.Forget(control);
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
@@ -167,29 +165,19 @@ std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* par
 }
 
 bool CPaintManagerUI::AddOptionGroup(std::wstring_view group, CControlUI* control) {
-    auto& members = m_optionGroups[std::wstring(group)];
-    if (std::find(members.begin(), members.end(), control) != members.end()) {
-        return false;
-    }
-    members.push_back(control);
-    return true;
+    return m_optionGroups.Add(group, control);
 }
 
 std::vector<CControlUI*> CPaintManagerUI::GetOptionGroup(std::wstring_view group) const {
-    auto it = m_optionGroups.find(group);
-    return it == m_optionGroups.end() ? std::vector<CControlUI*>() : it->second;
+    return m_optionGroups.Get(group);
 }
 
 void CPaintManagerUI::RemoveOptionGroup(std::wstring_view group, CControlUI* control) {
-    auto it = m_optionGroups.find(group);
-    if (it != m_optionGroups.end()) {
-        auto& members = it->second;
-        members.erase(std::remove(members.begin(), members.end(), control), members.end());
-    }
+    m_optionGroups.Remove(group, control);
 }
 
 void CPaintManagerUI::RemoveAllOptionGroups() {
-    m_optionGroups.clear();
+    m_optionGroups.Clear();
 }
 
 void CPaintManagerUI::AddDefaultAttributeList(std::wstring_view controlName,

@@ -1,8 +1,8 @@
 #pragma once
-// The paint manager of one window: its control tree, option groups, default attributes, fonts
-// by id, images, DPI and scaling, control timers and painting. Tree lookups are in
-// ControlTreeLookup, focus and mouse routing in InputRouter, notifiers and filters in
-// NotifyDispatcher, what all managers share in PaintManagerRegistry.
+// The paint manager of one window: its control tree, default attributes, fonts by id, images,
+// DPI and scaling, control timers and painting. Tree lookups are in ControlTreeLookup, focus
+// and mouse routing in InputRouter, notifiers and filters in NotifyDispatcher, option groups
+// in OptionGroupTable, what all managers share in PaintManagerRegistry.
 //
 // Notifications {type, sender, wParam, lParam} go synchronously to the window's notifiers in
 // the order they were added. "windowinit" is sent once, at the first paint; "windowsize" at
@@ -23,6 +23,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/NotifyDispatcher.h"
+#include "platform/ui/OptionGroupTable.h"
 
 namespace platform::ui {
 
@@ -159,7 +160,7 @@ private:
     CControlUI* m_pRoot = nullptr;
     InputRouter m_input{*this};
     NotifyDispatcher m_dispatch;
-    std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
+    OptionGroupTable m_optionGroups;
     std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
     FontTable m_fonts;
     ImageCache m_images;
