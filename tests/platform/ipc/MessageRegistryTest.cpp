@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/base/Folders.h"
 #include "platform/ipc/IpcFolder.h"
@@ -52,6 +56,38 @@ TEST_F(MessageRegistryTest, ATakenNumberMovesTheNextNameOn) {
     EXPECT_NE(got, 0u);
     EXPECT_NE(got, wanted);
     EXPECT_EQ(MessageRegistry::RegisterIn(file_, L"something else"), wanted);
+}
+
+TEST_F(MessageRegistryTest, RegistrantsAtOnceNeverShareANumber) {
+    // Every registrant opens the file itself, so the file lock alone keeps them apart, as it
+    // does between processes. Each registers the same names in its own order.
+    constexpr int kRegistrants = 6;
+    constexpr int kNames = 40;
+    std::vector<std::map<int, uint32_t>> seen(kRegistrants);
+    std::vector<std::thread> registrants;
+    for (int r = 0; r < kRegistrants; ++r) {
+        registrants.emplace_back([&, r] {
+            for (int i = 0; i < kNames; ++i) {
+                // Forwards from its own start or backwards: every name once per registrant.
+                const int name = r % 2 == 0 ? (i + 7 * r) % kNames : (kNames - 1 - i + r) % kNames;
+                seen[r][name] = MessageRegistry::RegisterIn(file_, L"msg " + std::to_wstring(name));
+            }
+        });
+    }
+    for (std::thread& t : registrants) {
+        t.join();
+    }
+    std::set<uint32_t> numbers;
+    for (int name = 0; name < kNames; ++name) {
+        SCOPED_TRACE(name);
+        for (int r = 0; r < kRegistrants; ++r) {
+            ASSERT_EQ(seen[r].count(name), 1u);
+            EXPECT_NE(seen[r][name], 0u);
+            EXPECT_EQ(seen[r][name], seen[0][name]) << "one name, one number for everyone";
+        }
+        numbers.insert(seen[0][name]);
+    }
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(kNames)) << "no number given to two names";
 }
 
 TEST_F(MessageRegistryTest, BadNamesAndAFullRangeGiveZero) {
