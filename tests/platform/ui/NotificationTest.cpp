@@ -1,11 +1,13 @@
 #include "UiFixture.h"
 #include "platform/ui/CColorPaletteUI.h"
 #include "platform/ui/CComboExUI.h"
-#include "platform/ui/CContainerUI.h"
 #include "platform/ui/CComboUI.h"
+#include "platform/ui/CContainerUI.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/CListUI.h"
 #include "platform/ui/COptionUI.h"
+#include "platform/ui/CProgressUI.h"
+#include "platform/ui/CRichEditUI.h"
 #include "platform/ui/CSliderUI.h"
 #include "platform/ui/CTabLayoutUI.h"
 
@@ -85,6 +87,49 @@ TEST_F(NotificationTest, ThePointerMakesEnabledControlsHotAndLeavingEndsIt) {
         EXPECT_FALSE(pointer(control, UIEVENT_MOUSEENTER)) << "a disabled control is never hot";
         EXPECT_TRUE(window_->TakeNotes().empty()) << "hot tracking notifies no one";
     }
+}
+
+TEST_F(NotificationTest, RichTextKeepsColouredRunsAndTakesTypingOnlyWhenWritable) {
+    ShowPage(2);
+    auto* log = Find<CRichEditUI>(L"log", DUI_CTR_RICHEDIT);
+    log->SetText(L"a");
+    const DWORD plain = log->GetDefaultColor();
+    log->AppendText(L"b\n", 0xFF00FF00);
+    log->AppendText(L"c", 0xFF00FF00);
+    log->AppendText(L"\U0001F600", 0xFFFF0000);
+    EXPECT_EQ(log->GetText(), L"ab\nc\U0001F600");
+    ASSERT_EQ(log->GetRuns().size(), 3u) << "text of one colour stays one run";
+    EXPECT_EQ(log->GetRuns()[0].color, plain);
+    EXPECT_EQ(log->GetRuns()[1].text, L"b\nc");
+    EXPECT_EQ(log->GetRuns()[2].color, 0xFFFF0000u);
+    // UTF-16 units, the line break counted as two.
+    EXPECT_EQ(log->GetTextLength(), 7);
+    EXPECT_EQ(log->GetLineCount(), 2);
+    log->EndDown();
+    EXPECT_EQ(log->GetFirstVisibleLine(), 1);
+    log->LineScroll(-5);
+    EXPECT_EQ(log->GetFirstVisibleLine(), 0);
+
+    window_->GetPaintManager().SetFocus(log);
+    ASSERT_EQ(window_->GetPaintManager().GetFocus(), log);
+    window_->TakeNotes();
+    SendMessage(*window_, WM_CHAR, L'x', 0);
+    EXPECT_EQ(log->GetText(), L"ab\nc\U0001F600") << "the layout makes the log read-only";
+    EXPECT_TRUE(window_->TakeNotes().empty());
+    log->SetReadOnly(false);
+    SendMessage(*window_, WM_CHAR, L'x', 0);
+    EXPECT_EQ(log->GetText(), L"ab\nc\U0001F600x");
+    EXPECT_EQ(window_->TakeNotes(), (std::vector<R>{{L"textchanged", L"log", 0, 0}}));
+}
+
+TEST_F(NotificationTest, ProgressKeepsItsValueInRangeSilently) {
+    auto* progress = Find<CProgressUI>(L"progress", DUI_CTR_PROGRESS);
+    EXPECT_EQ(progress->GetValue(), 50);
+    for (const auto& [value, shown] : {std::pair{120, 120}, {500, 200}, {-3, 0}, {200, 200}}) {
+        progress->SetValue(value);
+        EXPECT_EQ(progress->GetValue(), shown) << value;
+    }
+    EXPECT_TRUE(window_->TakeNotes().empty());
 }
 
 TEST_F(NotificationTest, ClickSendsClickOnlyForReachableEnabledButtons) {
