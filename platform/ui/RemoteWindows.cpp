@@ -23,7 +23,26 @@ RemoteWindows& RemoteWindows::Instance() {
     return windows;
 }
 
-RemoteWindows::RemoteWindows() {
+struct RemoteWindows::ExchangeCount {
+    std::mutex lock;
+    int running = 0;
+    Event none{Event::Reset::Manual, true};
+
+    void Begin() {
+        std::lock_guard<std::mutex> guard(lock);
+        if (running++ == 0) {
+            none.ResetEvent();
+        }
+    }
+    void End() {
+        std::lock_guard<std::mutex> guard(lock);
+        if (--running == 0) {
+            none.Set();
+        }
+    }
+};
+
+RemoteWindows::RemoteWindows() : exchanges_(std::make_shared<ExchangeCount>()) {
     // What the endpoint's and the exchanges' threads use is made first, so it is destroyed
     // after them at exit.
     MessageQueue::Instance();
@@ -36,21 +55,7 @@ RemoteWindows::RemoteWindows() {
 
 RemoteWindows::~RemoteWindows() {
     endpoint_.Stop();
-    WaitForAnyEvent({&noExchanges_}, kExitWaitMs, &GetRealClock());
-}
-
-void RemoteWindows::BeginExchange() {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (exchanges_++ == 0) {
-        noExchanges_.ResetEvent();
-    }
-}
-
-void RemoteWindows::EndExchange() {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (--exchanges_ == 0) {
-        noExchanges_.Set();
-    }
+    WaitForAnyEvent({&exchanges_->none}, kExitWaitMs, &GetRealClock());
 }
 
 bool RemoteWindows::EnsureEndpoint() {
@@ -163,11 +168,12 @@ std::optional<LRESULT> RemoteWindows::Send(HWND hwnd, UINT msg, WPARAM wParam, L
         std::optional<int64_t> result;
     };
     auto exchange = std::make_shared<Exchange>();
-    BeginExchange();
-    std::thread([this, exchange, peer = remote->peer, message = std::move(*message), timeoutMs] {
+    exchanges_->Begin();
+    std::thread([count = exchanges_, exchange, peer = remote->peer, message = std::move(*message),
+                 timeoutMs] {
         exchange->result = ipc::IpcClient::Send(peer, message, timeoutMs);
         exchange->done.Set();
-        EndExchange();
+        count->End();
     }).detach();
     if (!MessageQueue::Instance().WaitHandlingSends(exchange->done, stopEvent, kInfinite)) {
         return std::nullopt;

@@ -60,13 +60,12 @@ private:
     static std::optional<ipc::IpcMessage> Pack(uint64_t windowId, UINT msg, WPARAM wParam,
                                                LPARAM lParam);
 
-    // Exchanges still running on their threads; the destructor waits for them (bounded).
-    void BeginExchange();
-    void EndExchange();
+    // Exchanges still running on their threads; the destructor waits for them (bounded). The
+    // threads hold the count themselves, so one that outlives the wait touches nothing freed.
+    struct ExchangeCount;
+    std::shared_ptr<ExchangeCount> exchanges_;
 
     mutable std::mutex lock_;
-    int exchanges_ = 0;
-    Event noExchanges_{Event::Reset::Manual, true};
     std::map<uintptr_t, Remote> remotes_;
     uintptr_t nextHandle_ = 0x100001;
     bool endpointTried_ = false;
