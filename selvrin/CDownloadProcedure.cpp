@@ -56,6 +56,38 @@ const char* OfferStatusName(int status) {
     }
 }
 
+// The CFU protocol's content response statuses, for the debug texts.
+const char* ContentStatusName(uint8_t status) {
+    switch (status) {
+        case 0x00:
+            return "success";
+        case 0x01:
+            return "error prepare";
+        case 0x02:
+            return "error write";
+        case 0x03:
+            return "error complete";
+        case 0x04:
+            return "error verify";
+        case 0x05:
+            return "error CRC";
+        case 0x06:
+            return "error signature";
+        case 0x07:
+            return "error version";
+        case 0x08:
+            return "swap pending";
+        case 0x09:
+            return "error invalid address";
+        case 0x0A:
+            return "error no offer";
+        case 0x0B:
+            return "error invalid";
+        default:
+            return "unknown";
+    }
+}
+
 void Trace(const std::string& text) {
     platform::DebugOutput("selvrin: " + text + "\n");
 }
@@ -373,6 +405,8 @@ int CDownloadProcedure::SendContent(const std::vector<CfuPayloadRecord>& records
                         ReportStatus(CFU_ERR_CONTENT_WRITE);
                         return CFU_ERR_CONTENT_WRITE;
                     } else {
+                        Trace("send content: record " + std::to_string(k) + " answered status " +
+                              std::to_string(status) + " (" + ContentStatusName(status) + ")");
                         result = CFU_ERR_CONTENT_STATUS;
                     }
                     break;
