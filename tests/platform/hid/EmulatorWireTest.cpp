@@ -77,8 +77,9 @@ Frame Receive(int fd) {
     return frame;
 }
 
+// The client may already have hung up on a malformed header, so a send may fail.
 void SendRaw(int fd, const void* data, size_t length) {
-    ASSERT_EQ(send(fd, data, length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
+    (void)send(fd, data, length, MSG_NOSIGNAL);
 }
 
 TEST(EmulatorWire, APeerThatStallsInsideAFrameCannotHoldTheListingPastItsTimeOut) {
