@@ -159,7 +159,8 @@ TEST(VendorHostedModel, LateRepliesGoOutInTheOrderOfTheirDueTimes) {
         plan.Add({VendorFault::LateReply, kOpReadInfo, 0, 1, 500});
         plan.Add({VendorFault::LateReply, kOpReadProfile, 0, 1, 100});
     });
-    const HidInterfaceInfo* vendor = FindCollection(Listing(), 0x225A, 0xFF1C);
+    const auto infos = Listing();
+    const HidInterfaceInfo* vendor = FindCollection(infos, 0x225A, 0xFF1C);
     ASSERT_NE(vendor, nullptr);
     auto handle = HidDevice::Open(vendor->path, HidAccess::ReadWrite);
     ASSERT_NE(handle, nullptr);
