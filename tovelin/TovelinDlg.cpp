@@ -144,6 +144,12 @@ LRESULT CTovelinDlg::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam,
             OnBnClickedStart();
             Close(IDCANCEL);
             return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) {
+                Close(IDCANCEL);  // as the dialog's Cancel; a run in progress puts it off
+                return 0;
+            }
+            return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, bHandled);
         case WM_MENUCLICK: {
             auto* command = reinterpret_cast<MenuCmd*>(wParam);
             const bool about = command && std::wstring_view(command->szName) == L"about_menu";

@@ -102,8 +102,8 @@ TEST_F(TovelinRunTest, ClosingDuringARunLetsTheWriteFinishThenCloses) {
     const HWND window = dialog;
     ASSERT_TRUE(driver_.Click(Find(L"start_btn")));
 
-    dialog.Close();
-    driver_.Pump();
+    // Escape closes as the dialog's Cancel does.
+    ASSERT_TRUE(driver_.PressKey(dialog.GetPaintManager(), VK_ESCAPE));
 
     ASSERT_TRUE(IsWindow(window)) << "the close waits for the run";
     EXPECT_TRUE(LogHas(tovelin::TovelinText("tovelin_close_after_run")));
