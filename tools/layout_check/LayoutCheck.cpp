@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The theme every window includes (data/skin/README.md).
+constexpr const char* kTheme = "theme.xml";
+
 // Includes nest only a few levels; this bounds a file that includes itself.
 constexpr int kMaxIncludeDepth = 16;
 
@@ -507,6 +510,11 @@ std::vector<LayoutFinding> LayoutChecker::Check(const std::string& layout,
             CPaintManagerUI manager;
             manager.SetDPI(dpi);
             PlaceholderCallback callback;
+            if (!isWindow && fs::is_regular_file(impl_->skin / kTheme)) {
+                // A sub-layout is built into a window that has the theme already.
+                CDialogBuilder theme;
+                theme.Create(WideFromUtf8(kTheme), {}, nullptr, &manager, nullptr);
+            }
             CDialogBuilder builder;
             CControlUI* built = builder.Create(wide, {}, &callback, &manager, nullptr);
             if (!built) {

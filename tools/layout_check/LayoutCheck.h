@@ -5,6 +5,9 @@
 // container stacks them), a control outside its parent, a fixed text that does not fit its
 // control or has characters no shipped font can draw.
 //
+// A sub-layout (a control as its root) is checked as built into a window that has the theme,
+// in the size its root asks for, or else the main window's 800 x 572.
+//
 // Tags no built-in control or registered class knows (the program's own controls) are checked
 // as plain containers: their place is checked, their insides are not.
 

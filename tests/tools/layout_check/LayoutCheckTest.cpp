@@ -153,6 +153,17 @@ TEST_F(LayoutCheckTest, TextsAreMeasuredPerLanguageAndDpi) {
                 ::testing::IsEmpty());
 }
 
+TEST_F(LayoutCheckTest, SubLayoutsHaveTheThemeOfTheirWindow) {
+    Write("panel.xml", "<VerticalLayout width=\"120\" height=\"60\">"
+                       "<Button name=\"b\" font=\"8\" height=\"28\"/></VerticalLayout>");
+    LayoutChecker checker(folder_);
+    EXPECT_THAT(checker.Check("panel.xml"), ::testing::IsEmpty());
+    Write("panel.xml", "<VerticalLayout><Button name=\"b\" font=\"9\"/></VerticalLayout>");
+    const std::vector<LayoutFinding> findings = checker.Check("panel.xml");
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(FormatFinding(findings[0]), "panel.xml: <file>: font 9 is not defined");
+}
+
 TEST_F(LayoutCheckTest, ProgramControlsArePlaceholdersAndThemesNeedNoControl) {
     // An unknown tag is checked for its place; its children stack like a container's.
     EXPECT_THAT(CheckBody("<VerticalLayout><DeviceWidget name=\"w\" height=\"40\">"
