@@ -85,6 +85,17 @@ std::string IdOf(const Json::Value& list, int index) {
     return list["profilelist"][index]["profileUUID"].asString();
 }
 
+// The id a page builds its profile path from: empty for an id that is not a time id, so a
+// tampered entry cannot steer the page's profile file out of the device folder.
+std::wstring SelectableIdOf(const Json::Value& list, int index) {
+    const std::string id = IdOf(list, index);
+    if (!IsTimeIdShape(id)) {
+        platform::DebugOutputW(L"profile list: selected entry has no valid id\n");
+        return {};
+    }
+    return Utf8ToUi(id);
+}
+
 std::wstring NameOf(const Json::Value& list, int index) {
     return Utf8ToUi(list["profilelist"][index]["profilename"].asString());
 }
@@ -350,7 +361,7 @@ void CDeviceProfileUI::SelectOptionTab(int mode) {
 void CDeviceProfileUI::ReadSelectedProfile() {
     const Json::Value list = ReadList();
     if (!list.isNull() && !list["profilelist"].empty()) {
-        m_SelectedUUID = Utf8ToUi(IdOf(list, SelectedIndexOf(list)));
+        m_SelectedUUID = SelectableIdOf(list, SelectedIndexOf(list));
     }
 }
 
@@ -366,7 +377,7 @@ void CDeviceProfileUI::ReloadProfileList() {
     }
     FillCombo(m_ProfileList, true);
     const int selected = SelectedIndexOf(m_ProfileList);
-    m_SelectedUUID = Utf8ToUi(IdOf(m_ProfileList, selected));
+    m_SelectedUUID = SelectableIdOf(m_ProfileList, selected);
     SelectProfile(selected, false);
 }
 
@@ -388,7 +399,7 @@ void CDeviceProfileUI::SelectProfile(int index, bool notify) {
         SetNameEditText(row->GetText());
     }
     list["profileselect"] = index;
-    m_SelectedUUID = Utf8ToUi(IdOf(list, index));
+    m_SelectedUUID = SelectableIdOf(list, index);
     WriteList(list);
     m_ProfileList = list;
 }
@@ -491,7 +502,7 @@ void CDeviceProfileUI::DeleteProfile() {
     combo->RemoveAt(selected);
     m_ProfileList = list;
     // The selection lands on a profile that exists; its notification lets the page load it.
-    m_SelectedUUID = Utf8ToUi(IdOf(list, next));
+    m_SelectedUUID = SelectableIdOf(list, next);
     combo->SelectItem1(next, false, true);
     if (CControlUI* row = combo->GetItemAt(next)) {
         SetNameEditText(row->GetText());
