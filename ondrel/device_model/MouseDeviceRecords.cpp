@@ -194,6 +194,8 @@ CMouseDeviceRecords::InfoReadResult CMouseDeviceRecords::ReadDeviceInfo(
 int CMouseDeviceRecords::ReadDeviceSettings(int& activeProfileIndex,
                                             const std::vector<int>& lightModeCodes,
                                             MouseRecordSettings& values) {
+    // A settings read ends any synchronised lighting the device was part of.
+    m_Channel.SetLightSync(0);
     if (!LinkGate()) {
         return 0;
     }

@@ -61,7 +61,7 @@ public:
     // key table and the map to the profile data.
     InfoReadResult ReadDeviceInfo(uint32_t blockIndex, platform::ui::HWND mainWindow);
 
-    // Reads the active record and decodes it into `values` (the page's values on entry) and the
+    // Clears the channel's light-sync flag, reads the active record and decodes it into `values` (the page's values on entry) and the
     // profile data (stages, settings, active stage, light), then saves the profile. 1 on
     // success, 0 when the gate failed or nothing was read (then nothing changes).
     int ReadDeviceSettings(int& activeProfileIndex, const std::vector<int>& lightModeCodes,

@@ -447,4 +447,26 @@ TEST_F(DeviceProfileUITest, TheMenuShowsAndHides) {
     EXPECT_EQ(bare.RenameProfile(L"x"), 0);
 }
 
+TEST(TimeIdTest, OnlyTheTimeIdShapeNamesAFileAndTheNextIdCarriesLikeACalendar) {
+    struct Case {
+        const char* id;
+        const char* next;  // "" when the id is refused
+    } cases[] = {
+        {"2025_03_04_05_06_07_008", "2025_03_04_05_06_07_009"},
+        {"2024_12_31_23_59_59_999", "2025_01_01_00_00_00_000"},
+        {"2024_02_28_23_59_59_999", "2024_02_29_00_00_00_000"},
+        {"2023_02_28_23_59_59_999", "2023_03_01_00_00_00_000"},
+        {"..", ""},
+        {"../2024_01_01_00_00_00_000", ""},
+        {"2024_01_01_00_00_00_000.Json", ""},
+        {"2024_1_01_00_00_00_000", ""},
+        {"/tmp/2024_01_01_00_00_00_000", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTimeIdShape(c.id), *c.next != 0) << c.id;
+        EXPECT_EQ(NextTimeId(c.id), c.next) << c.id;
+    }
+}
+
 }  // namespace
