@@ -44,13 +44,21 @@ display_stop() {
     fi
 }
 
-# Prints the id of the first visible top-level window of process PID once it is shown (waits
-# up to about 20 s); fails when the process ends first or no window appears.
+# Prints the X id of the window of process PID: the one it reported on its output (a line
+# "window 0xID ...", written once its first frame is on screen) in file OUTPUT, or else its
+# first visible window (then after a second for the first frame). Waits up to about 30 s and
+# fails when the process ends first.
 display_wait_window() {
-    local pid=$1 id=""
-    for _ in $(seq 200); do
+    local pid=$1 output=$2 id=""
+    for _ in $(seq 300); do
+        id=$(sed -n 's/^window \(0x[0-9a-fA-F]*\).*/\1/p' "$output" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
         id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then
+            sleep 1
             echo "$id"
             return 0
         fi

@@ -23,6 +23,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/XmlDocument.h"
 #include "platform/ui/displayfonts/PrivateFonts.h"
+#include "platform/ui/display/CairoPainter.h"
 #include "platform/ui/displayfonts/TextMeasure.h"
 
 namespace platform::ui {
@@ -143,6 +144,9 @@ struct LayoutChecker::Impl {
     fs::path folder;
     fs::path skin;
     int fonts = 0;
+    // Sizes come from the display's own painter, so the check measures what windows draw;
+    // glyph coverage from pango directly.
+    std::unique_ptr<CairoPainter> painter;
     std::unique_ptr<TextMeasure> measure;
     std::map<std::string, std::set<std::wstring>> languageIds;
     // Set while the pages of one tab layout are shown in turn.
@@ -371,7 +375,7 @@ struct LayoutChecker::Impl {
         }
         const UINT style = label->GetTextStyle();
         const bool wraps = (style & DT_WORDBREAK) != 0 && (style & DT_SINGLELINE) == 0;
-        const SIZE need = measure->Measure(text, *font, wraps ? std::max(1, width) : 0);
+        const SIZE need = painter->MeasureText(text, font, style, wraps ? std::max(1, width) : 0);
         const std::string quoted = "text \"" + Narrow(text) + "\"";
         if (!wraps && (style & DT_END_ELLIPSIS) == 0 && need.cx > width) {
             run.Add(path, quoted + " needs " + std::to_string(need.cx) + " px of width, has " +
@@ -428,6 +432,7 @@ LayoutChecker::LayoutChecker(fs::path programFolder) : impl_(std::make_unique<Im
     impl_->folder = std::move(programFolder);
     impl_->skin = impl_->folder / "skin";
     impl_->fonts = LoadPrivateFonts(impl_->folder);
+    impl_->painter = std::make_unique<CairoPainter>();
     impl_->measure = std::make_unique<TextMeasure>();
     std::wstring resourcePath = WideFromPath(impl_->skin);
     resourcePath += L'/';
