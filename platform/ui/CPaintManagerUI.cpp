@@ -7,6 +7,7 @@
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CResourceManager.h"
+#include "platform/ui/IWindowHost.h"
 #include "platform/ui/ControlTreeLookup.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/PaintManagerRegistry.h"
@@ -41,6 +42,9 @@ CPaintManagerUI::~CPaintManagerUI() {
 void CPaintManagerUI::Init(HWND hWnd, std::wstring_view name) {
     m_hWndPaint = hWnd;
     m_sName = name;
+    if (IPainter* painter = GetWindowHost().PainterFor(hWnd)) {
+        SetPainter(painter);
+    }
 }
 
 void CPaintManagerUI::SetInstance(void* instance) {
@@ -380,8 +384,10 @@ void CPaintManagerUI::Invalidate() {
     }
 }
 
-void CPaintManagerUI::Invalidate(const RECT& /*rc*/) {
-    Invalidate();
+void CPaintManagerUI::Invalidate(const RECT& rc) {
+    if (m_hWndPaint) {
+        InvalidateRect(m_hWndPaint, &rc, false);
+    }
 }
 
 void CPaintManagerUI::UpdateLayout() {
@@ -417,13 +423,17 @@ void CPaintManagerUI::Paint() {
         }
     }
     UpdateLayout();
-    if (m_pPainter == m_ownPainter.get()) {
-        static_cast<CRecordingPainter*>(m_ownPainter.get())->Clear();
-    }
     RECT client;
-    if (m_pPainter && GetClientRect(m_hWndPaint, &client)) {
-        m_pRoot->DoPaint(m_pPainter, client, nullptr);
+    if (!m_pPainter || !GetClientRect(m_hWndPaint, &client)) {
+        return;
     }
+    RECT invalid = TakeInvalidRect(m_hWndPaint);
+    if (!IntersectRect(&invalid, invalid, client)) {
+        invalid = client;
+    }
+    m_pPainter->BeginFrame(invalid, m_nDPI);
+    m_pRoot->DoPaint(m_pPainter, invalid, nullptr);
+    m_pPainter->EndFrame();
 }
 
 bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

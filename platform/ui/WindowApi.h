@@ -48,11 +48,21 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint = true);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool GetClientRect(HWND hwnd, RECT* rect);
+// Adds rect (client pixels; null: the whole client area) to the part to repaint.
 bool InvalidateRect(HWND hwnd, const RECT* rect = nullptr, bool erase = true);
+// The part to repaint, which is then valid again (empty when nothing was invalid).
+RECT TakeInvalidRect(HWND hwnd);
 bool SetWindowText(HWND hwnd, std::wstring_view text);
 std::wstring GetWindowText(HWND hwnd);
 std::wstring GetClassName(HWND hwnd);
 HWND GetWindowOwner(HWND hwnd);
+
+// Mouse capture: the window keeps getting the mouse while a button is held outside it.
+HWND SetCapture(HWND hwnd);
+bool ReleaseCapture();
+HWND GetCapture();
+// The pointer's shape over the window, by its CSS-style name ("default", "pointer", "text").
+void SetCursorName(HWND hwnd, std::string_view name);
 
 // Window timers (WM_TIMER with the id); the id is returned, 0 on failure.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
