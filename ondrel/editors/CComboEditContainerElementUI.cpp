@@ -7,10 +7,17 @@
 using namespace platform::ui;
 
 namespace {
-constexpr const wchar_t* kItemLayout = L"XML\\CustomControlXML\\ComboEditElementItem.xml";
+constexpr const wchar_t* kText1 = L"text1";
+constexpr const wchar_t* kText2 = L"text2";
+constexpr const wchar_t* kDelayEdit = L"delay_edit";
 // The Ctrl key's bit in a mouse message's key state.
 constexpr WPARAM kControlKeyBit = 0x0008;
 }  // namespace
+
+const std::vector<std::wstring>& ComboEditElementChildNames() {
+    static const std::vector<std::wstring> names = {kText1, kText2, kDelayEdit};
+    return names;
+}
 
 CControlUI* CComboEditContainerElementUI::CreateInstance() {
     return new CComboEditContainerElementUI();
@@ -35,14 +42,14 @@ void CComboEditContainerElementUI::DoInit() {
     }
     m_bBuilt = true;
     CDialogBuilder builder;
-    CControlUI* content = builder.Create(kItemLayout, {}, nullptr, m_pManager, nullptr);
+    CControlUI* content = builder.Create(kComboEditElementItemLayout, {}, nullptr, m_pManager, nullptr);
     RemoveAll();
     if (content) {
         Add(content);
     }
-    m_pText1 = m_pManager->FindSubControlByName(this, L"text1");
-    m_pText2 = m_pManager->FindSubControlByName(this, L"text2");
-    m_pDelayEdit = m_pManager->FindSubControlByName(this, L"delay_edit");
+    m_pText1 = m_pManager->FindSubControlByName(this, kText1);
+    m_pText2 = m_pManager->FindSubControlByName(this, kText2);
+    m_pDelayEdit = m_pManager->FindSubControlByName(this, kDelayEdit);
     m_pNotifyManager = m_pManager;
     m_pNotifyManager->AddNotifier(this);
 }

@@ -6,7 +6,15 @@
 // "itemclick" when the button comes up, Enter activates it and sends "return" about the row.
 // UI thread only.
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/CListContainerElementUI.h"
+
+inline constexpr const wchar_t* kComboEditElementItemLayout =
+    L"XML\\CustomControlXML\\ComboEditElementItem.xml";
+// The names the row looks up in its content.
+const std::vector<std::wstring>& ComboEditElementChildNames();
 
 class CComboEditContainerElementUI : public platform::ui::CListContainerElementUI,
                                      public platform::ui::INotifyUI {

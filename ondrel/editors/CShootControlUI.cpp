@@ -49,6 +49,25 @@ void Debug(const std::string& text) {
 
 }  // namespace
 
+const std::vector<std::wstring>& ShootControlChildNames() {
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> all = {
+            L"shootdate_import_btn", L"shootdate_export_btn", L"shootdate_save_btn",
+            L"shootdate_reset_btn",  L"shoot_image_display_switch", L"bullet_edit_layout",
+            L"bullet_select_index",  L"bullet_selected_prev", L"bullet_selected_next",
+            L"bullet_x_check",       L"bullet_y_check",       L"bullet_x_eidt",
+            L"bullet_y_eidt",        L"bullet_delay_eidt"};
+        for (int gun = 0; gun < kRecoilGunCount; ++gun) {
+            all.push_back(L"shoot_gun_op_" + std::to_wstring(gun));
+        }
+        for (int bullet = 0; bullet < kRecoilBulletCount; ++bullet) {
+            all.push_back(L"bullet_op_" + std::to_wstring(bullet));
+        }
+        return all;
+    }();
+    return names;
+}
+
 CControlUI* CShootControlUI::CreateInstance() {
     return new CShootControlUI();
 }

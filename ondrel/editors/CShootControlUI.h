@@ -15,10 +15,16 @@
 // ranges name no file. Every write replaces the file whole (never half-written).
 
 #include <string>
+#include <vector>
 
 #include "ondrel/device_model/JsonFile.h"
 #include "ondrel/editors/RecoilFile.h"
 #include "platform/ui/CHorizontalLayoutUI.h"
+
+// The editor's sub-layout, built for the tag "ShootKeySetControlUI" below the editor.
+inline constexpr const wchar_t* kShootControlLayout = L"XML\\CustomControlXML\\ShootControl.xml";
+// Every name the editor looks up below itself (the gun and bullet options included).
+const std::vector<std::wstring>& ShootControlChildNames();
 
 namespace platform::ui {
 class CButtonUI;

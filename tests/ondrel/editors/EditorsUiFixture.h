@@ -61,7 +61,7 @@ public:
     CControlUI* CreateControl(const wchar_t* tag) override {
         if (IEquals(tag, L"ShootKeySetControlUI")) {
             CDialogBuilder builder;
-            return builder.Create(L"XML\\CustomControlXML\\ShootControl.xml", {}, this, &m_pm);
+            return builder.Create(kShootControlLayout, {}, this, &m_pm);
         }
         return nullptr;
     }
