@@ -301,9 +301,12 @@ bool CTovelinDlg::ExtractEmbeddedResources() {
         const std::string_view bytes(reinterpret_cast<const char*>(resource->bytes.data()),
                                      resource->bytes.size());
         if (path.empty() || !platform::WriteFileAtomically(path, bytes)) {
-            wchar_t text[1024];
-            std::swprintf(text, 1024, TovelinText("tovelin_temp_write_failed").c_str(),
-                          platform::WideFromPath(path.empty() ? std::filesystem::path(file.fileName) : path).c_str());
+            std::wstring text = TovelinText("tovelin_temp_write_failed");
+            const std::wstring shown =
+                platform::WideFromPath(path.empty() ? std::filesystem::path(file.fileName) : path);
+            if (const size_t at = text.find(L"%s"); at != std::wstring::npos) {
+                text.replace(at, 2, shown);
+            }
             AppendLogText(text, kLogRed);
             (this->*file.path).clear();
             all = false;

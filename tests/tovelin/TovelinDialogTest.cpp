@@ -390,3 +390,28 @@ TEST_F(TovelinDialogTest, AMalformedFilterFileIsRefusedAndNoRunStarts) {
 
 }  // namespace
 }  // namespace tovelintest
+
+namespace tovelintest {
+namespace {
+
+TEST_F(TovelinDialogTest, AnUnsafeTemporaryFolderIsNotWrittenAndNoRunStarts) {
+    // Another mode than 0700 could let others read or plant the files: the folder is refused.
+    std::filesystem::create_directories(PrivateFolder());
+    std::filesystem::permissions(PrivateFolder(), std::filesystem::perms(0755));
+
+    CTovelinDlg& dialog = Open({});
+
+    const std::wstring log = LogText();
+    for (const char* name : {"ImgPacketFile.offer.bin", "ImgPacketFile.payload.bin", "DeviceInfo.txt"}) {
+        EXPECT_NE(log.find(platform::WideFromUtf8(name)), std::wstring::npos) << name;
+        EXPECT_FALSE(std::filesystem::exists(PrivateFolder() / name)) << name;
+    }
+    EXPECT_EQ(dialog.Log()->GetRuns().front().color, tovelin::LogDisplayColour(tovelin::kLogRed));
+    EXPECT_TRUE(dialog.TempOfferPath().empty());
+    EXPECT_EQ(boxes_.TakeShown().at(0).text, L"Create file error");
+    ASSERT_TRUE(driver_.Click(Find(L"start_btn")));
+    EXPECT_FALSE(dialog.IsRunning());
+}
+
+}  // namespace
+}  // namespace tovelintest
