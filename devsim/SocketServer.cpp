@@ -255,12 +255,21 @@ bool SocketServer::Handle(Client& client, const FrameView& view) {
         }
         case FrameType::PlugRequest:
         case FrameType::UnplugRequest:
-        case FrameType::DevicesRequest: {
+        case FrameType::DevicesRequest:
+        case FrameType::ReportRequest: {
             std::string message = "no scenario to control";
             bool done = false;
             if (control_ && frame.type == FrameType::DevicesRequest) {
                 message = control_->DescribeDevices();
                 done = true;
+            } else if (control_ && frame.type == FrameType::ReportRequest) {
+                const size_t split = text.find('\n');
+                if (split == std::string::npos) {
+                    message = "a report request names a device and a report";
+                } else {
+                    done = control_->SendReportByName(text.substr(0, split), text.substr(split + 1),
+                                                      message);
+                }
             } else if (control_) {
                 done = frame.type == FrameType::PlugRequest ? control_->PlugByName(text, message)
                                                             : control_->UnplugByName(text, message);
