@@ -14,7 +14,7 @@ enum CfuResult : int {
     CFU_ERR_CONTENT_STATUS = 8,
     CFU_ERR_CONTENT_SEQUENCE = 9,
     CFU_ERR_CONTENT_WRITE = 10,
-    CFU_ERR_ABORTED = 11,
+    CFU_ERR_ABORTED = 11,  // reserved: an update has no way to be aborted
     CFU_ERR_IMAGE_ADD_OPEN = 12,
     CFU_ERR_IMAGE_ADD_NOT_OPEN = 13,
     CFU_ERR_IMAGE_LIST_FULL = 14,

@@ -25,12 +25,4 @@ std::shared_ptr<DeviceModel> ModelCatalog::Create(const Json::Value& entry,
     return made;
 }
 
-std::vector<std::string> ModelCatalog::Names() const {
-    std::vector<std::string> names;
-    for (const auto& [name, factory] : factories_) {
-        names.push_back(name);
-    }
-    return names;
-}
-
 }  // namespace devsim

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <json/json.h>
 
@@ -24,7 +23,6 @@ public:
     void Register(const std::string& name, Factory factory);
     // The model named by entry["model"].
     std::shared_ptr<DeviceModel> Create(const Json::Value& entry, std::string& error) const;
-    std::vector<std::string> Names() const;
 
 private:
     std::map<std::string, Factory> factories_;

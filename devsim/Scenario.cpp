@@ -5,6 +5,7 @@
 #include <set>
 
 #include "devsim/ReportDescriptors.h"
+#include "platform/base/JsonText.h"
 
 namespace devsim {
 
@@ -129,10 +130,8 @@ bool ReadScenarioDescriptor(const Json::Value& value, std::vector<uint8_t>& out,
 bool Scenario::Parse(std::string_view json, const ModelCatalog& catalog, Scenario& out,
                      std::string& error) {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string parseError;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &parseError)) {
+    if (!platform::ReadJsonText(json, platform::JsonReadRules(), root, parseError)) {
         error = "scenario is not JSON: " + parseError;
         return false;
     }

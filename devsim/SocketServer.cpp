@@ -11,16 +11,11 @@
 #include <cstring>
 
 #include "platform/base/DebugOutput.h"
-#include "platform/hid/EmulatorProtocol.h"
 
 namespace devsim {
 
 using namespace platform::hid::emulator;
 using platform::hid::HidTransferStatus;
-
-struct FrameView {
-    const Frame& frame;
-};
 
 struct SocketServer::Client {
     int fd = -1;
@@ -169,7 +164,7 @@ void SocketServer::Serve(const std::shared_ptr<Client>& client) {
         if (ReceiveFrame(client->fd, frame, -1, wake_) != ReceiveResult::Frame) {
             break;
         }
-        if (!Handle(*client, FrameView{frame})) {
+        if (!Handle(*client, frame)) {
             break;
         }
     }
@@ -184,107 +179,122 @@ void SocketServer::Serve(const std::shared_ptr<Client>& client) {
     client->finished = true;
 }
 
-bool SocketServer::Handle(Client& client, const FrameView& view) {
-    const Frame& frame = view.frame;
-    const std::string text(frame.payload.begin(), frame.payload.end());
+bool SocketServer::Handle(Client& client, const Frame& frame) {
     switch (frame.type) {
-        case FrameType::ListRequest: {
-            const std::vector<HostedInterface> interfaces = host_->Interfaces();
-            std::vector<uint8_t> payload(sizeof(uint32_t));
-            uint32_t count = 0;
-            for (const HostedInterface& hosted : interfaces) {
-                // An interface whose descriptor cannot be carried is left out of the listing.
-                count += AppendInterfaceEntry(payload, hosted.record) ? 1 : 0;
-            }
-            std::memcpy(payload.data(), &count, sizeof count);
-            return client.Send(FrameType::ListReply, frame.requestId, payload);
-        }
-        case FrameType::DescribeRequest: {
-            platform::hid::HidInterfaceRecord record;
-            std::vector<uint8_t> payload{0};
-            if (host_->Describe(text, record) && AppendInterfaceEntry(payload, record)) {
-                payload[0] = 1;
-            }
-            return client.Send(FrameType::DescribeReply, frame.requestId, payload);
-        }
-        case FrameType::OpenRequest: {
-            if (client.connection) {
-                return client.SendStatus(FrameType::StatusReply, frame.requestId,
-                                         WireStatus::InvalidArgument);
-            }
-            Client* self = &client;
-            client.connection = host_->Open(
-                text,
-                [self](std::span<const uint8_t> report) {
-                    (void)self->Send(FrameType::InputReport, 0, report);
-                },
-                [self]() { (void)self->Send(FrameType::DeviceGone, 0, {}); });
-            return client.SendStatus(
-                FrameType::StatusReply, frame.requestId,
-                client.connection ? WireStatus::Success : WireStatus::Disconnected);
-        }
+        case FrameType::ListRequest:
+            return HandleList(client, frame);
+        case FrameType::DescribeRequest:
+            return HandleDescribe(client, frame);
+        case FrameType::OpenRequest:
+            return HandleOpen(client, frame);
         case FrameType::OutputReport:
-        case FrameType::SetFeature: {
-            WireStatus status = WireStatus::NotBound;
-            if (client.connection && frame.payload.empty()) {
-                status = WireStatus::InvalidArgument;
-            } else if (client.connection) {
-                status = ToWire(frame.type == FrameType::OutputReport
-                                    ? host_->Output(*client.connection, frame.payload)
-                                    : host_->SetFeature(*client.connection, frame.payload));
-            }
-            return client.SendStatus(FrameType::StatusReply, frame.requestId, status);
-        }
-        case FrameType::GetFeature: {
-            FeatureRequest request{};
-            PayloadReader reader(frame.payload);
-            if (!reader.Read(request) || request.length == 0 ||
-                request.length > platform::hid::emulator::kMaxPayloadBytes) {
-                return client.SendStatus(FrameType::FeatureReply, frame.requestId,
-                                         WireStatus::InvalidArgument);
-            }
-            if (!client.connection) {
-                return client.SendStatus(FrameType::FeatureReply, frame.requestId,
-                                         WireStatus::NotBound);
-            }
-            std::vector<uint8_t> report;
-            const HidTransferStatus status =
-                host_->GetFeature(*client.connection, request.reportId, request.length, report);
-            return client.SendStatus(FrameType::FeatureReply, frame.requestId, ToWire(status),
-                                     report);
-        }
+        case FrameType::SetFeature:
+            return HandleReport(client, frame);
+        case FrameType::GetFeature:
+            return HandleGetFeature(client, frame);
         case FrameType::PlugRequest:
         case FrameType::UnplugRequest:
         case FrameType::DevicesRequest:
-        case FrameType::ReportRequest: {
-            std::string message = "no scenario to control";
-            bool done = false;
-            if (control_ && frame.type == FrameType::DevicesRequest) {
-                message = control_->DescribeDevices();
-                done = true;
-            } else if (control_ && frame.type == FrameType::ReportRequest) {
-                const size_t split = text.find('\n');
-                if (split == std::string::npos) {
-                    message = "a report request names a device and a report";
-                } else {
-                    done = control_->SendReportByName(text.substr(0, split), text.substr(split + 1),
-                                                      message);
-                }
-            } else if (control_) {
-                done = frame.type == FrameType::PlugRequest ? control_->PlugByName(text, message)
-                                                            : control_->UnplugByName(text, message);
-            }
-            return client.SendStatus(
-                FrameType::ControlReply, frame.requestId,
-                done ? WireStatus::Success : WireStatus::Failed,
-                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.data()),
-                                         message.size()));
-        }
+        case FrameType::ReportRequest:
+            return HandleControl(client, frame);
         default:
             platform::DebugOutput("devsim: unexpected frame " + std::string(ToText(frame.type)) +
                                   "; connection ended\n");
             return false;
     }
+}
+
+bool SocketServer::HandleList(Client& client, const Frame& frame) {
+    const std::vector<HostedInterface> interfaces = host_->Interfaces();
+    std::vector<uint8_t> payload(sizeof(uint32_t));
+    uint32_t count = 0;
+    for (const HostedInterface& hosted : interfaces) {
+        // An interface whose descriptor cannot be carried is left out of the listing.
+        count += AppendInterfaceEntry(payload, hosted.record) ? 1 : 0;
+    }
+    std::memcpy(payload.data(), &count, sizeof count);
+    return client.Send(FrameType::ListReply, frame.requestId, payload);
+}
+
+bool SocketServer::HandleDescribe(Client& client, const Frame& frame) {
+    const std::string instanceId(frame.payload.begin(), frame.payload.end());
+    platform::hid::HidInterfaceRecord record;
+    std::vector<uint8_t> payload{0};
+    if (host_->Describe(instanceId, record) && AppendInterfaceEntry(payload, record)) {
+        payload[0] = 1;
+    }
+    return client.Send(FrameType::DescribeReply, frame.requestId, payload);
+}
+
+bool SocketServer::HandleOpen(Client& client, const Frame& frame) {
+    if (client.connection) {
+        return client.SendStatus(FrameType::StatusReply, frame.requestId,
+                                 WireStatus::InvalidArgument);
+    }
+    const std::string instanceId(frame.payload.begin(), frame.payload.end());
+    Client* self = &client;
+    client.connection = host_->Open(
+        instanceId,
+        [self](std::span<const uint8_t> report) {
+            (void)self->Send(FrameType::InputReport, 0, report);
+        },
+        [self]() { (void)self->Send(FrameType::DeviceGone, 0, {}); });
+    return client.SendStatus(FrameType::StatusReply, frame.requestId,
+                             client.connection ? WireStatus::Success : WireStatus::Disconnected);
+}
+
+bool SocketServer::HandleReport(Client& client, const Frame& frame) {
+    WireStatus status = WireStatus::NotBound;
+    if (client.connection && frame.payload.empty()) {
+        status = WireStatus::InvalidArgument;
+    } else if (client.connection) {
+        status = ToWire(frame.type == FrameType::OutputReport
+                            ? host_->Output(*client.connection, frame.payload)
+                            : host_->SetFeature(*client.connection, frame.payload));
+    }
+    return client.SendStatus(FrameType::StatusReply, frame.requestId, status);
+}
+
+bool SocketServer::HandleGetFeature(Client& client, const Frame& frame) {
+    FeatureRequest request{};
+    PayloadReader reader(frame.payload);
+    if (!reader.Read(request) || request.length == 0 || request.length > kMaxPayloadBytes) {
+        return client.SendStatus(FrameType::FeatureReply, frame.requestId,
+                                 WireStatus::InvalidArgument);
+    }
+    if (!client.connection) {
+        return client.SendStatus(FrameType::FeatureReply, frame.requestId, WireStatus::NotBound);
+    }
+    std::vector<uint8_t> report;
+    const HidTransferStatus status =
+        host_->GetFeature(*client.connection, request.reportId, request.length, report);
+    return client.SendStatus(FrameType::FeatureReply, frame.requestId, ToWire(status), report);
+}
+
+bool SocketServer::HandleControl(Client& client, const Frame& frame) {
+    const std::string name(frame.payload.begin(), frame.payload.end());
+    std::string message = "no scenario to control";
+    bool done = false;
+    if (control_ && frame.type == FrameType::DevicesRequest) {
+        message = control_->DescribeDevices();
+        done = true;
+    } else if (control_ && frame.type == FrameType::ReportRequest) {
+        // "NAME\nREPORT": the device, then the text of the report it is to send.
+        const size_t split = name.find('\n');
+        if (split == std::string::npos) {
+            message = "a report request names a device and a report";
+        } else {
+            done = control_->SendReportByName(name.substr(0, split), name.substr(split + 1),
+                                              message);
+        }
+    } else if (control_) {
+        done = frame.type == FrameType::PlugRequest ? control_->PlugByName(name, message)
+                                                    : control_->UnplugByName(name, message);
+    }
+    return client.SendStatus(
+        FrameType::ControlReply, frame.requestId, done ? WireStatus::Success : WireStatus::Failed,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.data()),
+                                 message.size()));
 }
 
 }  // namespace devsim

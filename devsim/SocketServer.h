@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devsim/DeviceHost.h"
+#include "platform/hid/EmulatorProtocol.h"
 
 namespace devsim {
 
@@ -52,7 +53,16 @@ private:
     struct Client;
     void AcceptLoop();
     void Serve(const std::shared_ptr<Client>& client);
-    bool Handle(Client& client, const struct FrameView& frame);
+    // One handler per request type; false ends the connection.
+    bool Handle(Client& client, const platform::hid::emulator::Frame& frame);
+    bool HandleList(Client& client, const platform::hid::emulator::Frame& frame);
+    bool HandleDescribe(Client& client, const platform::hid::emulator::Frame& frame);
+    bool HandleOpen(Client& client, const platform::hid::emulator::Frame& frame);
+    // Output reports and set-feature requests.
+    bool HandleReport(Client& client, const platform::hid::emulator::Frame& frame);
+    bool HandleGetFeature(Client& client, const platform::hid::emulator::Frame& frame);
+    // Plug, unplug and devices requests.
+    bool HandleControl(Client& client, const platform::hid::emulator::Frame& frame);
 
     std::shared_ptr<DeviceHost> host_;
     IDeviceControl* control_;

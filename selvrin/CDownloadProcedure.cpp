@@ -143,7 +143,7 @@ int CDownloadProcedure::CheckReports() {
     return 0;
 }
 
-int CDownloadProcedure::QueryFirmwareVersion(std::array<uint8_t, kCfuVersionReportBytes>& report) {
+int CDownloadProcedure::QueryFirmwareVersion(CfuVersionReport& report) {
     const ReportFilterEntry& entry = Entry(kEntryVersionReport);
     if (entry.reportLength == 0) {
         return 1;  // no room even for the report id
@@ -158,15 +158,16 @@ int CDownloadProcedure::QueryFirmwareVersion(std::array<uint8_t, kCfuVersionRepo
         Trace("read version report: shorter than 61 bytes");
         return 2;
     }
-    std::memcpy(report.data(), buffer.data(), kCfuVersionReportBytes);
-    if (ReadU32Le(&report[5]) == 0 && ReadU32Le(&report[9]) == 0) {
+    std::memcpy(&report, buffer.data(), sizeof report);
+    const CfuVersionComponent& first = report.components[0];
+    if (ReadU32Le(first.version) == 0 && ReadU32Le(first.properties) == 0) {
         Trace("read version report: no version for the first component");
         return 3;
     }
     return 0;
 }
 
-int CDownloadProcedure::GetFirmwareVersion(std::array<uint8_t, kCfuVersionReportBytes>& report) {
+int CDownloadProcedure::GetFirmwareVersion(CfuVersionReport& report) {
     if (CheckReports() != 0) {
         return 1;
     }
@@ -179,20 +180,22 @@ int CDownloadProcedure::GetFirmwareVersion(std::array<uint8_t, kCfuVersionReport
 }
 
 int CDownloadProcedure::GetDeviceDescription(uint8_t* buffer) {
-    std::array<uint8_t, kCfuVersionReportBytes> report{};
+    CfuVersionReport report{};
     if (GetFirmwareVersion(report) != 0) {
         return 2;
     }
-    std::memcpy(buffer + 1, &report[1], 4);
-    const int count = std::min<int>(report[1], kCfuMaxComponents);
+    // The count and the rest of the version header, as received.
+    buffer[1] = report.componentCount;
+    std::memcpy(buffer + 2, report.headerRest, sizeof report.headerRest);
+    const int count = std::min<int>(report.componentCount, kCfuMaxComponents);
     const int mode = GetCfuMode();
     for (int i = 0; i < count; ++i) {
-        const FirmwareVersionFields fields =
-            DecodeFirmwareVersion(ReadU32Le(&report[5 + 8 * i]), mode);
+        const CfuVersionComponent& component = report.components[i];
+        const FirmwareVersionFields fields = DecodeFirmwareVersion(ReadU32Le(component.version), mode);
         uint8_t* entry = buffer + 5 + 20 * i;
         const int32_t values[4] = {fields.a, fields.b, fields.d, fields.c};
         std::memcpy(entry, values, sizeof(values));
-        std::memcpy(entry + 16, &report[9 + 8 * i], 4);
+        std::memcpy(entry + 16, component.properties, sizeof component.properties);
     }
     return 0;
 }
@@ -231,11 +234,10 @@ void CDownloadProcedure::ReportStatus(int status) {
 }
 
 int CDownloadProcedure::StartUpdate() {
-    abort_ = false;
     if (const int result = GetFirmwareVersion(versionReport_); result != 0) {
         return result;
     }
-    const int currentBank = versionReport_[9] & 3;
+    const int currentBank = versionReport_.components[0].properties[0] & 3;
     const int bank = currentBank == 0 ? 1 : 0;
     std::vector<std::shared_ptr<const CCFUImage>> images;
     if (const int result = images_.SelectImagesForBank(bank, images); result != CFU_OK) {
@@ -286,16 +288,22 @@ int CDownloadProcedure::StartUpdate() {
 int CDownloadProcedure::SendOffer(const std::array<uint8_t, kCfuOfferBytes>& offer,
                                   int& offerStatus) {
     const ReportFilterEntry& entry = Entry(kEntryOffer);
-    std::vector<uint8_t> packet(entry.reportLength, 0);
-    packet[0] = entry.reportId;
-    std::memcpy(&packet[1], offer.data(), offer.size());
+    CfuOfferPacket offerPacket{};
+    offerPacket.reportId = entry.reportId;
+    std::memcpy(offerPacket.offer, offer.data(), sizeof offerPacket.offer);
     const CfuUpdateConfig config = GetCfuUpdateConfig();
     auto setBit = [](uint8_t& byte, uint8_t bit, bool on) {
         byte = static_cast<uint8_t>(on ? (byte | bit) : (byte & ~bit));
     };
-    setBit(packet[2], 0x80, config.forceImmediateReset != 0);  // offer byte 1: force reset
-    setBit(packet[2], 0x40, config.forceIgnoreVersion != 0);   // offer byte 1: ignore version
-    setBit(packet[11], 0x04, config.offerByte10Bit2 != 0);     // offer byte 10, bit 2
+    setBit(offerPacket.offer[kCfuOfferForceResetByte], kCfuOfferForceResetBit,
+           config.forceImmediateReset != 0);
+    setBit(offerPacket.offer[kCfuOfferIgnoreVersionByte], kCfuOfferIgnoreVersionBit,
+           config.forceIgnoreVersion != 0);
+    setBit(offerPacket.offer[kCfuOfferConfigByte10], kCfuOfferConfigByte10Bit,
+           config.offerByte10Bit2 != 0);
+    // The report may be longer than the command; the rest stays zero.
+    std::vector<uint8_t> packet(entry.reportLength, 0);
+    std::memcpy(packet.data(), &offerPacket, sizeof offerPacket);
 
     const int tries = GetCfuTryCount();
     for (int left = tries; left > 0; --left) {
@@ -350,35 +358,29 @@ int CDownloadProcedure::SendContent(const std::vector<CfuPayloadRecord>& records
     std::vector<uint8_t> packet(entry.reportLength, 0);
     uint16_t sequence = 0;
     for (size_t k = 0; k < records.size(); ++k) {
-        if (abort_) {
-            return CFU_ERR_ABORTED;
-        }
         if (k > 0 && k % step == 0 && status_.percent < 99) {
             AddPercent(1);
             ReportStatus(CFU_OK);
         }
         const CfuPayloadRecord& record = records[k];
-        std::fill(packet.begin(), packet.end(), 0);
-        packet[0] = entry.reportId;
-        uint8_t flags = 0;
+        CfuContentPacket content{};
+        content.reportId = entry.reportId;
         if (k == 0) {
-            flags |= kFirstBlock;
+            content.flags |= kFirstBlock;
         }
         if (k + 1 == records.size()) {
-            flags |= kLastBlock;  // a one-record image is first and last block at once
+            content.flags |= kLastBlock;  // a one-record image is first and last block at once
         }
-        packet[1] = flags;
-        packet[2] = record.length;
-        WriteU16Le(&packet[3], sequence);
-        WriteU32Le(&packet[5], record.address - baseAddress);
-        std::memcpy(&packet[9], record.data, kCfuRecordDataBytes);
+        content.length = record.length;
+        WriteU16Le(content.sequence, sequence);
+        WriteU32Le(content.address, record.address - baseAddress);
+        std::memcpy(content.data, record.data, sizeof content.data);
+        std::fill(packet.begin(), packet.end(), 0);
+        std::memcpy(packet.data(), &content, sizeof content);
 
         int result = CFU_OK;
         bool accepted = false;
         for (int left = tries; left > 0 && !accepted; --left) {
-            if (abort_) {
-                return CFU_ERR_ABORTED;
-            }
             responses_.Clear();
             if (device_->SetOutputReport(packet.data(), entry.reportLength) != 0) {
                 Trace("send content: the write of record " + std::to_string(k) + " failed");

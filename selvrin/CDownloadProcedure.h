@@ -7,7 +7,6 @@
 // the device's read thread and reach the update through the response slot.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,13 +15,11 @@
 #include "common/CfuUpdateStatus.h"
 #include "selvrin/CCFUImageMgr.h"
 #include "selvrin/CHidSendRcvMgr.h"
+#include "selvrin/CfuPackets.h"
 #include "selvrin/CfuResponseSlot.h"
 #include "selvrin/IHidDevice.h"
 #include "selvrin/StoredFilter.h"
 
-constexpr size_t kCfuVersionReportBytes = 61;
-constexpr size_t kCfuOfferPacketBytes = 17;
-constexpr size_t kCfuContentPacketBytes = 61;
 
 class CDownloadProcedure {
 public:
@@ -48,8 +45,8 @@ public:
     // Resolves the reports and reads the version report (up to three reads under CFU mode 0):
     // 0; 1 resolving or reading failed; 2 the report is shorter than 61 bytes; 3 neither a
     // version nor properties for the first component.
-    int GetFirmwareVersion(std::array<uint8_t, kCfuVersionReportBytes>& report);
-    int QueryFirmwareVersion(std::array<uint8_t, kCfuVersionReportBytes>& report);
+    int GetFirmwareVersion(CfuVersionReport& report);
+    int QueryFirmwareVersion(CfuVersionReport& report);
 
     // Fills a CfuDeviceDescription (145 bytes) in `buffer`: 0, or 2 when the version report
     // cannot be read.
@@ -77,9 +74,8 @@ private:
     int handle_ = -1;
     StoredFilter filter_;
     const CCFUImageMgr& images_;
-    std::array<uint8_t, kCfuVersionReportBytes> versionReport_{};
+    CfuVersionReport versionReport_{};
     CfuUpdateStatusCallback callback_ = nullptr;
-    std::atomic<bool> abort_{false};
     CfuUpdateStatus status_{};
 
     CfuResponseSlot responses_;  // filled on the read thread

@@ -7,20 +7,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
-#include <exception>
-#include <memory>
-
-#include <json/reader.h>
 
 #include "ondrel/device_model/StyledJsonWriter.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
+#include "platform/base/JsonText.h"
 
 namespace {
 
-// The depth at which the reader gives up, as the system's JSON library does.
+// The depth at which the reader gives up.
 constexpr int kMaxNestingDepth = 1000;
 
 class ScopedFd {
@@ -99,34 +96,23 @@ Json::Value CJsonFile::ReadJsonFile(const std::wstring& path) const {
         platform::DebugOutputW(path);
         return Json::Value();
     }
-    Json::CharReaderBuilder builder;
-    // The features of the system's classic reader: comments allowed and kept, any root, text
-    // after the document ignored, no trailing commas. The stack limit turns a deeply nested
-    // document into a parse error instead of exhausting the stack.
-    builder["collectComments"] = true;
-    builder["allowComments"] = true;
-    builder["allowTrailingCommas"] = false;
-    builder["strictRoot"] = false;
-    builder["allowDroppedNullPlaceholders"] = false;
-    builder["allowNumericKeys"] = false;
-    builder["allowSingleQuotes"] = false;
-    builder["failIfExtra"] = false;
-    builder["rejectDupKeys"] = false;
-    builder["allowSpecialFloats"] = false;
-    builder["stackLimit"] = kMaxNestingDepth;
+    // Comments allowed and kept (a rewritten profile keeps them), any root, text after the
+    // document ignored, no trailing commas; the depth limit turns a deeply nested document
+    // into a refusal instead of exhausting the stack.
+    platform::JsonReadRules rules;
+    rules.keepComments = true;
+    rules.maxDepth = kMaxNestingDepth;
     Json::Value document;
-    try {
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) {
-            return Json::Value();
-        }
-    } catch (const std::exception&) {
+    std::string reason;
+    if (!platform::ReadJsonText(text, rules, document, reason)) {
+        platform::DebugOutput("read JSON " + platform::PathFromWide(path).string() + ": " + reason + "\n");
         return Json::Value();
     }
-    // Every file of the system is an object or an array, and callers index into the root;
-    // a scalar root would make that indexing throw, so it reads as a broken file.
+    // Every file we write is an object or an array, and callers index into the root; a
+    // scalar root would make that indexing throw, so it reads as a broken file.
     if (!document.isObject() && !document.isArray()) {
+        platform::DebugOutput("read JSON " + platform::PathFromWide(path).string() +
+                              ": the root is neither an object nor an array\n");
         return Json::Value();
     }
     return document;

@@ -90,7 +90,10 @@ std::string StyledJsonWriter::Write(const Json::Value& root) {
     WriteCommentBeforeValue(root);
     WriteValue(root);
     WriteCommentAfterValueOnSameLine(root);
-    document_ += '\n';
+    // A same-line comment on the root has ended the line already.
+    if (!root.hasComment(Json::commentAfterOnSameLine) || root.hasComment(Json::commentAfter)) {
+        document_ += '\n';
+    }
     return std::move(document_);
 }
 
@@ -280,9 +283,15 @@ void StyledJsonWriter::WriteCommentBeforeValue(const Json::Value& value) {
 void StyledJsonWriter::WriteCommentAfterValueOnSameLine(const Json::Value& value) {
     if (value.hasComment(Json::commentAfterOnSameLine)) {
         document_ += " " + value.getComment(Json::commentAfterOnSameLine);
+        // A line comment runs to the line end, so the next token must start a new line.
+        // WriteIndent cannot tell on its own: a comment ending in a blank looks to it like
+        // indentation already written.
+        document_ += '\n';
     }
     if (value.hasComment(Json::commentAfter)) {
-        document_ += '\n';
+        if (document_.back() != '\n') {
+            document_ += '\n';
+        }
         document_ += value.getComment(Json::commentAfter);
         document_ += '\n';
     }

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/base/DebugOutput.h"
@@ -67,6 +70,58 @@ struct SpawnSetup {
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
+
+// waitpid, retried when a signal interrupts it.
+pid_t WaitPid(pid_t processId, int& status, int options) {
+    pid_t ended = 0;
+    while ((ended = waitpid(processId, &status, options)) < 0 && errno == EINTR) {
+    }
+    return ended;
+}
+
+// Waits up to timeoutMs on the clock in force (kInfinite: no limit) for the process to end;
+// true when it has. The kernel tells of the end through a pid descriptor, which a helper
+// thread watches and turns into an event, so the time-out is the platform clock's (a test's
+// virtual clock too) while the end itself is seen at once.
+bool WaitForEnd(pid_t processId, int timeoutMs) {
+    const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, processId, 0));
+    const int wakeFd = eventfd(0, EFD_CLOEXEC);
+    bool ended = false;
+    if (pidFd >= 0 && wakeFd >= 0) {
+        Event exited(Event::Reset::Manual);
+        try {
+            std::thread watcher([pidFd, wakeFd, &exited] {
+                for (;;) {
+                    pollfd fds[2] = {{pidFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+                    const int ready = poll(fds, 2, -1);
+                    if (ready < 0 && errno == EINTR) {
+                        continue;
+                    }
+                    if (ready > 0 && fds[0].revents != 0) {
+                        exited.Set();
+                    }
+                    return;
+                }
+            });
+            ended = WaitForAnyEvent({&exited}, timeoutMs) == 0;
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t ignored = write(wakeFd, &one, sizeof one);
+            watcher.join();
+            ended = ended || exited.IsSet();
+        } catch (const std::system_error& error) {
+            DebugOutput(std::string("wait for exit: no watcher thread: ") + error.what() + "\n");
+        }
+    } else {
+        DebugOutput(std::string("wait for exit: ") + std::strerror(errno) + "\n");
+    }
+    if (pidFd >= 0) {
+        close(pidFd);
+    }
+    if (wakeFd >= 0) {
+        close(wakeFd);
+    }
+    return ended;
+}
 
 }  // namespace
 
@@ -131,21 +186,9 @@ bool ProcessLauncher::WaitForExit(int processId, int timeoutMs, int& exitCode) {
         children.erase(found);
     }
     int status = 0;
-    pid_t ended = 0;
-    if (timeoutMs == kInfinite) {
-        while ((ended = waitpid(processId, &status, 0)) < 0 && errno == EINTR) {
-        }
-    } else {
-        ended = waitpid(processId, &status, WNOHANG);
-        const int descriptor =
-            ended == 0 ? static_cast<int>(syscall(SYS_pidfd_open, processId, 0)) : -1;
-        if (descriptor >= 0) {
-            pollfd ready{descriptor, POLLIN, 0};
-            if (poll(&ready, 1, timeoutMs) > 0) {
-                ended = waitpid(processId, &status, WNOHANG);
-            }
-            close(descriptor);
-        }
+    pid_t ended = WaitPid(processId, status, WNOHANG);
+    if (ended == 0 && timeoutMs != 0 && WaitForEnd(processId, timeoutMs)) {
+        ended = WaitPid(processId, status, WNOHANG);
     }
     if (ended == 0) {
         std::lock_guard<std::mutex> guard(ChildrenLock());

@@ -38,8 +38,9 @@ class ProcessLauncher final : public IProcessLauncher {
 public:
     [[nodiscard]] LaunchResult Launch(const LaunchRequest& request) override;
 
-    // Waits up to timeoutMs of real time (kInfinite of Event.h: no limit) for a process this
-    // launcher started to end. True with its exit code (128 + signal when killed) when it ended.
+    // Waits up to timeoutMs on the clock in force (kInfinite of Event.h: no limit) for a
+    // process this launcher started to end; signals do not cut the wait short. True with its
+    // exit code (128 + signal when killed) when it ended.
     bool WaitForExit(int processId, int timeoutMs, int& exitCode);
 };
 

@@ -13,6 +13,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
+#include "platform/base/JsonText.h"
 #include "platform/base/TextCase.h"
 #include "platform/base/Utf.h"
 
@@ -60,18 +61,12 @@ Document Load(const std::filesystem::path& file) {
         document.corrupt = true;
         return document;
     }
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder.settings_["stackLimit"] = 64;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    JsonReadRules rules;
+    rules.strict = true;
+    rules.maxDepth = 64;
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors);
-    } catch (const std::exception& error) {
-        errors = error.what();
-    }
+    const bool parsed = ReadJsonText(bytes, rules, root, errors);
     if (!parsed || !root.isObject()) {
         DebugOutput("settings " + file.string() + ": not a settings file (" + errors +
                     "); read as empty\n");

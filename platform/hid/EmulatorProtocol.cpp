@@ -5,7 +5,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 
 namespace platform::hid::emulator {
 
@@ -190,11 +193,33 @@ bool SendFrame(int fd, FrameType type, uint32_t requestId, std::span<const uint8
 
 namespace {
 
+// A wait's end: none (wait for ever) or a point on the monotonic clock. Socket waits are
+// kernel waits, so they run on the machine's clock rather than the virtual one.
+class Deadline {
+public:
+    explicit Deadline(int timeoutMs)
+        : unlimited_(timeoutMs < 0),
+          end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0))) {}
+    // Milliseconds left for poll(): -1 without a limit, 0 once passed.
+    int RemainingMs() const {
+        if (unlimited_) {
+            return -1;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            end_ - std::chrono::steady_clock::now());
+        return static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT32_MAX));
+    }
+
+private:
+    bool unlimited_;
+    std::chrono::steady_clock::time_point end_;
+};
+
 // Waits until fd is readable: 1 ready, 0 timed out, -1 woken or failed.
-int WaitReadable(int fd, int timeoutMs, int wakeFd) {
+int WaitReadable(int fd, const Deadline& deadline, int wakeFd) {
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+        const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, deadline.RemainingMs());
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -211,38 +236,42 @@ int WaitReadable(int fd, int timeoutMs, int wakeFd) {
     }
 }
 
-// Reads exactly `length` bytes; false on end of stream, failure or wake-up.
-bool ReadExactly(int fd, uint8_t* data, size_t length, int wakeFd) {
+// Reads exactly `length` bytes before the deadline: 1 read, 0 timed out, -1 end of stream,
+// failure or wake-up.
+int ReadExactly(int fd, uint8_t* data, size_t length, const Deadline& deadline, int wakeFd) {
     size_t got = 0;
     while (got < length) {
-        if (WaitReadable(fd, -1, wakeFd) != 1) {
-            return false;
+        const int ready = WaitReadable(fd, deadline, wakeFd);
+        if (ready != 1) {
+            return ready;
         }
         const ssize_t done = recv(fd, data + got, length - got, 0);
         if (done < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (done <= 0) {
-            return false;
+            return -1;
         }
         got += static_cast<size_t>(done);
     }
-    return true;
+    return 1;
+}
+
+ReceiveResult FromRead(int read) {
+    return read == 0 ? ReceiveResult::TimedOut : ReceiveResult::Closed;
 }
 
 }  // namespace
 
 ReceiveResult ReceiveFrame(int fd, Frame& out, int timeoutMs, int wakeFd) {
-    const int ready = WaitReadable(fd, timeoutMs, wakeFd);
-    if (ready == 0) {
-        return ReceiveResult::TimedOut;
-    }
-    if (ready < 0) {
-        return ReceiveResult::Closed;
-    }
+    // The time-out covers the whole frame: a peer that sends a header and stalls must not
+    // hold the caller longer than one that sends nothing.
+    const Deadline deadline(timeoutMs);
     FrameHeader header{};
-    if (!ReadExactly(fd, reinterpret_cast<uint8_t*>(&header), sizeof header, wakeFd)) {
-        return ReceiveResult::Closed;
+    const int headerRead =
+        ReadExactly(fd, reinterpret_cast<uint8_t*>(&header), sizeof header, deadline, wakeFd);
+    if (headerRead != 1) {
+        return FromRead(headerRead);
     }
     if (header.payloadBytes > kMaxPayloadBytes || header.reserved != 0) {
         return ReceiveResult::Malformed;
@@ -250,9 +279,12 @@ ReceiveResult ReceiveFrame(int fd, Frame& out, int timeoutMs, int wakeFd) {
     out.type = static_cast<FrameType>(header.type);
     out.requestId = header.requestId;
     out.payload.resize(header.payloadBytes);
-    if (header.payloadBytes != 0 &&
-        !ReadExactly(fd, out.payload.data(), out.payload.size(), wakeFd)) {
-        return ReceiveResult::Closed;
+    if (header.payloadBytes != 0) {
+        const int payloadRead =
+            ReadExactly(fd, out.payload.data(), out.payload.size(), deadline, wakeFd);
+        if (payloadRead != 1) {
+            return FromRead(payloadRead);
+        }
     }
     return ReceiveResult::Frame;
 }

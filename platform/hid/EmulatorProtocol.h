@@ -126,8 +126,9 @@ bool IsPeerOfThisUser(int fd);
 bool SendFrame(int fd, FrameType type, uint32_t requestId, std::span<const uint8_t> payload);
 
 enum class ReceiveResult { Frame, TimedOut, Closed, Malformed };
-// Receives one whole frame; waits at most timeoutMs (-1: no limit) for it to begin. `wakeFd`
-// (-1: none) ends the wait with Closed when it becomes readable.
+// Receives one whole frame, header and payload, within timeoutMs (-1: no limit). `wakeFd`
+// (-1: none) ends the wait with Closed when it becomes readable. After TimedOut part of a
+// frame may have been consumed: the connection is out of step and must be closed.
 ReceiveResult ReceiveFrame(int fd, Frame& out, int timeoutMs, int wakeFd = -1);
 
 }  // namespace platform::hid::emulator

@@ -68,11 +68,20 @@ HidTransferStatus HidrawTransport::WriteOutput(std::span<const uint8_t> report,
     }
     // The kernel bounds the transfer itself; the report id byte is 0 for unnumbered reports
     // and the kernel drops it, as the class services do.
-    const ssize_t written = ::write(fd_, report.data(), report.size());
-    if (written == static_cast<ssize_t>(report.size())) {
-        return HidTransferStatus::Success;
+    ssize_t written = -1;
+    do {
+        written = ::write(fd_, report.data(), report.size());
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) {
+        return Failure("write");
     }
-    return Failure("write");
+    if (static_cast<size_t>(written) != report.size()) {
+        // errno says nothing about a short write; whatever it holds is stale.
+        DebugOutput("hidraw write: short write, " + std::to_string(written) + " of " +
+                    std::to_string(report.size()) + " bytes\n");
+        return HidTransferStatus::Failed;
+    }
+    return HidTransferStatus::Success;
 }
 
 HidTransferStatus HidrawTransport::SetFeature(std::span<const uint8_t> report,
@@ -81,8 +90,14 @@ HidTransferStatus HidrawTransport::SetFeature(std::span<const uint8_t> report,
         return early;
     }
     std::vector<uint8_t> copy(report.begin(), report.end());
-    if (ioctl(fd_, HIDIOCSFEATURE(copy.size()), copy.data()) < 0) {
+    const int sent = ioctl(fd_, HIDIOCSFEATURE(copy.size()), copy.data());
+    if (sent < 0) {
         return Failure("set feature");
+    }
+    if (static_cast<size_t>(sent) != copy.size()) {
+        DebugOutput("hidraw set feature: short transfer, " + std::to_string(sent) + " of " +
+                    std::to_string(copy.size()) + " bytes\n");
+        return HidTransferStatus::Failed;
     }
     return HidTransferStatus::Success;
 }

@@ -51,8 +51,9 @@ uint64_t IpcClient::FindWindow(const IpcPeer& peer, const IpcFind& find, int tim
 }
 
 std::optional<int64_t> IpcClient::Send(const IpcPeer& peer, const IpcMessage& message,
-                                       int timeoutMs) {
+                                       int timeoutMs, int wakeFd) {
     IpcSocket socket = IpcSocket::Connect(peer.socket);
+    socket.SetWakeFd(wakeFd);
     if (!socket.IsValid() || !socket.WriteAll(EncodeMessage(IpcKind::Send, message), timeoutMs)) {
         return std::nullopt;
     }

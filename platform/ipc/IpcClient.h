@@ -25,9 +25,10 @@ public:
     static std::vector<IpcPeer> ListPeers(const std::filesystem::path& folder);
     // The window id, or 0 when the peer has no such window or does not answer.
     static uint64_t FindWindow(const IpcPeer& peer, const IpcFind& find, int timeoutMs);
-    // The window's result, or nullopt when it was not delivered or handled in time.
+    // The window's result, or nullopt when it was not delivered or handled in time, or when
+    // wakeFd (an eventfd, -1: none) became readable meanwhile.
     static std::optional<int64_t> Send(const IpcPeer& peer, const IpcMessage& message,
-                                       int timeoutMs);
+                                       int timeoutMs, int wakeFd = -1);
     // Post or Broadcast; true when the peer took the request.
     static bool Post(const IpcPeer& peer, const IpcMessage& message, IpcKind kind, int timeoutMs);
 };

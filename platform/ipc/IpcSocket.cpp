@@ -19,7 +19,7 @@ IpcSocket::~IpcSocket() {
     }
 }
 
-IpcSocket::IpcSocket(IpcSocket&& other) noexcept : fd_(other.fd_) {
+IpcSocket::IpcSocket(IpcSocket&& other) noexcept : fd_(other.fd_), wakeFd_(other.wakeFd_) {
     other.fd_ = -1;
 }
 
@@ -29,6 +29,7 @@ IpcSocket& IpcSocket::operator=(IpcSocket&& other) noexcept {
             ::close(fd_);
         }
         fd_ = other.fd_;
+        wakeFd_ = other.wakeFd_;
         other.fd_ = -1;
     }
     return *this;
@@ -93,10 +94,10 @@ bool IpcSocket::WaitFor(short events, uint64_t deadlineMs, bool bounded) {
             }
             timeout = static_cast<int>(deadlineMs - now);
         }
-        pollfd descriptor{fd_, events, 0};
-        const int ready = ::poll(&descriptor, 1, timeout);
+        pollfd descriptors[2] = {{fd_, events, 0}, {wakeFd_, POLLIN, 0}};
+        const int ready = ::poll(descriptors, wakeFd_ >= 0 ? 2 : 1, timeout);
         if (ready > 0) {
-            return true;
+            return wakeFd_ < 0 || descriptors[1].revents == 0;
         }
         if (ready == 0 || errno != EINTR) {
             return false;

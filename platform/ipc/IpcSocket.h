@@ -35,6 +35,10 @@ public:
     std::optional<uid_t> PeerUid() const;
     std::optional<pid_t> PeerPid() const;
 
+    // A descriptor (an eventfd) whose becoming readable abandons every wait of this socket,
+    // so a caller can stop a transfer bounded by no time-out. Not owned; -1: none.
+    void SetWakeFd(int wakeFd) { wakeFd_ = wakeFd; }
+
     // timeoutMs < 0: no bound.
     [[nodiscard]] bool WriteAll(std::span<const uint8_t> bytes, int timeoutMs);
     [[nodiscard]] bool ReadAll(std::span<uint8_t> bytes, int timeoutMs);
@@ -45,6 +49,7 @@ public:
 private:
     bool WaitFor(short events, uint64_t deadlineMs, bool bounded);
     int fd_ = -1;
+    int wakeFd_ = -1;
 };
 
 }  // namespace platform::ipc

@@ -1,5 +1,7 @@
 #include "platform/ui/CContainerUI.h"
 
+#include "platform/ui/IPainter.h"
+
 #include <algorithm>
 
 #include "platform/ui/CPaintManagerUI.h"
@@ -318,9 +320,15 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
         return true;
     }
     CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+    // Children scrolled or laid out past the box must not draw outside it.
+    if (hDC) {
+        hDC->PushClip(clip);
+    }
+    bool goOn = true;
     for (CControlUI* item : m_items) {
         if (item == pStopControl) {
-            return false;
+            goOn = false;
+            break;
         }
         if (!item->IsVisible()) {
             continue;
@@ -330,10 +338,14 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
             continue;
         }
         if (!item->DoPaint(hDC, clip, pStopControl)) {
-            return false;
+            goOn = false;
+            break;
         }
     }
-    return true;
+    if (hDC) {
+        hDC->PopClip();
+    }
+    return goOn;
 }
 
 }  // namespace platform::ui

@@ -380,8 +380,10 @@ void CPaintManagerUI::Invalidate() {
     }
 }
 
-void CPaintManagerUI::Invalidate(const RECT& /*rc*/) {
-    Invalidate();
+void CPaintManagerUI::Invalidate(const RECT& rc) {
+    if (m_hWndPaint) {
+        InvalidateRect(m_hWndPaint, &rc, false);
+    }
 }
 
 void CPaintManagerUI::UpdateLayout() {
@@ -417,13 +419,17 @@ void CPaintManagerUI::Paint() {
         }
     }
     UpdateLayout();
-    if (m_pPainter == m_ownPainter.get()) {
-        static_cast<CRecordingPainter*>(m_ownPainter.get())->Clear();
-    }
     RECT client;
-    if (m_pPainter && GetClientRect(m_hWndPaint, &client)) {
-        m_pRoot->DoPaint(m_pPainter, client, nullptr);
+    if (!m_pPainter || !GetClientRect(m_hWndPaint, &client)) {
+        return;
     }
+    RECT invalid = TakeInvalidRect(m_hWndPaint);
+    if (!IntersectRect(&invalid, invalid, client)) {
+        invalid = client;
+    }
+    m_pPainter->BeginFrame(invalid, m_nDPI);
+    m_pRoot->DoPaint(m_pPainter, invalid, nullptr);
+    m_pPainter->EndFrame();
 }
 
 bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

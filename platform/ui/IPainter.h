@@ -1,7 +1,11 @@
 #pragma once
 // What a control draws with. The headless backend records the calls (CRecordingPainter); the
-// display backend of a later stage draws them with cairo and pango. Coordinates are window
-// pixels, colours 0xAARRGGBB.
+// display backend draws them with cairo and pango. Coordinates are window pixels (the layout
+// is already scaled by the window's DPI), colours 0xAARRGGBB.
+//
+// A paint is one frame: BeginFrame, the drawing calls, EndFrame. Clips nest: PushClip
+// intersects the clip in force with a rectangle until the matching PopClip; nothing drawn
+// inside shows outside it. UI thread only.
 
 #include <string>
 #include <string_view>
@@ -36,6 +40,8 @@ constexpr UINT DT_VCENTER = 0x0004;
 constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
 class IPainter {
@@ -49,6 +55,20 @@ public:
     virtual void DrawText(const RECT& rc, std::wstring_view text, DWORD color,
                           const TFontInfo* font, UINT style) = 0;
     virtual void DrawImage(const ImageDrawParams& params) = 0;
+
+    // The frame of one paint: invalid is the part of the window repainted (a painter may
+    // leave the rest as it was), dpi the window's DPI (images take their 2x variant from 144).
+    virtual void BeginFrame(const RECT& invalid, int dpi) {
+        (void)invalid;
+        (void)dpi;
+    }
+    virtual void EndFrame() {}
+    virtual void PushClip(const RECT& rc) { (void)rc; }
+    virtual void PopClip() {}
+    // The size text takes when drawn with this font and style: one line unless style has
+    // DT_WORDBREAK and maxWidth > 0, then wrapped at maxWidth. A null font is the default font.
+    virtual SIZE MeasureText(std::wstring_view text, const TFontInfo* font, UINT style,
+                             int maxWidth) = 0;
 };
 
 }  // namespace platform::ui

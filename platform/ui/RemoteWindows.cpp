@@ -1,5 +1,9 @@
 #include "platform/ui/RemoteWindows.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <system_error>
 #include <thread>
 
 #include "platform/base/Clock.h"
@@ -15,7 +19,6 @@ namespace platform::ui {
 namespace {
 constexpr int kFindTimeoutMs = 1000;
 constexpr int kPostTimeoutMs = 1000;
-constexpr int kExitWaitMs = 2000;
 }  // namespace
 
 RemoteWindows& RemoteWindows::Instance() {
@@ -23,28 +26,33 @@ RemoteWindows& RemoteWindows::Instance() {
     return windows;
 }
 
-struct RemoteWindows::ExchangeCount {
-    std::mutex lock;
-    int running = 0;
-    Event none{Event::Reset::Manual, true};
+struct RemoteWindows::Exchange {
+    Exchange() : wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Exchange() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+        if (wakeFd >= 0) {
+            close(wakeFd);
+        }
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
 
-    void Begin() {
-        std::lock_guard<std::mutex> guard(lock);
-        if (running++ == 0) {
-            none.ResetEvent();
-        }
+    // Abandons the exchange: its socket waits end at once.
+    void Wake() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = write(wakeFd, &one, sizeof one);
     }
-    void End() {
-        std::lock_guard<std::mutex> guard(lock);
-        if (--running == 0) {
-            none.Set();
-        }
-    }
+
+    const int wakeFd;
+    Event done{Event::Reset::Manual};
+    std::optional<int64_t> result;  // written by the thread before done is set
+    std::thread thread;
 };
 
-RemoteWindows::RemoteWindows() : exchanges_(std::make_shared<ExchangeCount>()) {
-    // What the endpoint's and the exchanges' threads use is made first, so it is destroyed
-    // after them at exit.
+RemoteWindows::RemoteWindows() {
+    // What the endpoint's threads use is made first, so it is destroyed after them at exit.
     MessageQueue::Instance();
     WindowTable::Instance();
     GetRealClock().NowMs();
@@ -55,7 +63,33 @@ RemoteWindows::RemoteWindows() : exchanges_(std::make_shared<ExchangeCount>()) {
 
 RemoteWindows::~RemoteWindows() {
     endpoint_.Stop();
-    WaitForAnyEvent({&exchanges_->none}, kExitWaitMs, &GetRealClock());
+    StopExchanges();
+}
+
+void RemoteWindows::ReapFinishedExchanges() {
+    std::erase_if(exchanges_, [](const std::shared_ptr<Exchange>& exchange) {
+        if (!exchange->done.IsSet()) {
+            return false;
+        }
+        exchange->thread.join();
+        return true;
+    });
+}
+
+void RemoteWindows::StopExchanges() {
+    std::vector<std::shared_ptr<Exchange>> running;
+    {
+        std::lock_guard<std::mutex> guard(exchangesLock_);
+        running.swap(exchanges_);
+    }
+    for (const std::shared_ptr<Exchange>& exchange : running) {
+        exchange->Wake();
+    }
+    for (const std::shared_ptr<Exchange>& exchange : running) {
+        if (exchange->thread.joinable()) {
+            exchange->thread.join();
+        }
+    }
 }
 
 bool RemoteWindows::EnsureEndpoint() {
@@ -70,6 +104,7 @@ bool RemoteWindows::EnsureEndpoint() {
 
 void RemoteWindows::StopEndpoint() {
     endpoint_.Stop();
+    StopExchanges();
     std::lock_guard<std::mutex> guard(lock_);
     endpointTried_ = false;
 }
@@ -161,21 +196,29 @@ std::optional<LRESULT> RemoteWindows::Send(HWND hwnd, UINT msg, WPARAM wParam, L
     if (!message) {
         return std::nullopt;
     }
-    // The exchange runs on a thread of its own, so the caller can give up on a stop and the
-    // UI thread keeps answering sends meanwhile; the thread owns what it uses.
-    struct Exchange {
-        Event done{Event::Reset::Manual};
-        std::optional<int64_t> result;
-    };
     auto exchange = std::make_shared<Exchange>();
-    exchanges_->Begin();
-    std::thread([count = exchanges_, exchange, peer = remote->peer, message = std::move(*message),
-                 timeoutMs] {
-        exchange->result = ipc::IpcClient::Send(peer, message, timeoutMs);
-        exchange->done.Set();
-        count->End();
-    }).detach();
+    if (exchange->wakeFd < 0) {
+        return std::nullopt;
+    }
+    {
+        std::lock_guard<std::mutex> guard(exchangesLock_);
+        ReapFinishedExchanges();
+        try {
+            // The thread holds the exchange by address: the list (or the stop that empties it)
+            // joins the thread before the exchange can go.
+            exchange->thread = std::thread([raw = exchange.get(), peer = remote->peer,
+                                            message = std::move(*message), timeoutMs] {
+                raw->result = ipc::IpcClient::Send(peer, message, timeoutMs, raw->wakeFd);
+                raw->done.Set();
+            });
+        } catch (const std::system_error&) {
+            DebugOutput("remote window: no thread for a send\n");
+            return std::nullopt;
+        }
+        exchanges_.push_back(exchange);
+    }
     if (!MessageQueue::Instance().WaitHandlingSends(exchange->done, stopEvent, kInfinite)) {
+        exchange->Wake();
         return std::nullopt;
     }
     return exchange->result ? std::optional<LRESULT>(static_cast<LRESULT>(*exchange->result))

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/ipc/IpcClient.h"
 #include "platform/ipc/IpcEndpoint.h"
@@ -60,10 +61,16 @@ private:
     static std::optional<ipc::IpcMessage> Pack(uint64_t windowId, UINT msg, WPARAM wParam,
                                                LPARAM lParam);
 
-    // Exchanges still running on their threads; the destructor waits for them (bounded). The
-    // threads hold the count themselves, so one that outlives the wait touches nothing freed.
-    struct ExchangeCount;
-    std::shared_ptr<ExchangeCount> exchanges_;
+    // A send to another process runs on a thread of its own (so its caller can give up on a
+    // stop and the UI thread keeps answering sends meanwhile). The threads belong to this
+    // object: each can be woken through its eventfd, and StopEndpoint and the destructor wake
+    // and join them all, so none outlives what it uses.
+    struct Exchange;
+    void ReapFinishedExchanges();  // exchangesLock_ held
+    void StopExchanges();
+
+    std::mutex exchangesLock_;
+    std::vector<std::shared_ptr<Exchange>> exchanges_;  // guarded by exchangesLock_
 
     mutable std::mutex lock_;
     std::map<uintptr_t, Remote> remotes_;

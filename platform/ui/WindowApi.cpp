@@ -17,6 +17,22 @@ thread_local Event* t_sendStop = nullptr;
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
 
+RECT UnionOf(const RECT& a, const RECT& b) {
+    if (a.IsEmpty()) {
+        return b;
+    }
+    if (b.IsEmpty()) {
+        return a;
+    }
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// Marks the whole client area for repainting (shown, moved or sized).
+void InvalidateWhole(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, false);
+}
+
 }  // namespace
 
 ScopedSendStop::ScopedSendStop(Event& stopEvent) : previous_(t_sendStop) {
@@ -203,7 +219,7 @@ bool ShowWindow(HWND hwnd, int command) {
         }
     }
     if (nowVisible) {
-        MessageQueue::Instance().Invalidate(hwnd);
+        InvalidateWhole(hwnd);
     }
     return wasVisible;
 }
@@ -245,7 +261,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                                 MAKELPARAM(after.Width(), after.Height()));
         }
     }
-    MessageQueue::Instance().Invalidate(hwnd);
+    InvalidateWhole(hwnd);
     return true;
 }
 
@@ -271,12 +287,29 @@ bool GetClientRect(HWND hwnd, RECT* rect) {
     return true;
 }
 
-bool InvalidateRect(HWND hwnd, const RECT* /*rect*/, bool /*erase*/) {
-    if (!IsWindow(hwnd)) {
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool /*erase*/) {
+    const bool known = WindowTable::Instance().Update(hwnd, [rect](WindowState& state) {
+        const RECT client{0, 0, state.rect.Width(), state.rect.Height()};
+        RECT add = client;
+        if (rect && !IntersectRect(&add, *rect, client)) {
+            return;
+        }
+        state.invalid = UnionOf(state.invalid, add);
+    });
+    if (!known) {
         return false;
     }
     MessageQueue::Instance().Invalidate(hwnd);
     return true;
+}
+
+RECT TakeInvalidRect(HWND hwnd) {
+    RECT invalid;
+    WindowTable::Instance().Update(hwnd, [&invalid](WindowState& state) {
+        invalid = state.invalid;
+        state.invalid = RECT{};
+    });
+    return invalid;
 }
 
 bool SetWindowText(HWND hwnd, std::wstring_view text) {

@@ -48,7 +48,10 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint = true);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool GetClientRect(HWND hwnd, RECT* rect);
+// Adds rect (client pixels; null: the whole client area) to the part to repaint.
 bool InvalidateRect(HWND hwnd, const RECT* rect = nullptr, bool erase = true);
+// The part to repaint, which is then valid again (empty when nothing was invalid).
+RECT TakeInvalidRect(HWND hwnd);
 bool SetWindowText(HWND hwnd, std::wstring_view text);
 std::wstring GetWindowText(HWND hwnd);
 std::wstring GetClassName(HWND hwnd);

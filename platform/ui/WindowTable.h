@@ -31,6 +31,8 @@ struct WindowState {
     bool zoomed = false;
     bool topmost = false;
     bool destroying = false;
+    // The part of the client area to repaint (window pixels); empty when nothing is invalid.
+    RECT invalid;
 };
 
 class WindowTable {

@@ -41,11 +41,14 @@ TEST(Scenario, ReadsIdsDescriptorsAndPluggedFlags) {
 
 TEST(Scenario, BadScenariosAreRefusedWithTheirCause) {
     struct Bad {
-        const char* json;
+        std::string json;
         const char* cause;
     };
     const Bad cases[] = {
         {"not json", "not JSON"},
+        // Nested past the reader's depth limit: refused, not thrown out of devsim.
+        {"{\"devices\": " + std::string(1000, '[') + std::string(1000, ']') + "}", "not JSON"},
+        {std::string(5000, '{'), "not JSON"},
         {R"({"devices": {}})", "\"devices\" list"},
         {R"([{"name": "a", "model": "generic"}])", "\"devices\" list"},
         {"7", "\"devices\" list"},

@@ -107,7 +107,13 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
             if (!delayThread_.joinable()) {
                 delayThread_ = std::thread([this] { RunDelayThread(); });
             }
-            delayed_.push_back({reply.frame, platform::GetClock().NowMs() + reply.delayMs});
+            // Kept in order of due time (equal times in arrival order): the delay thread
+            // sends from the front, so a short delay after a long one is not held behind it.
+            const uint64_t dueMs = platform::GetClock().NowMs() + reply.delayMs;
+            const auto later = std::upper_bound(
+                delayed_.begin(), delayed_.end(), dueMs,
+                [](uint64_t due, const Pending& pending) { return due < pending.dueMs; });
+            delayed_.insert(later, Pending{reply.frame, dueMs});
         }
         delayWork_.Set();
     }

@@ -148,6 +148,37 @@ TEST(VendorHostedModel, ALateReplyArrivesWhenItsTimeHasComeOnTheClock) {
     EXPECT_EQ(reply[kCommand], kOpReadProfile);
 }
 
+TEST(VendorHostedModel, LateRepliesGoOutInTheOrderOfTheirDueTimes) {
+    platform::VirtualClock clock(5000);
+    platform::ScopedClockOverride installed(clock);
+    ScopedInProcessHost host;
+    auto model =
+        MakeWiredMouseModel(std::make_shared<VendorDevice>(MouseSetup(0x225A, 0x118, 0, 0x3395)));
+    ASSERT_NE(host.Plug(model), 0u);
+    model->WithFaultPlan([](VendorFaultPlan& plan) {
+        plan.Add({VendorFault::LateReply, kOpReadInfo, 0, 1, 500});
+        plan.Add({VendorFault::LateReply, kOpReadProfile, 0, 1, 100});
+    });
+    const auto infos = Listing();
+    const HidInterfaceInfo* vendor = FindCollection(infos, 0x225A, 0xFF1C);
+    ASSERT_NE(vendor, nullptr);
+    auto handle = HidDevice::Open(vendor->path, HidAccess::ReadWrite);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(handle->Write(Request(kOpReadInfo, 36, 0), 100), HidTransferStatus::Success);
+    ASSERT_EQ(handle->Write(Request(kOpReadProfile, 1, 0), 100), HidTransferStatus::Success);
+    while (clock.WaiterCount() == 0)
+        std::this_thread::yield();  // the delay thread
+    // Both are due now; the one due first (the later request's) must come first. The reads'
+    // own time-outs never pass: the clock stands still from here.
+    clock.Advance(500);
+    std::vector<uint8_t> reply(64);
+    size_t bytesRead = 0;
+    ASSERT_EQ(handle->Read(reply, bytesRead, 1000), HidTransferStatus::Success);
+    EXPECT_EQ(reply[kCommand], kOpReadProfile);
+    ASSERT_EQ(handle->Read(reply, bytesRead, 1000), HidTransferStatus::Success);
+    EXPECT_EQ(reply[kCommand], kOpReadInfo);
+}
+
 TEST(VendorHostedModel, HeadsetTakesItsLedReportsByTheControlRoad) {
     ScopedInProcessHost host;
     auto model = MakeHeadsetModel(std::make_shared<VendorDevice>(HeadsetSetup()));

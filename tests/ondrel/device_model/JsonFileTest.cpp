@@ -282,6 +282,20 @@ TEST_F(JsonFileTest, EmptyOrMissingFileWritesItsPathToTheDebugger) {
               "readjsonFile 错误吗：：0\n" + platform::Utf8FromWide(WidePath("empty.json")));
 }
 
+TEST_F(JsonFileTest, UnparsableFileNamesTheFileAndTheReasonInTheDebugText) {
+    WriteBytes("broken.json", "{\"a\" : 1,, }");
+    WriteBytes("scalar.json", "42");
+    platform::ScopedDebugCapture capture;
+    EXPECT_TRUE(json_.ReadJsonFile(WidePath("broken.json")).isNull());
+    const std::string broken = capture.Joined();
+    EXPECT_NE(broken.find("broken.json: "), std::string::npos) << broken;
+    EXPECT_NE(broken.find("Line 1"), std::string::npos) << broken;
+    capture.Clear();
+    EXPECT_TRUE(json_.ReadJsonFile(WidePath("scalar.json")).isNull());
+    EXPECT_NE(capture.Joined().find("scalar.json: the root"), std::string::npos)
+        << capture.Joined();
+}
+
 TEST_F(JsonFileTest, WrittenFileEndsInTwoLineEndsAndReadsBackEqual) {
     Json::Value document(Json::objectValue);
     document["profilename"] = "\xE9\xBC\xA0\xE6\xA0\x87 1";

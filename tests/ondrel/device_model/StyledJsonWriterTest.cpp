@@ -1,4 +1,5 @@
 #include "ondrel/device_model/StyledJsonWriter.h"
+#include "platform/base/JsonText.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -176,6 +177,31 @@ TEST(StyledJsonWriterTest, WritesCommentsBackWhereTheReaderFoundThem) {
         const std::string ours = StyledJsonWriter().Write(value);
         EXPECT_EQ(ours, LibraryStyled(value));
         EXPECT_NE(ours.find("//"), std::string::npos);
+    }
+}
+
+TEST(StyledJsonWriterTest, TheTokenAfterALineCommentStartsANewLine) {
+    // Comments ending in a blank once let the next token join the comment's line, so the
+    // rewritten file lost values or no longer parsed.
+    const char* texts[] = {
+        "{\"a\":true// x \n}",
+        "[1,// c \n2,3]",
+        "{\"a\":[1,2] // x \n, \"b\": 3}",
+        "{\"a\":1 /* x */ \n, \"b\":2}",
+        "[ [1] // x \n, 2 ]",
+        "true // root \n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const Json::Value value = ParseWithComments(text);
+        const std::string written = StyledJsonWriter().Write(value);
+        Json::Value reread;
+        std::string error;
+        platform::JsonReadRules rules;
+        rules.keepComments = true;
+        ASSERT_TRUE(platform::ReadJsonText(written, rules, reread, error)) << written << error;
+        EXPECT_EQ(reread, value) << written;
+        EXPECT_EQ(StyledJsonWriter().Write(reread), written);
     }
 }
 

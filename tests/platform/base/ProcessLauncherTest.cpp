@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "TestFolder.h"
+#include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
+#include "platform/base/Event.h"
 #include "platform/base/ProcessLauncher.h"
 #include "platform/base/RecordingProcessLauncher.h"
 
@@ -78,4 +83,43 @@ TEST(ProcessLauncher, WhatCannotStartIsReportedNotStarted) {
         EXPECT_EQ(result.processId, 0);
         EXPECT_NE(capture.Joined().find("launch " + c.program.string()), std::string::npos);
     }
+}
+
+namespace {
+void IgnoreSignal(int) {}
+}  // namespace
+
+TEST(ProcessLauncher, TheWaitForExitRunsOnTheClockInForceAndOutlastsSignals) {
+    // A handler without SA_RESTART, so a signal interrupts the waits it meets.
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal;
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+
+    VirtualClock clock(1000);
+    ScopedClockOverride installed(clock);
+    ProcessLauncher launcher;
+    const LaunchResult result = launcher.Launch({"/bin/sleep", {L"1000"}, {}});
+    ASSERT_TRUE(result.started);
+
+    int exitCode = -1;
+    bool ended = true;
+    std::thread waiter([&] { ended = launcher.WaitForExit(result.processId, 60'000, exitCode); });
+    while (clock.WaiterCount() == 0) {
+        std::this_thread::yield();
+    }
+    // Signals to the whole process reach whichever thread; none of them may end the wait.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(kill(getpid(), SIGUSR1), 0);
+    }
+    clock.Advance(59'999);
+    EXPECT_EQ(clock.WaiterCount(), 1);
+    clock.Advance(1);  // the time-out passes in virtual time, not in a minute of real time
+    waiter.join();
+    EXPECT_FALSE(ended);
+
+    ASSERT_EQ(kill(result.processId, SIGKILL), 0);
+    ASSERT_TRUE(launcher.WaitForExit(result.processId, kInfinite, exitCode));
+    EXPECT_EQ(exitCode, 128 + SIGKILL);
+    sigaction(SIGUSR1, &previous, nullptr);
 }
