@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "devsim/ScopedInProcessHost.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
 #include "devsim/models/vendor/VendorDeviceSetups.h"
 #include "devsim/models/vendor/VendorModels.h"
 #include "platform/base/Clock.h"
@@ -212,6 +213,52 @@ TEST(DevicePagePlainOperations, CountsKindsAndValues) {
     EXPECT_TRUE(page.LedButtons().empty());
     EXPECT_EQ(page.IsLinkAlive(), 1);
     EXPECT_TRUE(page.GetMacroList().empty());
+}
+
+class TestSelectPanel : public platform::ui::CContainerUI {
+public:
+    std::wstring GetClass() const override { return L"SelectPanel"; }
+};
+
+CDeviceKeyButtonUI* AddButton(platform::ui::CContainerUI& panel, const wchar_t* name,
+                              const wchar_t* userData) {
+    auto* button = new CDeviceKeyButtonUI();
+    button->SetName(name);
+    button->SetUserData(userData);
+    panel.Add(button);
+    return button;
+}
+
+TEST(DevicePageButtons, KeysAndLedsAreFiledByNameAndUserDataAndShowTheFrame) {
+    ProbePage page;
+    page.SetPageXmlName(L"XML\\Device\\mouse.xml");
+    page.SetKeyCount(11);
+    page.SetLedCount(15);
+    auto* panel = new TestSelectPanel();
+    page.Add(panel);
+    CDeviceKeyButtonUI* both = AddButton(*panel, L"key_3", L"light_3");
+    CDeviceKeyButtonUI* tooFar = AddButton(*panel, L"key_11", L"light_15");
+    CDeviceKeyButtonUI* upper = AddButton(*panel, L"KEY_0", L"");
+    AddButton(*panel, L"other_2", L"lamp_2");
+    page.InitDevicePage();
+    EXPECT_EQ(page.GetSelectPanel(), panel);
+    EXPECT_EQ(page.KeyButtons()[3], both);
+    EXPECT_EQ(page.LedButtons()[3], both);
+    EXPECT_EQ(page.KeyButtons()[0], upper);
+    EXPECT_EQ(both->GetLightColor(), 0xFFFFFFu);
+    EXPECT_EQ(both->GetLightLevel(), 255);
+    EXPECT_TRUE(both->IsLightOn());
+    EXPECT_FALSE(tooFar->IsLightOn());
+    EXPECT_EQ(std::count(page.LedButtons().begin(), page.LedButtons().end(), nullptr), 14);
+
+    // The frame reaches the LED buttons only while light output is on.
+    page.SetLedColor(3, LightEngine::PackEntry(0x11, 0x22, 0x33, 0x80));
+    page.OutputLightFrame();
+    EXPECT_EQ(both->GetLightColor(), 0xFFFFFFu);
+    page.SetLightOutput(true);
+    page.OutputLightFrame();
+    EXPECT_EQ(both->GetLightColor(), 0x223311u);  // red, then blue, then green
+    EXPECT_EQ(both->GetLightLevel(), 0x80);
 }
 
 }  // namespace
