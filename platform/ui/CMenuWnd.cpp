@@ -98,6 +98,15 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
     WindowImplBase::Notify(msg);
 }
 
+LRESULT CMenuWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
+        Close(0);
+        bHandled = TRUE;
+        return 0;
+    }
+    return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, bHandled);
+}
+
 void CMenuWnd::Choose(CMenuElementUI* item) {
     if (!item->IsEnabled()) {
         return;

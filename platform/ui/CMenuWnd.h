@@ -38,6 +38,8 @@ public:
 
     CControlUI* CreateControl(const wchar_t* pstrClass) override;
     void Notify(TNotifyUI& msg) override;
+    // A menu closes when it loses activation (the user clicked elsewhere).
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 protected:
     std::wstring GetWindowClassName() const override { return L"MenuWnd"; }

@@ -7,6 +7,7 @@
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CResourceManager.h"
+#include "platform/ui/IWindowHost.h"
 #include "platform/ui/ControlTreeLookup.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/PaintManagerRegistry.h"
@@ -41,6 +42,9 @@ CPaintManagerUI::~CPaintManagerUI() {
 void CPaintManagerUI::Init(HWND hWnd, std::wstring_view name) {
     m_hWndPaint = hWnd;
     m_sName = name;
+    if (IPainter* painter = GetWindowHost().PainterFor(hWnd)) {
+        SetPainter(painter);
+    }
 }
 
 void CPaintManagerUI::SetInstance(void* instance) {

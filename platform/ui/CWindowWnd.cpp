@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/DebugOutput.h"
+#include "platform/ui/IWindowHost.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowApi.h"
@@ -46,6 +48,7 @@ CWindowWnd::~CWindowWnd() {
         for (HWND owned : WindowTable::Instance().OwnedWindows(hwnd)) {
             DestroyWindow(owned);
         }
+        GetWindowHost().OnDestroy(hwnd);
         WindowTable::Instance().Remove(hwnd);
         MessageQueue::Instance().Forget(hwnd);
         EndModalStates(hwnd);
@@ -79,9 +82,16 @@ HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DW
     const int height = cy == CW_USEDEFAULT ? 0 : std::max(0, cy);
     state.rect = RECT{left, top, left + width, top + height};
     const HWND hwnd = WindowTable::Instance().Add(state);
+    if (!GetWindowHost().OnCreate(hwnd, state)) {
+        // Running on without a native window would leave a window nobody can see or close.
+        DebugOutput("create window: the display could not make its native window");
+        WindowTable::Instance().Remove(hwnd);
+        return nullptr;
+    }
     m_hWnd = hwnd;
 
     if (Deliver(this, hwnd, WM_CREATE, 0, 0) == -1) {
+        GetWindowHost().OnDestroy(hwnd);
         WindowTable::Instance().Remove(hwnd);
         MessageQueue::Instance().Forget(hwnd);
         m_hWnd = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/CControlUI.h"
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/WindowApi.h"
 
 namespace platform::ui {
 
@@ -83,6 +84,7 @@ bool InputRouter::OnLeftButtonDown(UINT msg, POINT pt, WPARAM wParam, LPARAM lPa
         return false;
     }
     click_ = control;
+    SetCapture(manager_.GetPaintWindow());
     SetFocus(control);
     // The focus change may have removed the control.
     if (click_ == control) {
@@ -110,6 +112,9 @@ bool InputRouter::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP: {
             CControlUI* control = click_;
             click_ = nullptr;
+            if (GetCapture() == manager_.GetPaintWindow()) {
+                ReleaseCapture();
+            }
             if (control) {
                 SendEvent(control, UIEVENT_BUTTONUP, pt, wParam, lParam);
             }

@@ -1,6 +1,11 @@
 #include "platform/ui/MessageQueue.h"
 
+#include <glib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "platform/base/Clock.h"
@@ -24,7 +29,103 @@ private:
     bool previous_;
 };
 
+struct QueueSource {
+    GSource base;
+    MessageQueue* queue;
+};
+
+gboolean QueuePrepare(GSource* source, gint* timeout) {
+    MessageQueue* queue = reinterpret_cast<QueueSource*>(source)->queue;
+    *timeout = queue->TimeoutForMainContext();
+    return queue->IsReady();
+}
+
+gboolean QueueCheck(GSource* source) {
+    return reinterpret_cast<QueueSource*>(source)->queue->IsReady();
+}
+
+gboolean QueueDispatch(GSource* source, GSourceFunc, gpointer) {
+    reinterpret_cast<QueueSource*>(source)->queue->DispatchFromSource();
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs g_queueSourceFuncs = {QueuePrepare, QueueCheck, QueueDispatch, nullptr, nullptr,
+                                   nullptr};
+
 }  // namespace
+
+MessageQueue::MessageQueue() {
+    eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void MessageQueue::EnsureSource() {
+    if (source_ || eventFd_ < 0) {
+        return;
+    }
+    GSource* source = g_source_new(&g_queueSourceFuncs, sizeof(QueueSource));
+    reinterpret_cast<QueueSource*>(source)->queue = this;
+    g_source_add_unix_fd(source, eventFd_, G_IO_IN);
+    // A modal loop runs inside a message the source dispatched and must be served too.
+    g_source_set_can_recurse(source, TRUE);
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_attach(source, g_main_context_default());
+    source_ = source;
+}
+
+void MessageQueue::DrainEventFd() {
+    if (eventFd_ < 0) {
+        return;
+    }
+    uint64_t count = 0;
+    while (read(eventFd_, &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count))) {
+    }
+}
+
+bool MessageQueue::IsReady() {
+    WindowTable& windows = WindowTable::Instance();
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!sent_.empty() || !posted_.empty()) {
+        return true;
+    }
+    for (HWND hwnd : invalid_) {
+        if (windows.IsWindowVisible(hwnd)) {
+            return true;
+        }
+    }
+    const uint64_t now = GetClock().NowMs();
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [now](const auto& timer) { return timer.second.dueMs <= now; });
+}
+
+int MessageQueue::TimeoutForMainContext() {
+    const int64_t untilTimer = MsUntilNextTimer();
+    return untilTimer < 0 ? -1 : static_cast<int>(std::min<int64_t>(untilTimer, 1 << 30));
+}
+
+void MessageQueue::DispatchFromSource() {
+    DrainEventFd();
+    int quitCode = 0;
+    const Step step = DoOneStep(&quitCode);
+    lastDispatchIdle_ = step == Step::Idle;
+    if (step == Step::Quit) {
+        quitTaken_ = true;
+        quitTakenCode_ = quitCode;
+    }
+    if (step == Step::Handled) {
+        ++handledBySource_;
+    }
+}
+
+bool MessageQueue::Iterate(bool mayBlock, bool* quit, int* quitCode) {
+    EnsureSource();
+    quitTaken_ = false;
+    lastDispatchIdle_ = false;
+    const bool dispatched = g_main_context_iteration(g_main_context_default(), mayBlock) != FALSE;
+    *quit = quitTaken_;
+    *quitCode = quitTakenCode_;
+    quitTaken_ = false;
+    return dispatched;
+}
 
 bool MessageQueue::IsHandlingMessageFromOtherProcess() {
     return t_fromOtherProcess;
@@ -49,6 +150,11 @@ bool MessageQueue::IsUiThread() const {
 
 void MessageQueue::Wake() {
     wake_.Set();
+    if (eventFd_ >= 0) {
+        const uint64_t one = 1;
+        // A full counter already wakes the loop; nothing is lost when the write fails.
+        [[maybe_unused]] const ssize_t written = write(eventFd_, &one, sizeof(one));
+    }
 }
 
 bool MessageQueue::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProcess) {
@@ -293,13 +399,13 @@ int MessageQueue::Run() {
 bool MessageQueue::RunUntil(const std::function<bool()>& done) {
     BindUiThread();
     while (!done()) {
+        bool quit = false;
         int quitCode = 0;
-        const Step step = DoOneStep(&quitCode);
-        if (step == Step::Quit) {
-            PostQuit(quitCode);
-            return false;
-        }
-        if (step == Step::Handled) {
+        if (Iterate(false, &quit, &quitCode)) {
+            if (quit) {
+                PostQuit(quitCode);
+                return false;
+            }
             continue;
         }
         std::function<bool()> idle;
@@ -308,6 +414,14 @@ bool MessageQueue::RunUntil(const std::function<bool()>& done) {
             idle = idleHandler_;
         }
         if (idle && idle()) {
+            continue;
+        }
+        if (waitInMainContext_) {
+            // Sleeps in poll until the eventfd, a display event or the next timer.
+            if (Iterate(true, &quit, &quitCode) && quit) {
+                PostQuit(quitCode);
+                return false;
+            }
             continue;
         }
         const int64_t untilTimer = MsUntilNextTimer();
@@ -322,21 +436,21 @@ bool MessageQueue::RunUntil(const std::function<bool()>& done) {
 
 int MessageQueue::PumpPending() {
     BindUiThread();
-    int handled = 0;
+    const uint64_t before = handledBySource_;
     // Bounded, so a timer of period 0 or a handler that posts to itself cannot spin forever.
     for (int i = 0; i < 100000; ++i) {
+        bool quit = false;
         int quitCode = 0;
-        const Step step = DoOneStep(&quitCode);
-        if (step == Step::Quit) {
+        const bool dispatched = Iterate(false, &quit, &quitCode);
+        if (quit) {
             PostQuit(quitCode);
             break;
         }
-        if (step == Step::Idle) {
+        if (!dispatched || lastDispatchIdle_) {
             break;
         }
-        ++handled;
     }
-    return handled;
+    return static_cast<int>(handledBySource_ - before);
 }
 
 bool MessageQueue::IsQuitPending() const {

@@ -9,6 +9,13 @@
 // and restarts it; a timer that is late by several periods fires once, then runs from now,
 // so ticks never pile up.
 //
+// The queue is a source of GLib's default main context, woken through an eventfd, so a display
+// backend's events and the toolkit's messages, timers and cross-thread sends are served by one
+// loop; the loops here iterate that context. Headless (the default), a loop that finds nothing
+// ready waits on the clock of platform/base, so tests drive it with a VirtualClock; with a
+// display (SetWaitInMainContext) it blocks in the main context until a message, a due timer
+// or a native event.
+//
 // Threads: Post, SetTimer, KillTimer, Invalidate and Send may be called from any thread; the
 // loops (Run, RunUntil, PumpPending) only on the UI thread, the thread that made the first
 // window or ran the first loop.
@@ -85,8 +92,22 @@ public:
     // Forgets every message, timer and the UI thread (between tests).
     void ResetForTests();
 
+    // With a display: loops wait in GLib's main context (on the real clock) instead of on
+    // the clock of platform/base. Set once at start-up, before the first loop.
+    void SetWaitInMainContext(bool wait) { waitInMainContext_ = wait; }
+    bool WaitsInMainContext() const { return waitInMainContext_; }
+    // Messages, paints and timers the GLib source has handled so far (for tests and
+    // benchmarks that count wake-ups).
+    uint64_t HandledBySource() const { return handledBySource_; }
+
+    // Called by the GLib source (internal).
+    bool IsReady();
+    int TimeoutForMainContext();
+    void DispatchFromSource();
+    int EventFd() const { return eventFd_; }
+
 private:
-    MessageQueue() = default;
+    MessageQueue();
 
     struct SentMessage {
         MSG msg;
@@ -109,6 +130,11 @@ private:
     Step DoOneStep(int* quitCode);
     bool HandleOneSent();
     void Wake();
+    void DrainEventFd();
+    void EnsureSource();
+    // One non-blocking (or blocking) iteration of the main context; true when something was
+    // dispatched. A quit taken by the source is left in *quitCode, with *quit set.
+    bool Iterate(bool mayBlock, bool* quit, int* quitCode);
 
     mutable std::mutex lock_;
     std::thread::id uiThread_;
@@ -118,6 +144,14 @@ private:
     std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
     std::function<bool()> idleHandler_;
     Event wake_{Event::Reset::Auto};
+    int eventFd_ = -1;
+    void* source_ = nullptr;  // the GSource, attached to the default main context
+    bool waitInMainContext_ = false;
+    // Set by the source's dispatch when it took a quit, read by the loop that iterated.
+    bool quitTaken_ = false;
+    int quitTakenCode_ = 0;
+    bool lastDispatchIdle_ = false;
+    uint64_t handledBySource_ = 0;
 };
 
 }  // namespace platform::ui

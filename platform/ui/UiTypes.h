@@ -79,6 +79,9 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_ACTIVATE = 0x0006;
+// LOWORD(wParam) of WM_ACTIVATE.
+constexpr WORD WA_INACTIVE = 0;
+constexpr WORD WA_ACTIVE = 1;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_PAINT = 0x000F;
@@ -176,6 +179,10 @@ inline WORD HIWORD(uintptr_t v) {
 }
 inline LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) |
+                               static_cast<uint32_t>(low & 0xFFFF));
+}
+inline WPARAM MAKEWPARAM(int low, int high) {
+    return static_cast<WPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) |
                                static_cast<uint32_t>(low & 0xFFFF));
 }
 inline int GET_X_LPARAM(LPARAM l) {

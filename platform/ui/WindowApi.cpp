@@ -5,6 +5,7 @@
 
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/ui/CWindowWnd.h"
+#include "platform/ui/IWindowHost.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowTable.h"
@@ -16,6 +17,7 @@ namespace {
 thread_local Event* t_sendStop = nullptr;
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
+std::atomic<HWND> g_capture{nullptr};
 
 RECT UnionOf(const RECT& a, const RECT& b) {
     if (a.IsEmpty()) {
@@ -136,6 +138,7 @@ bool DestroyWindow(HWND hwnd) {
     if (window) {
         CWindowWnd::Deliver(window, hwnd, WM_DESTROY, 0, 0);
     }
+    GetWindowHost().OnDestroy(hwnd);
     table.Remove(hwnd);
     MessageQueue::Instance().Forget(hwnd);
     if (window) {
@@ -162,10 +165,12 @@ bool IsWindowEnabled(HWND hwnd) {
 
 bool EnableWindow(HWND hwnd, bool enable) {
     bool wasDisabled = false;
-    WindowTable::Instance().Update(hwnd, [&](WindowState& state) {
-        wasDisabled = !state.enabled;
-        state.enabled = enable;
-    });
+    if (WindowTable::Instance().Update(hwnd, [&](WindowState& state) {
+            wasDisabled = !state.enabled;
+            state.enabled = enable;
+        })) {
+        GetWindowHost().OnEnable(hwnd, enable);
+    }
     return wasDisabled;
 }
 
@@ -213,6 +218,7 @@ bool ShowWindow(HWND hwnd, int command) {
     if (!known) {
         return false;
     }
+    GetWindowHost().OnShow(hwnd, command, nowVisible);
     if (wasVisible != nowVisible) {
         if (CWindowWnd* window = WindowTable::Instance().Find(hwnd)) {
             CWindowWnd::Deliver(window, hwnd, WM_SHOWWINDOW, nowVisible ? 1 : 0, 0);
@@ -226,6 +232,9 @@ bool ShowWindow(HWND hwnd, int command) {
 
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     bool sizeChanged = false;
+    bool moved = false;
+    bool topmostChanged = false;
+    bool topmost = false;
     RECT after;
     const bool known = WindowTable::Instance().Update(hwnd, [&](WindowState& state) {
         RECT rc = state.rect;
@@ -237,7 +246,9 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             rc.bottom = rc.top + std::max(0, cy);
         }
         sizeChanged = rc.Width() != state.rect.Width() || rc.Height() != state.rect.Height();
+        moved = rc.left != state.rect.left || rc.top != state.rect.top;
         state.rect = rc;
+        const bool wasTopmost = state.topmost;
         if ((flags & SWP_NOZORDER) == 0) {
             if (insertAfter == HWND_TOPMOST) {
                 state.topmost = true;
@@ -245,10 +256,18 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 state.topmost = false;
             }
         }
+        topmostChanged = wasTopmost != state.topmost;
+        topmost = state.topmost;
         after = rc;
     });
     if (!known) {
         return false;
+    }
+    if (moved || sizeChanged) {
+        GetWindowHost().OnPlace(hwnd, after, moved, sizeChanged);
+    }
+    if (topmostChanged) {
+        GetWindowHost().OnTopMost(hwnd, topmost);
     }
     if ((flags & SWP_SHOWWINDOW) != 0) {
         ShowWindow(hwnd, SW_SHOW);
@@ -288,16 +307,21 @@ bool GetClientRect(HWND hwnd, RECT* rect) {
 }
 
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool /*erase*/) {
-    const bool known = WindowTable::Instance().Update(hwnd, [rect](WindowState& state) {
+    RECT added;
+    const bool known = WindowTable::Instance().Update(hwnd, [rect, &added](WindowState& state) {
         const RECT client{0, 0, state.rect.Width(), state.rect.Height()};
         RECT add = client;
         if (rect && !IntersectRect(&add, *rect, client)) {
             return;
         }
         state.invalid = UnionOf(state.invalid, add);
+        added = add;
     });
     if (!known) {
         return false;
+    }
+    if (!added.IsEmpty()) {
+        GetWindowHost().OnInvalidate(hwnd, added);
     }
     MessageQueue::Instance().Invalidate(hwnd);
     return true;
@@ -313,7 +337,41 @@ RECT TakeInvalidRect(HWND hwnd) {
 }
 
 bool SetWindowText(HWND hwnd, std::wstring_view text) {
-    return WindowTable::Instance().Update(hwnd, [text](WindowState& state) { state.title = text; });
+    if (!WindowTable::Instance().Update(hwnd,
+                                        [text](WindowState& state) { state.title = text; })) {
+        return false;
+    }
+    GetWindowHost().OnTitle(hwnd, text);
+    return true;
+}
+
+HWND SetCapture(HWND hwnd) {
+    const HWND previous = g_capture.exchange(hwnd);
+    if (previous && previous != hwnd) {
+        GetWindowHost().OnCapture(previous, false);
+    }
+    if (hwnd && previous != hwnd) {
+        GetWindowHost().OnCapture(hwnd, true);
+    }
+    return previous;
+}
+
+bool ReleaseCapture() {
+    const HWND previous = g_capture.exchange(nullptr);
+    if (previous) {
+        GetWindowHost().OnCapture(previous, false);
+    }
+    return true;
+}
+
+HWND GetCapture() {
+    return g_capture.load();
+}
+
+void SetCursorName(HWND hwnd, std::string_view name) {
+    if (IsWindow(hwnd)) {
+        GetWindowHost().OnCursor(hwnd, name);
+    }
 }
 
 std::wstring GetWindowText(HWND hwnd) {

@@ -57,6 +57,13 @@ std::wstring GetWindowText(HWND hwnd);
 std::wstring GetClassName(HWND hwnd);
 HWND GetWindowOwner(HWND hwnd);
 
+// Mouse capture: the window keeps getting the mouse while a button is held outside it.
+HWND SetCapture(HWND hwnd);
+bool ReleaseCapture();
+HWND GetCapture();
+// The pointer's shape over the window, by its CSS-style name ("default", "pointer", "text").
+void SetCursorName(HWND hwnd, std::string_view name);
+
 // Window timers (WM_TIMER with the id); the id is returned, 0 on failure.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
 bool KillTimer(HWND hwnd, UINT_PTR id);

@@ -62,6 +62,18 @@ TEST_F(MenuTrayAndHostsTest, ChosenMenuItemIsPostedToTheOwnerAndTheMenuCloses) {
     EXPECT_FALSE(IsWindow(third.GetHWND()));
     EXPECT_EQ(CMenuWnd::OpenMenuCount(), 0u);
     EXPECT_FALSE(CMenuWnd().Init(nullptr, L"no_menu.xml", POINT{}, &window_->GetPaintManager()));
+
+    // A click elsewhere takes the activation away: the menu closes without choosing.
+    const size_t chosenBefore = chosen_.size();
+    CMenuWnd fourth;
+    ASSERT_TRUE(fourth.Init(nullptr, L"menu.xml", POINT{10, 10}, &window_->GetPaintManager()));
+    PostMessage(fourth, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    driver_.Pump();
+    EXPECT_TRUE(IsWindow(fourth.GetHWND()));
+    PostMessage(fourth, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(fourth.GetHWND()));
+    EXPECT_EQ(chosen_.size(), chosenBefore);
     SetScreenSize(1920, 1080);
 }
 
