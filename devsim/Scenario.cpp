@@ -65,11 +65,11 @@ bool ReadScenarioIdentity(const Json::Value& entry, ModelIdentity& out, std::str
 
 namespace {
 
-bool ReadDescriptorPart(const std::string& spec, std::vector<uint8_t>& out, std::string& error) {
+bool ReadDescriptorPart(const std::string& name, std::vector<uint8_t>& out, std::string& error) {
     auto reportId = [&](const std::string& text, uint8_t& id) {
         uint32_t value = 0;
         if (!ReadScenarioNumber(Json::Value(text), 0xFF, value) || value == 0) {
-            error = "report id in \"" + spec + "\" must be 1..255";
+            error = "report id in \"" + name + "\" must be 1..255";
             return false;
         }
         id = static_cast<uint8_t>(value);
@@ -77,27 +77,27 @@ bool ReadDescriptorPart(const std::string& spec, std::vector<uint8_t>& out, std:
     };
     std::vector<uint8_t> part;
     uint8_t id = 0;
-    if (spec == "boot-mouse") {
+    if (name == "boot-mouse") {
         part = BootMouseDescriptor();
-    } else if (spec == "boot-keyboard") {
+    } else if (name == "boot-keyboard") {
         part = BootKeyboardDescriptor();
-    } else if (spec.rfind("consumer:", 0) == 0) {
-        if (!reportId(spec.substr(9), id)) {
+    } else if (name.rfind("consumer:", 0) == 0) {
+        if (!reportId(name.substr(9), id)) {
             return false;
         }
         part = ConsumerControlDescriptor(id);
-    } else if (spec.rfind("vendor:", 0) == 0) {
-        if (!reportId(spec.substr(7), id)) {
+    } else if (name.rfind("vendor:", 0) == 0) {
+        if (!reportId(name.substr(7), id)) {
             return false;
         }
         part = VendorCollectionDescriptor(id);
-    } else if (spec.rfind("hex:", 0) == 0) {
-        if (!ParseHexBytes(spec.substr(4), part)) {
-            error = "\"" + spec + "\" is not hexadecimal bytes";
+    } else if (name.rfind("hex:", 0) == 0) {
+        if (!ParseHexBytes(name.substr(4), part)) {
+            error = "\"" + name + "\" is not hexadecimal bytes";
             return false;
         }
     } else {
-        error = "unknown descriptor \"" + spec + "\"";
+        error = "unknown descriptor \"" + name + "\"";
         return false;
     }
     out.insert(out.end(), part.begin(), part.end());

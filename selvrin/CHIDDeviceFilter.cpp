@@ -13,7 +13,7 @@ namespace {
 
 using platform::hid::HidReportType;
 
-// Opens an interface for its capabilities only; interfaces that refuse reading (the system's
+// Opens an interface for its capabilities only; interfaces that refuse reading (our
 // keyboards and mice) give null and are skipped.
 std::shared_ptr<const platform::hid::HidPreparsedData> OpenForCaps(const std::u16string& path) {
     const auto device = platform::hid::HidDevice::Open(platform::Utf8FromUtf16(path),

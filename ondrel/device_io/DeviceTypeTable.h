@@ -1,6 +1,6 @@
 #pragma once
 // One row per kind of device object; the row index is also the DevicePageTable row. Layout and
-// folder texts are kept as the system writes them (backslash paths; normalised where opened).
+// folder texts are kept as the configurator writes them (backslash paths; normalised where opened).
 
 #include <cstdint>
 #include <span>

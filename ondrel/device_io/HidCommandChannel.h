@@ -83,6 +83,12 @@ public:
     [[nodiscard]] bool QueryLinkState();
     [[nodiscard]] bool QueryReceiverClass();
 
+    // What a builder takes from a reply. StatusOnly: commands that copy nothing from it
+    // (writes, session and lighting switches), which go by the status byte even of another
+    // command's reply. OwnReplyAndStatus: reads, which refuse another command's reply and a
+    // failure status. OwnReplyOnly: the power read, whose status is not a failure.
+    enum class ReplyCheck { StatusOnly, OwnReplyAndStatus, OwnReplyOnly };
+
 private:
     enum class PacketLock { Command, Light };
     struct Transfer {
@@ -100,7 +106,7 @@ private:
     int RunRead(uint8_t command, std::span<uint8_t> buffer, uint32_t length, uint32_t offset);
     int RunWrite(uint8_t command, PacketLock lock, std::span<const uint8_t> data, uint32_t length,
                  uint32_t offset, uint32_t chunkBytes);
-    int RunSinglePacket(uint8_t command, uint8_t lengthByte, uint16_t offset,
+    int RunSinglePacket(uint8_t command, uint8_t lengthByte, uint16_t offset, ReplyCheck check,
                         std::span<uint8_t, 64> reply, uint32_t* bytesRead);
     int Exchange(bool withCrc, std::span<const uint8_t> request, std::span<uint8_t> reply,
                  uint32_t* bytesRead);

@@ -45,10 +45,18 @@ void ComplainAboutPacket(uint8_t command, uint16_t offset, int result, const Fra
         "\n");
 }
 
-// Maps a reply to a builder result: only a reply to the command sent counts, then its status.
-int CheckReply(uint8_t command, const Frame& reply) {
-    if (reply[kVendorCommandByte] != command) {
-        return kVendorResultNothingDone;  // the reply of another command, maybe a light frame's
+// Maps a reply to a builder result.
+int CheckReply(uint8_t command, const Frame& reply, CHidCommandChannel::ReplyCheck check) {
+    using ReplyCheck = CHidCommandChannel::ReplyCheck;
+    // Replies of light traffic interleave with commands. A command that takes nothing from
+    // its reply goes by the status byte of whatever reply it met; one that copies payload
+    // must not take another command's bytes for its data.
+    if (check != ReplyCheck::StatusOnly && reply[kVendorCommandByte] != command) {
+        return kVendorResultNothingDone;
+    }
+    // Devices may answer a power read with a failure status and a good record.
+    if (check == ReplyCheck::OwnReplyOnly) {
+        return kVendorResultSuccess;
     }
     if (reply[kVendorStatusByte] == kVendorStatusFailFF) {
         return kVendorResultStatusFF;
@@ -100,7 +108,8 @@ int CHidCommandChannel::RunTransfer(const Transfer& t) {
                                   : Transact(request, reply, &bytesRead);
         }
         if (result == kVendorResultSuccess) {
-            result = CheckReply(t.command, reply);
+            result = CheckReply(t.command, reply,
+                                isWrite ? ReplyCheck::StatusOnly : ReplyCheck::OwnReplyAndStatus);
         }
         if (result != kVendorResultSuccess) {
             if (!isLightFrame) {  // light traffic stays out of the log, failures included
@@ -117,7 +126,8 @@ int CHidCommandChannel::RunTransfer(const Transfer& t) {
 }
 
 int CHidCommandChannel::RunSinglePacket(uint8_t command, uint8_t lengthByte, uint16_t offset,
-                                        std::span<uint8_t, 64> reply, uint32_t* bytesRead) {
+                                        ReplyCheck check, std::span<uint8_t, 64> reply,
+                                        uint32_t* bytesRead) {
     Frame request = NewRequest(command);
     request[kVendorLengthByte] = lengthByte;
     request[kVendorOffsetLowByte] = static_cast<uint8_t>(offset);
@@ -131,7 +141,7 @@ int CHidCommandChannel::RunSinglePacket(uint8_t command, uint8_t lengthByte, uin
     Frame copy;
     std::copy(reply.begin(), reply.end(), copy.begin());
     if (result == kVendorResultSuccess) {
-        result = CheckReply(command, copy);
+        result = CheckReply(command, copy, check);
     }
     if (result != kVendorResultSuccess) {
         ComplainAboutPacket(command, offset, result, copy);
@@ -141,18 +151,18 @@ int CHidCommandChannel::RunSinglePacket(uint8_t command, uint8_t lengthByte, uin
 
 int CHidCommandChannel::BeginSession() {
     Frame reply{};
-    return RunSinglePacket(CMD_BEGIN_SESSION, 0, 0, reply, nullptr);
+    return RunSinglePacket(CMD_BEGIN_SESSION, 0, 0, ReplyCheck::StatusOnly, reply, nullptr);
 }
 
 int CHidCommandChannel::EndSession(int /*unused*/) {
     platform::SleepMs(kEndSessionDelayMs);
     Frame reply{};
-    return RunSinglePacket(CMD_END_SESSION, 0, 0, reply, nullptr);
+    return RunSinglePacket(CMD_END_SESSION, 0, 0, ReplyCheck::StatusOnly, reply, nullptr);
 }
 
 int CHidCommandChannel::EnableHostLighting() {
     Frame reply{};
-    return RunSinglePacket(CMD_HOST_LIGHTING, 0, 0, reply, nullptr);
+    return RunSinglePacket(CMD_HOST_LIGHTING, 0, 0, ReplyCheck::StatusOnly, reply, nullptr);
 }
 
 int CHidCommandChannel::RunRead(uint8_t command, std::span<uint8_t> buffer, uint32_t length,
@@ -254,10 +264,9 @@ int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t lengt
     }
     Frame reply{};
     uint32_t bytesRead = 0;
-    // The status is checked: a failed power read must not hand the page a record it would
-    // show as a battery level.
-    const int result = RunSinglePacket(CMD_READ_POWER, static_cast<uint8_t>(length),
-                                       static_cast<uint16_t>(offset), reply, &bytesRead);
+    const int result =
+        RunSinglePacket(CMD_READ_POWER, static_cast<uint8_t>(length),
+                        static_cast<uint16_t>(offset), ReplyCheck::OwnReplyOnly, reply, &bytesRead);
     if (result != kVendorResultSuccess) {
         return result;
     }
@@ -271,7 +280,8 @@ int CHidCommandChannel::ReadPowerState(std::span<uint8_t> buffer, uint32_t lengt
 
 int CHidCommandChannel::ReadActiveStage(std::span<uint8_t, 3> stage, int /*unused*/) {
     Frame reply{};
-    const int result = RunSinglePacket(CMD_READ_ACTIVE_STAGE, 3, 0, reply, nullptr);
+    const int result = RunSinglePacket(CMD_READ_ACTIVE_STAGE, 3, 0, ReplyCheck::OwnReplyAndStatus, reply,
+                                       nullptr);
     if (result == kVendorResultSuccess) {
         std::copy_n(reply.begin() + kVendorPayloadByte, 3, stage.begin());
     }
@@ -284,7 +294,8 @@ bool CHidCommandChannel::QueryLinkState() {
     }
     Frame reply{};
     const int result = RunSinglePacket(
-        CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), 0, reply, nullptr);
+        CMD_RECEIVER_STATUS, static_cast<uint8_t>(GetReceiverPowerOption()), 0,
+        ReplyCheck::OwnReplyAndStatus, reply, nullptr);
     return result == kVendorResultSuccess && reply[kVendorPayloadByte] == kLinkedMarker;
 }
 
@@ -293,7 +304,7 @@ bool CHidCommandChannel::QueryReceiverClass() {
         return true;
     }
     Frame reply{};
-    const int result = RunSinglePacket(CMD_RECEIVER_STATUS, 0, 0, reply, nullptr);
+    const int result = RunSinglePacket(CMD_RECEIVER_STATUS, 0, 0, ReplyCheck::OwnReplyAndStatus, reply, nullptr);
     return result == kVendorResultSuccess &&
            reply[kVendorPayloadByte + 1] <= kLastKnownReceiverClass;
 }

@@ -38,7 +38,7 @@ struct HidUsageRecord {
 
 class CHidEndpoint {
 public:
-    // The longest device path kept (the system's buffer holds 260 wide characters).
+    // The longest device path kept (a Windows path buffer holds 260 wide characters).
     static constexpr size_t kMaxPathChars = 259;
 
     CHidEndpoint();

@@ -1,6 +1,6 @@
 #pragma once
 // Result codes of the command channel and of every command builder. They cross into the device
-// pages as plain ints, as the system defines them.
+// pages as plain ints, with the values devices and callers rely on.
 
 constexpr int kVendorResultSuccess = 1;           // a reply was read; every packet answered good
 constexpr int kVendorResultNothingDone = 0;       // channel closed, or the last read failed

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The system's own line format: groups of four bytes, three blanks after the first three
+// Our long-standing line format: groups of four bytes, three blanks after the first three
 // groups and two after the next.
 constexpr const char* kLineFormat =
     "%02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x  "

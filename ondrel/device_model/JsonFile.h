@@ -1,7 +1,7 @@
 #pragma once
 // The one road by which the configurator reads and writes its JSON files (profile lists,
 // profiles, light configuration, macro and recoil files, audio styles, palette, update time).
-// Every file is UTF-8 JSON text read whole and written whole. Paths are the system's wide
+// Every file is UTF-8 JSON text read whole and written whole. Paths are our wide
 // texts ("\" separators); they become file-system paths only through platform::PathFromWide.
 // The class keeps no state: owners hold an instance and any thread may call it, but two
 // writers of one file (or a reader and a writer) must be serialised by their owner.

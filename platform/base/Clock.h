@@ -11,7 +11,7 @@
 
 namespace platform {
 
-// The fields of the system's local-time record (as its GetLocalTime fills it).
+// The fields of a Windows local-time record (as GetLocalTime fills it).
 struct LocalTime {
     int year = 1970;
     int month = 1;        // 1..12
@@ -41,7 +41,7 @@ public:
     uint32_t GetTickCount() { return static_cast<uint32_t>(NowMs()); }
 };
 
-// The real clock: steady time for ticks and waits, the system's local time zone for LocalTime.
+// The real clock: steady time for ticks and waits, the machine's local time zone for LocalTime.
 class RealClock final : public IClock {
 public:
     uint64_t NowMs() override;

@@ -1,5 +1,5 @@
 #pragma once
-// The one sink of the system's debug texts (the debugger output of the original program).
+// The one sink of our debug texts (what a Windows build sends to the debugger).
 // Texts go to stderr when ONDREL_DEBUG is set to "1" (or empty), to the file it names otherwise,
 // and nowhere when it is unset. Tests capture them with ScopedDebugCapture. Never log secrets.
 

@@ -1,5 +1,5 @@
 #pragma once
-// A shared library loaded at run time (the system's LoadLibraryExW and GetProcAddress): loaded
+// A shared library loaded at run time (LoadLibraryExW and GetProcAddress on Windows): loaded
 // by path with every symbol bound at once and none made visible to other libraries, unloaded
 // when the object is destroyed. Failures return null and write dlerror's text to the debug sink.
 

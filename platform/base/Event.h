@@ -1,5 +1,5 @@
 #pragma once
-// Events as the system's code uses them: manual-reset (stays set until Reset) and auto-reset
+// Events as our code uses them: manual-reset (stays set until Reset) and auto-reset
 // (one successful wait consumes the signal), and waits on one or several with a time-out in
 // milliseconds on the clock in force. All events share one wait lock, so a wait on several
 // events sees a consistent picture and a set never races a wait.

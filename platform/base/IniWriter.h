@@ -1,5 +1,5 @@
 #pragma once
-// The system's WritePrivateProfileStringW: sets one key of one section of an INI file, creating
+// WritePrivateProfileStringW of Windows: sets one key of one section of an INI file, creating
 // the file, the section or the key as needed and replacing the value of an existing key.
 // Sections and keys match without regard to ASCII case; every other line of the file (other
 // sections, other keys, comments, blank lines) is kept as it was. The file is UTF-8 with CR LF

@@ -1,5 +1,5 @@
 #pragma once
-// Starting another program as the system's ShellExecuteW does, without a shell: the program
+// Starting another program as ShellExecuteW does on Windows, without a shell: the program
 // path and each argument reach the new process exactly as given, so no text of any argument
 // can change what is run. Tests install a RecordingProcessLauncher to see what would be
 // started without starting anything.

@@ -1,5 +1,5 @@
 #pragma once
-// The system's critical sections are recursive: a command may take the command lock and then a
+// Our critical sections are recursive: a command may take the command lock and then a
 // helper that takes it again. Always held through ScopedLock, never by hand.
 
 #include <mutex>

@@ -1,5 +1,5 @@
 #pragma once
-// One running copy per name and user, in place of the system's named mutex: a lock file in
+// One running copy per name and user, in place of a Windows named mutex: a lock file in
 // the user's runtime folder ($XDG_RUNTIME_DIR when it is an absolute path, else
 // PrivateTempFolder()) held with flock for the lifetime of this object. The lock is released
 // when the object is destroyed or the process ends in any way, so a crash never leaves a stale
@@ -20,7 +20,7 @@ public:
     // True when this object holds the lock.
     bool IsAcquired() const { return descriptor_ >= 0; }
     // False only when another holder has the name. When no lock can be made at all (no
-    // runtime folder, file not creatable) the start goes on as a first copy, as the system's
+    // runtime folder, file not creatable) the start goes on as a first copy, as a Windows
     // start does when its mutex cannot be created.
     bool IsFirstInstance() const { return !heldElsewhere_; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// One opened top-level collection: what the system's code does with a HID handle. Reads give
+// One opened top-level collection: what our device code does with a HID handle. Reads give
 // only this collection's input reports, padded to its input report length; writes, feature
 // reports and flushes go to its interface. Every transfer is bounded by a time-out (-1: none,
 // on the clock in force) and by an optional stop event that wakes it at once.
@@ -105,7 +105,7 @@ private:
     Event inputReady_{Event::Reset::Manual};  // set while the queue holds a report or gone_
 };
 
-// True when a listed path still names a present connection (the system's open without
+// True when a listed path still names a present connection (an open without
 // access rights).
 bool IsHidPathPresent(std::string_view path);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Device paths of HID collections, in the form the system's path parsers read:
+// Device paths of HID collections, in the form our path parsers read:
 //   \\?\hid#vid_320f&pid_2289&mi_01&col04#<instance>
 // "&mi_" appears when the device has more than one interface, "&col" when the interface has
 // more than one top-level collection, as on Windows. The instance names one connection of

@@ -1,9 +1,9 @@
 #pragma once
-// Records and status codes of the HID class services as the system's code reads them: the
-// attributes of an interface, the capabilities of one top-level collection, its button and
-// value capabilities, and the statuses of report decoding. Field meanings follow HID 1.11
-// (section 6.2.2) and the HID class services the system was written against; the layouts are
-// our own.
+// Records and status codes of HID decoding as our device code reads them: the attributes of
+// an interface, the capabilities of one top-level collection, its button and value
+// capabilities, and the statuses of report decoding. Field meanings follow HID 1.11 (section
+// 6.2.2) and the Windows HID class services our device code is shaped by; the layouts are our
+// own.
 
 #include <cstdint>
 #include <string_view>

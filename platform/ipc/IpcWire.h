@@ -13,7 +13,7 @@ namespace platform::ipc {
 
 constexpr uint32_t kIpcMagic = 0x57444E4F;  // "ONDW"
 constexpr uint16_t kIpcVersion = 1;
-// A copy-data block larger than this is refused: the system's largest is 2000 bytes.
+// A copy-data block larger than this is refused: our largest is 2000 bytes.
 constexpr uint32_t kMaxCopyDataBytes = 1u << 20;
 constexpr uint32_t kMaxTextBytes = 1024;
 

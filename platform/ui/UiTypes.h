@@ -40,7 +40,7 @@ struct SIZE {
     int cy = 0;
 };
 
-// Right and bottom edges are outside the rectangle, as on the original platform.
+// Right and bottom edges are outside the rectangle, as on Windows.
 struct RECT {
     int left = 0;
     int top = 0;
@@ -113,7 +113,7 @@ constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
-// Registered messages are numbered in this range, as on the original platform.
+// Registered messages are numbered in this range, as on Windows.
 constexpr UINT kRegisteredMessageFirst = 0xC000;
 constexpr UINT kRegisteredMessageLast = 0xFFFF;
 

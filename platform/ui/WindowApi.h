@@ -83,7 +83,7 @@ constexpr DWORD BSF_POSTMESSAGE = 0x00000010;
 constexpr DWORD BSM_APPLICATIONS = 0x00000008;
 long BroadcastSystemMessage(DWORD flags, DWORD* recipients, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The message filter of the original platform guards against processes of a lower integrity
+// The message filter of Windows guards against processes of a lower integrity
 // level; there are none here, so adding a message always succeeds and changes nothing.
 constexpr DWORD MSGFLT_ADD = 1;
 constexpr DWORD MSGFLT_REMOVE = 2;

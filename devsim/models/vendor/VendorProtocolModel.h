@@ -28,7 +28,7 @@ namespace devsim {
 class VendorProtocolModel final : public DeviceModel {
 public:
     // A device on its cable. `interfaces` lists every HID interface of the product; the vendor
-    // traffic runs on `vendorInterface`, the others only exist (as on the real product).
+    // traffic runs on `vendorInterface`, the others only exist (as on the hardware).
     VendorProtocolModel(std::shared_ptr<VendorDevice> device,
                         std::vector<ModelInterface> interfaces, int vendorInterface,
                         uint16_t versionNumber);

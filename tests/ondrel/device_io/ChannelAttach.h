@@ -10,7 +10,7 @@
 #include "platform/base/RecursiveLock.h"
 
 // The path of the listed collection of product `pid` with collection number `collection`
-// (the vendor collection is 4 on the brand's products); empty when none is listed.
+// (the vendor collection is 4 on our products); empty when none is listed.
 inline std::wstring FindCollectionPath(uint16_t pid, uint16_t collection = 4) {
     CHidEndpoint lister;
     std::wstring found;

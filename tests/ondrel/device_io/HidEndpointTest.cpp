@@ -19,7 +19,7 @@ using platform::hid::HidReportType;
 
 namespace {
 
-// The brand's mouse shape: a boot mouse, and the consumer collection (report 3) beside the
+// Our mice's shape: a boot mouse, and the consumer collection (report 3) beside the
 // vendor collection (report 4) on interface 1.
 devsim::GenericTestDeviceConfig Mouse(uint16_t productId) {
     devsim::GenericTestDeviceConfig config = TwoCollectionMouse();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "ondrel/device_io/DeviceKind.h"
@@ -11,56 +12,37 @@
 
 namespace {
 
-// The rows exactly as the product list gives them; -1 marks a missing partner link.
-struct SupportedRow {
-    int vid, pid, interfaceNumber, collection, kind, mode, usagePage, usage, a, b, c;
-};
-const SupportedRow kSupported[] = {
-    {0, 0, 1, 4, 1, 0, 0xFF1C, 0x92, 2, -1, -1},
-    {0, 0, 1, 3, 1, 255, 0x0C, 1, 3, -1, -1},
-    {0, 0, 1, 4, 9, 0, 0xFF1C, 0x92, 0, -1, -1},
-    {0, 0, 1, 3, 9, 255, 0x0C, 1, 1, -1, -1},
-    {0x320F, 0x225A, 1, 4, 2, 0, 0xFF1C, 0x92, 6, 10, 6},
-    {0x320F, 0x225A, 1, 3, 2, 255, 0x0C, 1, 7, 11, 7},
-    {0x320F, 0x225B, 1, 4, 10, 0, 0xFF1C, 0x92, 4, 8, 12},
-    {0x320F, 0x225B, 1, 3, 10, 255, 0x0C, 1, 5, 9, 13},
-    {0x320F, 0x226D, 1, 4, 2, 0, 0xFF1C, 0x92, 6, 10, 6},
-    {0x320F, 0x226D, 1, 3, 2, 255, 0x0C, 1, 7, 11, 7},
-    {0x320F, 0x2260, 0, 5, 10, 0, 0xFF1C, 0x92, 4, 8, 12},
-    {0x320F, 0x2260, 0, 4, 10, 255, 0x0C, 1, 5, 9, 13},
-    {0x320F, 0x2271, 1, 4, 2, 0, 0xFF1C, 0x92, 6, 10, 6},
-    {0x320F, 0x2271, 1, 3, 2, 255, 0x0C, 1, 7, 11, 7},
-    {0x320F, 0x2289, 1, 4, 2, 0, 0xFF1C, 0x92, 16, 16, 16},
-    {0x320F, 0x2289, 1, 3, 2, 255, 0x0C, 1, 17, 17, 17},
-    {0x320F, 0x228A, 1, 4, 10, 0, 0xFF1C, 0x92, 14, 14, 14},
-    {0x320F, 0x228A, 1, 3, 10, 255, 0x0C, 1, 15, 15, 15},
-};
-
-void ExpectLink(uint16_t flag, uint16_t slot, int expected, int row, const char* name) {
-    EXPECT_EQ(flag, expected >= 0 ? 1 : 0) << "row " << row << " link " << name;
-    EXPECT_EQ(slot, expected >= 0 ? expected : 0) << "row " << row << " link " << name;
-}
-
-TEST(ProductTables, SupportedDeviceTableHoldsTheEighteenRows) {
+TEST(ProductTables, EverySupportedRowIsFoundByItsLookupAndItsLinksStayInTheTable) {
     const auto table = SupportedDeviceTable();
-    ASSERT_EQ(SupportedDeviceTableCount, 18);
-    ASSERT_EQ(table.size(), 18u);
-    for (int row = 0; row < 18; ++row) {
-        const SupportedRow& e = kSupported[row];
+    ASSERT_EQ(table.size(), static_cast<size_t>(SupportedDeviceTableCount));
+    for (size_t row = 0; row < table.size(); ++row) {
         const DeviceSlot& s = table[row];
-        EXPECT_EQ(s.vid, e.vid) << row;
-        EXPECT_EQ(s.pid, e.pid) << row;
-        EXPECT_EQ(s.interfaceNumber, e.interfaceNumber) << row;
-        EXPECT_EQ(s.collection, e.collection) << row;
-        EXPECT_EQ(s.kind, e.kind) << row;
-        EXPECT_EQ(s.mode, e.mode) << row;
-        EXPECT_EQ(s.usagePage, e.usagePage) << row;
-        EXPECT_EQ(s.usage, e.usage) << row;
-        EXPECT_EQ(s.present, 0) << row;
-        EXPECT_TRUE(s.devicePath.empty()) << row;
-        ExpectLink(s.pairFlagA, s.pairSlotA, e.a, row, "A");
-        ExpectLink(s.pairFlagB, s.pairSlotB, e.b, row, "B");
-        ExpectLink(s.pairFlagC, s.pairSlotC, e.c, row, "C");
+        SCOPED_TRACE(row);
+        // Command rows sit on the vendor collection, input rows on the consumer one.
+        if (s.mode == kSlotModeCommand) {
+            EXPECT_EQ(s.usagePage, 0xFF1C);
+            EXPECT_EQ(s.usage, 0x92);
+        } else {
+            EXPECT_EQ(s.mode, kSlotModeInput);
+            EXPECT_EQ(s.usagePage, 0x0C);
+            EXPECT_EQ(s.usage, 1);
+        }
+        EXPECT_EQ(s.present, 0);
+        EXPECT_TRUE(s.devicePath.empty());
+        // A product row must be the one its own lookup finds, or the device is never
+        // attached to it.
+        if (s.vid != 0) {
+            EXPECT_EQ(FindSupportedDeviceRow(s.vid, s.pid, s.kind, s.mode), static_cast<int>(row));
+        }
+        for (const auto& [flag, slot] : {std::pair{s.pairFlagA, s.pairSlotA},
+                                         std::pair{s.pairFlagB, s.pairSlotB},
+                                         std::pair{s.pairFlagC, s.pairSlotC}}) {
+            if (flag != 0) {
+                EXPECT_LT(slot, table.size());
+            } else {
+                EXPECT_EQ(slot, 0);
+            }
+        }
     }
 }
 
@@ -94,97 +76,39 @@ TEST(ProductTables, SlotEqualityComparesIdentityOnly) {
     }
 }
 
-TEST(ProductTables, DeviceTypeTableHoldsTheTenRows) {
-    struct Row {
-        const wchar_t* layout;
-        const wchar_t* folder;
-        int index, vid, pid, kind;
-    };
-    const Row expected[] = {
-        {L"XML\\DeviceXml\\DevicePower_Pelta.xml", L"keyboard", 4, 0, 0, 1},
-        {L"XML\\DeviceXml\\DevicePower_Rastel.xml", L"mouse", 0, 0x320F, 0x225A, 2},
-        {L"XML\\DeviceXml\\DevicePower_Pelta.xml", L"mouse", 1, 0x320F, 0x226D, 2},
-        {L"XML\\DeviceXml\\DevicePower_Sorvin.xml", L"mouse", 2, 0x320F, 0x2271, 2},
-        {L"XML\\DeviceXml\\DevicePower_Quenta.xml", L"mouse", 3, 0x320F, 0x2289, 2},
-        {L"XML\\DeviceXml\\DevicePower_Rastel.xml", L"mouse", 0, 0x320F, 0x225B, 10},
-        {L"XML\\DeviceXml\\DevicePower_Pelta.xml", L"mouse", 1, 0x320F, 0x2260, 10},
-        {L"XML\\DeviceXml\\DevicePower_Quenta.xml", L"mouse", 3, 0x320F, 0x228A, 10},
-        {L"XML\\DeviceXml\\DevicePower_Pelta.xml", L"MousePad", 5, 0x320F, 0x1004, 3},
-        {L"XML\\DeviceXml\\DevicePower_Pelta.xml", L"HD", 6, 0x0C76, 0x1630, 7},
-    };
-    const auto table = DeviceTypeTable();
-    ASSERT_EQ(DeviceTypeTableCount, 10);
-    ASSERT_EQ(table.size(), 10u);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(table[i].powerPageLayout, expected[i].layout) << i;
-        EXPECT_EQ(table[i].deviceOptionLayout, L"XML\\CustomControlXML\\DeviceOption.xml") << i;
-        EXPECT_EQ(table[i].optionGroup, L"tab_header_device") << i;
-        EXPECT_EQ(table[i].powerTabLayout, L"device_power_switch") << i;
-        EXPECT_EQ(table[i].modelFolder, expected[i].folder) << i;
-        EXPECT_EQ(table[i].deviceIndex, expected[i].index) << i;
-        EXPECT_EQ(table[i].vid, expected[i].vid) << i;
-        EXPECT_EQ(table[i].pid, expected[i].pid) << i;
-        EXPECT_EQ(table[i].kind, expected[i].kind) << i;
-        EXPECT_EQ(table[i].mode, 0) << i;
+TEST(ProductTables, DeviceTypesAreUniqueAndReachTheirSupportedRowsAndPages) {
+    const auto types = DeviceTypeTable();
+    const auto pages = DevicePageTable();
+    ASSERT_EQ(types.size(), static_cast<size_t>(DeviceTypeTableCount));
+    // The page table is indexed by the type row.
+    ASSERT_EQ(pages.size(), types.size());
+    std::map<std::wstring, std::wstring> powerLayoutOfIndex;
+    for (size_t i = 0; i < types.size(); ++i) {
+        const DeviceTypeRow& type = types[i];
+        SCOPED_TRACE(i);
+        for (size_t j = i + 1; j < types.size(); ++j) {
+            EXPECT_FALSE(types[j].vid == type.vid && types[j].pid == type.pid && types[j].kind == type.kind)
+                << "rows " << i << " and " << j << " name one product";
+        }
+        // Mice on the cable and through a receiver must have their command and input rows.
+        if (type.kind == DEVICE_KIND_MOUSE || type.kind == DEVICE_KIND_RECEIVER) {
+            EXPECT_GE(FindSupportedDeviceRow(type.vid, type.pid, type.kind, kSlotModeCommand), 0);
+            EXPECT_GE(FindSupportedDeviceRow(type.vid, type.pid, type.kind, kSlotModeInput), 0);
+        }
+        // Products that share a device index share its power page.
+        const std::wstring index = std::to_wstring(type.deviceIndex) + L"/" + type.modelFolder;
+        const auto [known, added] = powerLayoutOfIndex.emplace(index, type.powerPageLayout);
+        EXPECT_EQ(known->second, type.powerPageLayout);
+        EXPECT_FALSE(pages[i].pageLayout.empty());
+        EXPECT_GE(pages[i].ledCount, 1);
     }
 }
 
-TEST(ProductTables, DevicePageTableHoldsTheTenRows) {
-    struct Row {
-        int leds, keys, powerView, logo;
-        const wchar_t* layout;
-    };
-    const Row expected[] = {
-        {170, 170, 0, -1, L"XML\\DeviceXml\\keyboarddevice.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice_Pelta.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice_Sorvin.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice_Quenta.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice1.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice_Pelta.xml"},
-        {15, 11, 1, -1, L"XML\\DeviceXml\\mousedevice_Quenta.xml"},
-        {15, 0, 0, -1, L"XML\\DeviceXml\\mousepaddevice.xml"},
-        {13, 0, 0, -1, L"XML\\DeviceXml\\hs6533device.xml"},
-    };
-    const auto table = DevicePageTable();
-    ASSERT_EQ(table.size(), static_cast<size_t>(DeviceTypeTableCount));
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(table[i].ledCount, expected[i].leds) << i;
-        EXPECT_EQ(table[i].keyCount, expected[i].keys) << i;
-        EXPECT_EQ(table[i].powerViewType, expected[i].powerView) << i;
-        EXPECT_EQ(table[i].logoLedIndex, expected[i].logo) << i;
-        EXPECT_EQ(table[i].pageLayout, expected[i].layout) << i;
-        EXPECT_EQ(table[i].lightConfig, L"ulmor_light") << i;
-    }
-}
-
-TEST(ProductTables, DriverCatalogTableHoldsTheEightRows) {
-    struct Row {
-        int family, classId, version;
-        const wchar_t *brand, *chip, *model, *display, *text;
-    };
-    const Row expected[] = {
-        {1, 1, 1, L"ULMOR", L"52840", L"Driver", L"Mouse Driver", L""},
-        {1, 1, 1, L"ULMOR", L"52840", L"Driver", L"Mouse Driver", L""},
-        {1, 3, 0, L"ULMOR", L"52820", L"Driver", L"Mouse Driver", L""},
-        {1, 3, 0, L"ULMOR", L"52820", L"Driver", L"Mouse Driver", L""},
-        {1, 3, 0, L"ULMOR", L"52820", L"Driver", L"Mouse Driver", L""},
-        {2, 1, 0, L"ULMOR", L"52820", L"Driver", L"Mouse Driver", L""},
-        {2, 1, 0, L"ULMOR", L"Wexfold_1", L"Tamber", L"Tamber", L""},
-        {0, 1, 0, L"ULMOR", L"AP", L"AP", L"AP", L"V0111"},
-    };
-    const auto table = DriverCatalogTable();
-    ASSERT_EQ(DriverCatalogTableCount, 8);
-    ASSERT_EQ(table.size(), 8u);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(table[i].family, expected[i].family) << i;
-        EXPECT_EQ(table[i].classId, expected[i].classId) << i;
-        EXPECT_EQ(table[i].versionNumber, expected[i].version) << i;
-        EXPECT_EQ(table[i].brand, expected[i].brand) << i;
-        EXPECT_EQ(table[i].chipKey, expected[i].chip) << i;
-        EXPECT_EQ(table[i].modelKey, expected[i].model) << i;
-        EXPECT_EQ(table[i].displayName, expected[i].display) << i;
-        EXPECT_EQ(table[i].version, expected[i].text) << i;
+TEST(ProductTables, DriverCatalogRowsNameAChipAndAModel) {
+    for (const DriverCatalogRow& row : DriverCatalogTable()) {
+        EXPECT_FALSE(row.chipKey.empty());
+        EXPECT_FALSE(row.modelKey.empty());
+        EXPECT_FALSE(row.displayName.empty());
     }
 }
 

@@ -178,7 +178,7 @@ TEST_P(VendorCommands, AFailureStatusOnPacketTwoOfThreeStopsTheWrite) {
     EXPECT_EQ(Packets(Sent(), CMD_WRITE_PROFILE).size(), 2u);
 }
 
-TEST_P(VendorCommands, ABuilderTakesOnlyAReplyToItsOwnCommand) {
+TEST_P(VendorCommands, AReadTakesOnlyAReplyToItsOwnCommand) {
     AttachMouse();
     AddFault({VendorFault::ForeignReply, CMD_READ_PROFILE, 0, 1, 0, 2});
     std::vector<uint8_t> buffer(8, 0x5A);
@@ -189,21 +189,41 @@ TEST_P(VendorCommands, ABuilderTakesOnlyAReplyToItsOwnCommand) {
     AddFault({VendorFault::ForeignReply, CMD_READ_DEVICE_INFO, 0, 1, 0, 2});
     EXPECT_EQ(channel_.ReadDeviceInfo(info), 0);
     EXPECT_EQ(info[0], 0x5A);
+    std::array<uint8_t, 64> power{};
+    power.fill(0x5A);
+    AddFault({VendorFault::ForeignReply, CMD_READ_POWER, 0, 1, 0, 2});
+    EXPECT_EQ(channel_.ReadPowerState(power, 6, 0), 0);
+    EXPECT_EQ(power[0], 0x5A);
 }
 
-TEST_P(VendorCommands, PowerReadChecksStatusAndLength) {
+TEST_P(VendorCommands, AWriteMetByAnotherCommandsReplyGoesByItsStatusAndSucceeds) {
+    // Light traffic's replies interleave with commands: a write that meets one goes on.
+    AttachMouse();
+    const uint32_t length = Receiver() ? 48 : 112;  // two packets either way
+    AddFault({VendorFault::ForeignReply, CMD_WRITE_PROFILE, 0, 1, 0, 2});
+    const auto data = Pattern(length, 3);
+    EXPECT_EQ(channel_.WriteProfile(data, length, 0), 1);
+    EXPECT_EQ(Packets(Sent(), CMD_WRITE_PROFILE).size(), 2u);
+    AddFault({VendorFault::ForeignReply, CMD_BEGIN_SESSION, 0, 1, 0, 2});
+    EXPECT_EQ(channel_.BeginSession(), 1);
+}
+
+TEST_P(VendorCommands, PowerReadIgnoresTheStatusButChecksLengths) {
     AttachMouse();
     std::array<uint8_t, 64> power{};
     power.fill(0x5A);
-    AddFault({VendorFault::StatusFF, CMD_READ_POWER});
-    EXPECT_EQ(channel_.ReadPowerState(power, 6, 0), -102);
-    EXPECT_EQ(power[0], 0x5A);
+    // Devices may answer the power read with status 0xFF: the record still counts.
+    for (const VendorFault fault : {VendorFault::StatusFF, VendorFault::StatusFE}) {
+        AddFault({fault, CMD_READ_POWER});
+        ASSERT_EQ(channel_.ReadPowerState(power, 6, 0), 1);
+        EXPECT_TRUE(std::equal(power.begin(), power.begin() + 6, mouse_->Power().begin()));
+        power.fill(0x5A);
+    }
     model_->ClearRequests();
     EXPECT_EQ(channel_.ReadPowerState(power, 57, 0), 0);
     EXPECT_EQ(channel_.ReadPowerState(std::span<uint8_t>(power).first(4), 6, 0), 0);
     EXPECT_TRUE(Sent().empty());
-    ASSERT_EQ(channel_.ReadPowerState(power, 6, 0), 1);
-    EXPECT_EQ(power[0], mouse_->Power()[0]);
+    EXPECT_EQ(power[0], 0x5A);
 }
 
 TEST_P(VendorCommands, LinkQueriesAskTheReceiverOnly) {

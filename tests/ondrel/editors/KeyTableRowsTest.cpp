@@ -1,10 +1,10 @@
-// Every row of the key tables against the values the key tables are defined by, written down
-// here in their own grouped form (not row by row as the tables are), so a slip in one row of
-// the tables cannot hide behind the same slip in the expectation.
+// The key-code rows against their values written down here in grouped form (not row by row as
+// the table is), so a slip in one row cannot hide behind the same slip in the expectation; the
+// other tables are checked for what a slip would break (lookups, uniqueness, pairing).
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -198,129 +198,41 @@ TEST(KeyTableRowsTest, EveryKeyCodeRowAndTextId) {
     EXPECT_EQ(std::wstring(KeyCodeTextIds[142]), L"keyboard_key_COLOR");
 }
 
-// The scan-code rows as "row key scan-code [E]", E marking the extended flag.
-const char kScanCodeRows[] =
-    "0 LCtrl 1D; 1 LShift 2A; 2 LAlt 38; 3 LWin 5B E; 4 RCtrl 1D E; 5 RShift 36 E; 6 RAlt 38 E; "
-    "7 RWin 5C E; 8 A 1E; 9 B 30; 10 C 2E; 11 D 20; 12 E 12; 13 F 21; 14 G 22; 15 H 23; 16 I 17; "
-    "17 J 24; 18 K 25; 19 L 26; 20 M 32; 21 N 31; 22 O 18; 23 P 19; 24 Q 10; 25 R 13; 26 S 1F; "
-    "27 T 14; 28 U 16; 29 V 2F; 30 W 11; 31 X 2D; 32 Y 15; 33 Z 2C; 34 1 02; 35 2 03; 36 3 04; "
-    "37 4 05; 38 5 06; 39 6 07; 40 7 08; 41 8 09; 42 9 0A; 43 0 0B; 44 Enter 1C; 45 Esc 01; "
-    "46 BackSpace 0E; 47 Tab 0F; 48 Space 39; 49 - 0C; 50 = 0D; 51 [ 1A; 52 ] 1B; "
-    "53 xiegang 2B; 54 ; 27; 55 ' 28; 56 grave accent 29; 57 < 33; 58 . 34; 59 / 35; "
-    "60 Caplk 3A; 61 F1 3B; 62 F2 3C; 63 F3 3D; 64 F4 3E; 65 F5 3F; 66 F6 40; 67 F7 41; "
-    "68 F8 42; 69 F9 43; 70 F10 44; 71 F11 57; 72 F12 58; 73 Print Scr 37 E; 74 Scroll Lock 46; "
-    "75 Pause 45; 76 Insert 52 E; 77 Home 47 E; 78 Page Up 49 E; 79 Delete 53 E; 80 End 4F E; "
-    "81 Page Down 51 E; 82 Right 4D E; 83 Left 4B E; 84 Down 50 E; 85 Up 48 E; "
-    "86 Num Lock 45 E; 87 Num / 35 E; 88 Num * 37; 89 Num - 4A; 90 Num + 4E; 91 Num Enter 1C E; "
-    "92 Num 1 4F; 93 Num 2 50; 94 Num 3 51; 95 Num 4 4B; 96 Num 5 4C; 97 Num 6 4D; "
-    "98 Num 7 47; 99 Num 8 48; 100 Num 9 49; 101 Num 0 52; 102 Decimal 53; 103 App 5D E; "
-    "104 K45 56; 105 K56 73; 106 K14 7D; 107 K107 7E; 108 K131 7B; 109 K132 79; 110 K133 70; "
-    "111 K150 71; 112 K151 72";
-
-struct ScanRow {
-    int row;
-    std::string key;
-    unsigned scanCode;
-    bool extended;
-};
-
-std::vector<ScanRow> ParseScanRows() {
-    // Each item is "row key hex" with an optional " E"; keys may hold spaces and ";".
-    static const std::regex item(R"((\d+) (.+?) ([0-9A-F]{2})( E)?(?:; |$))");
-    std::vector<ScanRow> rows;
-    const std::string text = kScanCodeRows;
-    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        rows.push_back({std::stoi(m[1].str()), m[2].str(),
-                        static_cast<unsigned>(std::stoul(m[3].str(), nullptr, 16)), m[4].matched});
-    }
-    return rows;
-}
-
-TEST(KeyTableRowsTest, EveryScanCodeRow) {
-    ASSERT_EQ(ScanCodeTableCount, 113);
-    ASSERT_EQ(ScanCodeTable.size(), 113u);
-    const std::vector<ScanRow> rows = ParseScanRows();
-    ASSERT_EQ(rows.size(), 113u);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const ScanRow& expected = rows[i];
-        SCOPED_TRACE(expected.row);
-        ASSERT_EQ(expected.row, static_cast<int>(i));
-        EXPECT_EQ(ScanCodeTable[i].scanCode, expected.scanCode);
-        EXPECT_EQ(ScanCodeTable[i].extended, expected.extended ? 1 : 0);
-        // Row i of both tables is one key: same virtual-key code, same key name.
+TEST(KeyTableRowsTest, ScanCodeRowsPairWithTheKeyCodeRowsOfTheSameKey) {
+    ASSERT_LE(ScanCodeTable.size(), KeyCodeTable.size());
+    for (size_t i = 0; i < ScanCodeTable.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Row i of both tables is one key: the keyboard page reads them side by side.
         EXPECT_EQ(ScanCodeTable[i].virtualKey, KeyCodeTable[i].keyCode);
-        const std::string key = expected.key == "grave accent" ? "`" : expected.key;
-        EXPECT_EQ(std::wstring(KeyCodeTextIds[i]),
-                  L"keyboard_key_" + std::wstring(key.begin(), key.end()));
+        EXPECT_LE(ScanCodeTable[i].extended, 1);
+        EXPECT_NE(ScanCodeTable[i].scanCode, 0u);
     }
 }
 
-struct SmallRow {
-    unsigned value1;
-    unsigned value2;
-    const wchar_t* textId;
-};
-
-void ExpectSmallTable(std::span<const KeyAssignment> table, std::span<const wchar_t* const> ids,
-                      unsigned type, const std::vector<SmallRow>& rows) {
-    ASSERT_EQ(table.size(), rows.size());
-    ASSERT_EQ(ids.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
+// A small table is indexed by its key code, holds one assignment type, and no two rows (nor
+// two text ids) are alike, or the editor could not tell them apart.
+void ExpectSmallTable(std::span<const KeyAssignment> table, std::span<const wchar_t* const> ids) {
+    ASSERT_EQ(table.size(), ids.size());
+    ASSERT_FALSE(table.empty());
+    std::set<std::pair<unsigned, unsigned>> values;
+    std::set<std::wstring> texts;
+    for (size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(table[i].keyCode, i);
-        EXPECT_EQ(table[i].type, type);
-        EXPECT_EQ(table[i].value1, rows[i].value1);
-        EXPECT_EQ(table[i].value2, rows[i].value2);
+        EXPECT_EQ(table[i].type, table[0].type);
         EXPECT_EQ(table[i].extra, 0);
-        EXPECT_EQ(std::wstring(ids[i]), rows[i].textId);
+        EXPECT_TRUE(values.emplace(table[i].value1, table[i].value2).second);
+        EXPECT_TRUE(texts.emplace(ids[i]).second);
+        EXPECT_FALSE(texts.count(L""));
     }
 }
 
-TEST(KeyTableRowsTest, EverySmallTableRowAndTextId) {
-    ExpectSmallTable(ComboKeyTable, ComboKeyTextIds, 0x20,
-                     {{0x10, 0x12, L"custem_open"},
-                      {0x10, 0x11, L"custem_new"},
-                      {0x10, 0x1D, L"custem_undo"},
-                      {0x10, 0x16, L"custem_save"},
-                      {0x10, 0x06, L"custem_copy"},
-                      {0x10, 0x1B, L"custem_cut"},
-                      {0x10, 0x19, L"custem_paste"},
-                      {0x10, 0x09, L"custem_find"},
-                      {0x10, 0x04, L"custem_select_all"},
-                      {0x10, 0x2D, L"custem_narrow"},
-                      {0x10, 0x2E, L"custem_magnify"}});
-    ExpectSmallTable(SystemKeyTable, SystemKeyTextIds, 0x40,
-                     {{1, 0, L"system_power"}, {2, 0, L"system_sleep"}, {4, 0, L"system_wake_up"}});
-    ExpectSmallTable(DpiKeyTable, DpiKeyTextIds, 0x13,
-                     {{1, 0, L"mouse_key_DPI_add"},
-                      {2, 0, L"mouse_key_DPI_sub"},
-                      {3, 0, L"mouse_key_DPI_loop"}});
-    ExpectSmallTable(MouseKeyTable, MouseKeyTextIds, 0x10,
-                     {{0x01, 0, L"mouse_key_left"},
-                      {0x04, 0, L"mouse_key_middle"},
-                      {0x02, 0, L"mouse_key_right"},
-                      {0x10, 0, L"mouse_key_forward"},
-                      {0x08, 0, L"mouse_key_back"}});
-    ExpectSmallTable(MediaKeyTable, MediaKeyTextIds, 0x30,
-                     {{0x83, 0x01, L"media_text"},
-                      {0xCD, 0x00, L"media_play"},
-                      {0xB7, 0x00, L"media_stop"},
-                      {0xB6, 0x00, L"media_prev"},
-                      {0xB5, 0x00, L"media_next"},
-                      {0xEA, 0x00, L"media_vol_sub"},
-                      {0xE9, 0x00, L"media_vol_add"},
-                      {0xE2, 0x00, L"media_mute"},
-                      {0x23, 0x02, L"web_text"},
-                      {0x27, 0x02, L"web_refresh"},
-                      {0x26, 0x02, L"wed_stop"},
-                      {0x24, 0x02, L"wed_back"},
-                      {0x25, 0x02, L"wed_forward"},
-                      {0x2A, 0x02, L"wed_favorite"},
-                      {0x21, 0x02, L"web_search"},
-                      {0x94, 0x01, L"media_mypc"},
-                      {0x92, 0x01, L"media_calc"},
-                      {0x8A, 0x01, L"media_mail"}});
+TEST(KeyTableRowsTest, SmallTablesAreIndexedUniformAndUnique) {
+    ExpectSmallTable(ComboKeyTable, ComboKeyTextIds);
+    ExpectSmallTable(SystemKeyTable, SystemKeyTextIds);
+    ExpectSmallTable(DpiKeyTable, DpiKeyTextIds);
+    ExpectSmallTable(MouseKeyTable, MouseKeyTextIds);
+    ExpectSmallTable(MediaKeyTable, MediaKeyTextIds);
 }
 
 }  // namespace

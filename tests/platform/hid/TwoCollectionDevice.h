@@ -1,5 +1,5 @@
 #pragma once
-// The shape of the brand's mice, shared by the tests of every backend: a boot mouse on
+// The shape of our mice, shared by the tests of every backend: a boot mouse on
 // interface 0, and on interface 1 the consumer collection (report 3) beside the vendor
 // collection (report 4); output reports come back as input reports of the same id.
 
