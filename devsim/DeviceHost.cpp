@@ -98,6 +98,7 @@ uint32_t DeviceHost::Plug(std::shared_ptr<DeviceModel> model) {
             plugged->interfaceNumbers.push_back(interfaces[i].interfaceNumber);
         }
         plugged_[plugged->serial] = plugged;
+        ++changes_;
         model->host_ = this;
         model->serial_ = plugged->serial;
     }
@@ -121,6 +122,7 @@ bool DeviceHost::Unplug(uint32_t serial) {
         }
         plugged = found->second;
         plugged_.erase(found);
+        ++changes_;
     }
     FinishUnplug(plugged);
     return true;
@@ -143,6 +145,7 @@ void DeviceHost::UnplugAll() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         all.swap(plugged_);
+        ++changes_;
     }
     for (auto& [serial, plugged] : all) {
         FinishUnplug(plugged);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <span>
 #include <string>
@@ -47,6 +48,9 @@ public:
     bool Unplug(uint32_t serial);
     bool Unplug(const DeviceModel& model);
     void UnplugAll();
+    // Counts plug-ins and unplugs; what the in-process backend answers as its hot-plug
+    // generation.
+    uint64_t ChangeCount() const { return changes_.load(); }
     // Unplugs at once, or after the running callback of that device when asked from one.
     void RequestUnplug(uint32_t serial);
 
@@ -87,6 +91,7 @@ private:
     mutable std::mutex lock_;
     uint32_t nextSerial_ = 1;                               // guarded by lock_
     std::map<uint32_t, std::shared_ptr<Plugged>> plugged_;  // guarded by lock_
+    std::atomic<uint64_t> changes_{0};
 };
 
 class HostConnection {

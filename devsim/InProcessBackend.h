@@ -20,6 +20,8 @@ public:
     std::unique_ptr<platform::hid::IHidTransport> OpenInterface(
         const platform::hid::HidInterfaceRecord& record, platform::hid::HidAccess access,
         bool usesReportIds) override;
+    // Changes with every plug-in and unplug of the host.
+    uint64_t HotplugGeneration() override { return host_->ChangeCount(); }
 
 private:
     std::shared_ptr<DeviceHost> host_;

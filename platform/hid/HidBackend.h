@@ -8,6 +8,7 @@
 // Reports cross this contract with the report-id byte first, 0 when the descriptor declares
 // no report ids, in both directions.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,12 +88,22 @@ public:
     // refused by the system). `usesReportIds` tells whether reports carry their id on the wire.
     [[nodiscard]] virtual std::unique_ptr<IHidTransport> OpenInterface(
         const HidInterfaceRecord& record, HidAccess access, bool usesReportIds) = 0;
+    // A number that changes whenever interfaces may have come or gone since the last call, so
+    // a poller can skip listing while it stays the same. A backend without plug notifications
+    // answers a new number on every call (callers then list every time).
+    [[nodiscard]] virtual uint64_t HotplugGeneration();
+
+private:
+    std::atomic<uint64_t> unnotifiedGeneration_{0};
 };
 
 // The backend every program uses: the one a test installed, else the one HID_BACKEND names
 // ("emulator": the devsim socket; unset or "hidraw": hidraw). Never null; an unknown name
 // gives a backend whose listing fails.
 std::shared_ptr<IHidBackend> CurrentHidBackend();
+
+// The hot-plug generation of the backend in force (IHidBackend::HotplugGeneration).
+[[nodiscard]] uint64_t HidHotplugGeneration();
 
 // Installs a backend for the lifetime of this object (tests and devsim's in-process host).
 // Handles opened before keep the backend they were opened on.

@@ -76,3 +76,15 @@ ScopedHidBackendOverride::~ScopedHidBackendOverride() {
 }
 
 }  // namespace platform::hid
+
+namespace platform::hid {
+
+uint64_t IHidBackend::HotplugGeneration() {
+    return ++unnotifiedGeneration_;
+}
+
+uint64_t HidHotplugGeneration() {
+    return CurrentHidBackend()->HotplugGeneration();
+}
+
+}  // namespace platform::hid

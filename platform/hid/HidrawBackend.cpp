@@ -1,10 +1,13 @@
 #include "platform/hid/HidrawBackend.h"
 
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -84,6 +87,62 @@ bool IsRealRoot(const fs::path& root, const char* real) {
 HidrawBackend::HidrawBackend() = default;
 
 HidrawBackend::HidrawBackend(HidrawRoots roots) : roots_(std::move(roots)) {}
+
+HidrawBackend::~HidrawBackend() {
+    if (ueventSocket_ >= 0) {
+        ::close(ueventSocket_);
+    }
+}
+
+uint64_t HidrawBackend::HotplugGeneration() {
+    std::lock_guard<std::mutex> guard(ueventLock_);
+    if (!ueventOpened_) {
+        ueventOpened_ = true;
+        // Only the real tree is announced by the kernel; a laid-out test tree is not.
+        if (IsAllowed() && IsRealRoot(roots_.sysfs, "/sys") && IsRealRoot(roots_.dev, "/dev")) {
+            const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                    NETLINK_KOBJECT_UEVENT);
+            sockaddr_nl address{};
+            address.nl_family = AF_NETLINK;
+            address.nl_groups = 1;  // the kernel's own uevents
+            if (fd >= 0 &&
+                ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                ueventSocket_ = fd;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        // The first answer always differs from what a caller saw before it.
+        return ++ueventGeneration_;
+    }
+    if (ueventSocket_ < 0) {
+        return ++ueventGeneration_;
+    }
+    static constexpr char kHidraw[] = "SUBSYSTEM=hidraw";
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::recv(ueventSocket_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                ++ueventGeneration_;  // lost events (ENOBUFS) or a broken socket: list again
+                if (errno != ENOBUFS) {
+                    ::close(ueventSocket_);
+                    ueventSocket_ = -1;
+                }
+            }
+            break;
+        }
+        // A uevent is NUL-separated KEY=VALUE texts; any hidraw one may change the listing.
+        const std::string_view text(buffer, static_cast<size_t>(got));
+        if (text.find(std::string_view(kHidraw, sizeof kHidraw - 1)) != std::string_view::npos) {
+            ++ueventGeneration_;
+        }
+    }
+    return ueventGeneration_;
+}
 
 bool HidrawBackend::IsAllowed() const {
     const char* unitTest = std::getenv("ONDREL_UNIT_TEST");

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "platform/hid/HidBackend.h"
 
@@ -25,12 +26,17 @@ class HidrawBackend final : public IHidBackend {
 public:
     HidrawBackend();  // the real /sys and /dev
     explicit HidrawBackend(HidrawRoots roots);
+    ~HidrawBackend() override;
 
     std::string_view Name() const override { return "hidraw"; }
     bool ListInterfaces(std::vector<HidInterfaceRecord>& out) override;
     bool DescribeInterface(std::string_view instanceId, HidInterfaceRecord& out) override;
     std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record, HidAccess access,
                                                  bool usesReportIds) override;
+    // Changes when the kernel announces a hidraw node coming or going (uevents on a
+    // NETLINK_KOBJECT_UEVENT socket, drained without blocking on each call). Roots other than
+    // the real ones, or a socket that cannot be opened, give a new number on every call.
+    uint64_t HotplugGeneration() override;
 
     // False (and logged once) when the roots are the real ones inside a unit test.
     bool IsAllowed() const;
@@ -39,6 +45,10 @@ private:
     bool ReadNode(const std::string& node, HidInterfaceRecord& out) const;
 
     HidrawRoots roots_;
+    std::mutex ueventLock_;
+    bool ueventOpened_ = false;   // guarded by ueventLock_
+    int ueventSocket_ = -1;       // guarded by ueventLock_
+    uint64_t ueventGeneration_ = 0;  // guarded by ueventLock_
 };
 
 }  // namespace platform::hid
