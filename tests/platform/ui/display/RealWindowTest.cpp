@@ -8,6 +8,12 @@
 #include "platform/ui/TFontInfo.h"
 #include "platform/ui/display/CairoPainter.h"
 
+// Fontconfig and pango keep process-lifetime caches that the leak checker would report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libpango\n"
+           "leak:libcairo\nleak:libharfbuzz\n";
+}
+
 namespace platform::ui::test {
 namespace {
 
@@ -139,7 +145,7 @@ TEST_F(RealWindowTest, AButtonTurnsHotAndPushedUnderThePointerAndItsClickReaches
     EXPECT_TRUE(WaitForColour("opt", 0x00B4D8)) << "selected";
 }
 
-TEST_F(RealWindowTest, TextTypedIntoAnEditArrivesThroughTheInputMethod) {
+TEST_F(RealWindowTest, TextTypedIntoAnEditArrivesThroughTheInputMethodAndPasteReplacesASelection) {
     Open();
     const Box& edit = controls_.at("edit");
     ASSERT_TRUE(MouseTo(edit.CentreX(), edit.CentreY()));
@@ -147,6 +153,10 @@ TEST_F(RealWindowTest, TextTypedIntoAnEditArrivesThroughTheInputMethod) {
     ASSERT_TRUE(WaitForNote("note setfocus edit "));
     ASSERT_TRUE(x_->XDoTool({"type", "--delay", "30", "ab1"}));
     EXPECT_TRUE(WaitForNote("note textchanged edit ab1"));
+    // Copy all, type two more, select them with Shift and paste over them.
+    ASSERT_TRUE(x_->XDoTool({"key", "--delay", "30", "ctrl+a", "ctrl+c", "End", "x", "y",
+                             "shift+Left", "shift+Left", "ctrl+v"}));
+    EXPECT_TRUE(WaitForNote("note textchanged edit ab1ab1"));
     // The text is drawn in the edit's text colour.
     EXPECT_TRUE(x_->WaitUntil(
         [&] {
