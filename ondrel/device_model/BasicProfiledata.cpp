@@ -8,6 +8,7 @@
 
 #include "ondrel/device_model/ProfileMember.h"
 #include "ondrel/device_model/TextConversions.h"
+#include "ondrel/device_model/TimeId.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
 
@@ -55,33 +56,6 @@ constexpr RecordField kLedEffectFields[] = {
     {"Time", offsetof(LedEffect, time), FieldKind::Bits32},
     {"Cyle", offsetof(LedEffect, cycle), FieldKind::Bits32},
 };
-
-// The shape of a time id ("2024_01_31_09_05_07_042"): the only names the system gives custom
-// light items, and the only ones that cannot leave the light configuration's folder.
-bool IsTimeIdShape(std::string_view text) {
-    size_t pos = 0;
-    auto digits = [&](size_t min, size_t max) {
-        size_t n = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && n < max) {
-            ++pos;
-            ++n;
-        }
-        return n >= min;
-    };
-    if (!digits(1, 6)) {
-        return false;
-    }
-    for (size_t width : {2, 2, 2, 2, 2, 3}) {
-        if (pos >= text.size() || text[pos] != '_') {
-            return false;
-        }
-        ++pos;
-        if (!digits(width, width)) {
-            return false;
-        }
-    }
-    return pos == text.size();
-}
 
 // Puts a section at the device index of a profile document (null for a new file), making
 // "Device" an array when the file holds something else there.

@@ -8,6 +8,7 @@
 #include "platform/ui/CRenderEngine.h"
 #include "platform/ui/TImageInfo.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/WindowApi.h"
 
 using namespace platform::ui;
 
@@ -53,6 +54,35 @@ void PanAxis(int& low, int& high, int extent, int last, int now) {
     }
 }
 
+// The pointer shape the window system shows for a cursor of the table.
+const char* PointerShapeOf(HandCursor cursor) {
+    switch (cursor) {
+        case HandCursor::IBeam:
+            return "text";
+        case HandCursor::Wait:
+            return "wait";
+        case HandCursor::Cross:
+            return "crosshair";
+        case HandCursor::SizeNwse:
+            return "nwse-resize";
+        case HandCursor::SizeNesw:
+            return "nesw-resize";
+        case HandCursor::SizeWe:
+            return "ew-resize";
+        case HandCursor::SizeNs:
+            return "ns-resize";
+        case HandCursor::Size:
+        case HandCursor::SizeAll:
+            return "move";
+        case HandCursor::No:
+            return "not-allowed";
+        case HandCursor::Hand:
+            return "pointer";
+        default:
+            return "default";
+    }
+}
+
 }  // namespace
 
 HandCursor HandCursorFromName(std::wstring_view name) {
@@ -94,6 +124,15 @@ void CHandImgSelectButtonUI::DoEvent(TEventUI& event) {
             FollowPushedState(*this, event);
             Invalidate();
             return;
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSELEAVE:
+            // The chosen cursor shows while the pointer is over the surface.
+            if (m_cursor != HandCursor::None && m_pManager) {
+                SetCursorName(m_pManager->GetPaintWindow(),
+                              event.Type == UIEVENT_MOUSEENTER ? PointerShapeOf(m_cursor)
+                                                               : "default");
+            }
+            break;
         default:
             break;
     }

@@ -92,11 +92,39 @@ void CPaintManagerUI::SetAllDPI(int dpi) {
     }
 }
 
+int CPaintManagerUI::GetAllDPI() {
+    return PaintManagerRegistry::Instance().GetAllDpi();
+}
+
 void CPaintManagerUI::InvalidateAll() {
     for (CPaintManagerUI* manager : PaintManagerRegistry::Instance().Managers()) {
         manager->NeedUpdate();
         manager->Invalidate();
     }
+}
+
+bool CPaintManagerUI::IsCaptionPoint(POINT pt) const {
+    RECT client;
+    if (!GetClientRect(m_hWndPaint, &client) || m_rcCaption.bottom <= m_rcCaption.top) {
+        return false;
+    }
+    const RECT caption{client.left + ScaleValue(m_rcCaption.left), ScaleValue(m_rcCaption.top),
+                       client.right - ScaleValue(m_rcCaption.right),
+                       ScaleValue(m_rcCaption.bottom)};
+    if (!caption.Contains(pt)) {
+        return false;
+    }
+    const CControlUI* control = FindControl(pt);
+    return !control || (control->GetControlFlags() & UIFLAG_SETCURSOR) == 0;
+}
+
+CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hwnd) {
+    for (CPaintManagerUI* manager : PaintManagerRegistry::Instance().Managers()) {
+        if (hwnd && manager->GetPaintWindow() == hwnd) {
+            return manager;
+        }
+    }
+    return nullptr;
 }
 
 void CPaintManagerUI::DeletePtr(void* ptr) {

@@ -52,6 +52,8 @@ public:
     static int MessageLoop();
     // Every paint manager (and every one made later) to this DPI.
     static void SetAllDPI(int dpi);
+    // The DPI every new paint manager starts with.
+    static int GetAllDPI();
     static void InvalidateAll();
     // Frees a record posted by the toolkit (a menu window's chosen item).
     static void DeletePtr(void* ptr);
@@ -110,6 +112,12 @@ public:
     SIZE GetMinInfo() const { return m_szMinWindow; }
     void SetMinInfo(int cx, int cy) { m_szMinWindow = SIZE{cx, cy}; }
     RECT GetCaptionRect() const { return m_rcCaption; }
+    // True when a press at pt (client pixels) should move the window: inside the caption
+    // area (left, top and bottom from the window's edges, right from its right edge, scaled
+    // by the DPI) and not on a control that takes the mouse (a button, an edit, a slider).
+    bool IsCaptionPoint(POINT pt) const;
+    // The paint manager of a window, or null.
+    static CPaintManagerUI* FromWindow(HWND hwnd);
     void SetCaptionRect(RECT rc) { m_rcCaption = rc; }
     SIZE GetClientSize() const;
 

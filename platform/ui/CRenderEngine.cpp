@@ -86,6 +86,7 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
     params.tintColor = tintColor;
     params.tintLevel = tintLevel;
     params.tinted = tinted;
+    params.mask = info.dwMask;
     hDC->DrawImage(params);
     return true;
 }

@@ -60,7 +60,7 @@ HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DW
     return Create(hwndParent, name, style, exStyle, rc.left, rc.top, rc.Width(), rc.Height(), menu);
 }
 
-HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD /*exStyle*/,
+HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DWORD exStyle,
                         int x, int y, int cx, int cy, HMENU /*menu*/) {
     if (m_hWnd) {
         return nullptr;
@@ -76,6 +76,7 @@ HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DW
     state.title = name;
     state.owner = IsWindow(hwndParent) ? hwndParent : nullptr;
     state.style = style & ~WS_VISIBLE;
+    state.exStyle = exStyle;
     const int left = x == CW_USEDEFAULT ? 0 : x;
     const int top = y == CW_USEDEFAULT ? 0 : y;
     const int width = cx == CW_USEDEFAULT ? 0 : std::max(0, cx);

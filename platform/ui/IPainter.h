@@ -30,6 +30,8 @@ struct ImageDrawParams {
     DWORD tintColor = 0;
     int tintLevel = 0;
     bool tinted = false;
+    // Pixels of this colour (0xAARRGGBB, alpha ignored; 0: none) are transparent.
+    DWORD mask = 0;
 };
 
 // Text style bits of DrawText.
@@ -55,6 +57,15 @@ public:
     virtual void DrawText(const RECT& rc, std::wstring_view text, DWORD color,
                           const TFontInfo* font, UINT style) = 0;
     virtual void DrawImage(const ImageDrawParams& params) = 0;
+    // Rounded rectangles, radius in window pixels; a painter without them draws square ones.
+    virtual void FillRoundRect(const RECT& rc, int radius, DWORD color) {
+        (void)radius;
+        FillRect(rc, color);
+    }
+    virtual void DrawRoundRect(const RECT& rc, int radius, int lineSize, DWORD color) {
+        (void)radius;
+        DrawRect(rc, lineSize, color);
+    }
 
     // The frame of one paint: invalid is the part of the window repainted (a painter may
     // leave the rest as it was), dpi the window's DPI (images take their 2x variant from 144).

@@ -14,8 +14,13 @@ using DWORD = uint32_t;
 using WORD = uint16_t;
 using BYTE = uint8_t;
 using BOOL = int;
+// GLib defines TRUE and FALSE as macros of the same values; whichever comes first serves.
+#ifndef TRUE
 constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 constexpr BOOL FALSE = 0;
+#endif
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;

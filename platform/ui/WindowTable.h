@@ -24,6 +24,7 @@ struct WindowState {
     std::wstring title;
     HWND owner = nullptr;
     DWORD style = 0;
+    DWORD exStyle = 0;
     RECT rect;
     bool visible = false;
     bool enabled = true;

@@ -1,0 +1,461 @@
+#include "platform/ui/display/CairoPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/base/Utf.h"
+#include "platform/ui/TFontInfo.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr int kTwoTimesImagesFromDpi = 144;
+
+double Channel(DWORD color, int shift) {
+    return ((color >> shift) & 0xFF) / 255.0;
+}
+
+// A colour whose alpha byte is 0 is meant opaque, as the layouts write #RRGGBB.
+double Alpha(DWORD color) {
+    const DWORD alpha = color >> 24;
+    return alpha == 0 ? 1.0 : alpha / 255.0;
+}
+
+void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Makes every pixel of the mask colour transparent (the image-string "mask" key).
+void ApplyMask(cairo_surface_t* image, DWORD mask) {
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    const uint32_t rgb = mask & 0x00FFFFFFu;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) == 0xFF && (row[x] & 0x00FFFFFFu) == rgb) {
+                row[x] = 0;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(image);
+}
+
+}  // namespace
+
+CairoPainter::CairoPainter() {
+    measureSurface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    measureCr_ = cairo_create(measureSurface_);
+}
+
+CairoPainter::~CairoPainter() {
+    if (cr_) {
+        cairo_destroy(cr_);
+    }
+    for (auto& [key, image] : images_) {
+        if (image.surface) {
+            cairo_surface_destroy(image.surface);
+        }
+    }
+    cairo_destroy(measureCr_);
+    cairo_surface_destroy(measureSurface_);
+}
+
+void CairoPainter::SetTarget(cairo_surface_t* surface) {
+    target_ = surface;
+}
+
+void CairoPainter::BeginFrame(const RECT& invalid, int dpi) {
+    if (cr_) {
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+    }
+    dpi_ = dpi;
+    frame_ = invalid;
+    clipDepth_ = 0;
+    if (beforeFrame_) {
+        beforeFrame_();
+    }
+    if (!target_) {
+        return;
+    }
+    cr_ = cairo_create(target_);
+    cairo_rectangle(cr_, invalid.left, invalid.top, invalid.Width(), invalid.Height());
+    cairo_clip(cr_);
+}
+
+void CairoPainter::EndFrame() {
+    if (!cr_) {
+        return;
+    }
+    while (clipDepth_ > 0) {
+        cairo_restore(cr_);
+        --clipDepth_;
+    }
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_flush(target_);
+    if (afterFrame_) {
+        afterFrame_(frame_);
+    }
+}
+
+void CairoPainter::PushClip(const RECT& rc) {
+    if (!cr_) {
+        return;
+    }
+    cairo_save(cr_);
+    ++clipDepth_;
+    cairo_rectangle(cr_, rc.left, rc.top, std::max(0, rc.Width()), std::max(0, rc.Height()));
+    cairo_clip(cr_);
+}
+
+void CairoPainter::PopClip() {
+    if (cr_ && clipDepth_ > 0) {
+        cairo_restore(cr_);
+        --clipDepth_;
+    }
+}
+
+void CairoPainter::SetColor(DWORD color) {
+    cairo_set_source_rgba(cr_, Channel(color, 16), Channel(color, 8), Channel(color, 0),
+                          Alpha(color));
+}
+
+void CairoPainter::FillRect(const RECT& rc, DWORD color) {
+    if (!cr_ || rc.IsEmpty()) {
+        return;
+    }
+    SetColor(color);
+    cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), rc.Height());
+    cairo_fill(cr_);
+}
+
+void CairoPainter::DrawRect(const RECT& rc, int lineSize, DWORD color) {
+    if (!cr_ || rc.IsEmpty() || lineSize <= 0) {
+        return;
+    }
+    SetColor(color);
+    const double half = lineSize / 2.0;
+    cairo_set_line_width(cr_, lineSize);
+    cairo_rectangle(cr_, rc.left + half, rc.top + half, rc.Width() - lineSize,
+                    rc.Height() - lineSize);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::FillRoundRect(const RECT& rc, int radius, DWORD color) {
+    if (!cr_ || rc.IsEmpty()) {
+        return;
+    }
+    SetColor(color);
+    RoundedPath(cr_, rc.left, rc.top, rc.Width(), rc.Height(), radius);
+    cairo_fill(cr_);
+}
+
+void CairoPainter::DrawRoundRect(const RECT& rc, int radius, int lineSize, DWORD color) {
+    if (!cr_ || rc.IsEmpty() || lineSize <= 0) {
+        return;
+    }
+    SetColor(color);
+    const double half = lineSize / 2.0;
+    cairo_set_line_width(cr_, lineSize);
+    RoundedPath(cr_, rc.left + half, rc.top + half, rc.Width() - lineSize,
+                rc.Height() - lineSize, radius);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::DrawLine(POINT from, POINT to, int lineSize, DWORD color) {
+    if (!cr_ || lineSize <= 0) {
+        return;
+    }
+    SetColor(color);
+    cairo_set_line_width(cr_, lineSize);
+    // Odd widths on pixel centres, so a 1 px line covers one row of pixels.
+    const double offset = (lineSize % 2) ? 0.5 : 0;
+    cairo_move_to(cr_, from.x + offset, from.y + offset);
+    cairo_line_to(cr_, to.x + offset, to.y + offset);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::FillPie(const RECT& rc, float startDegrees, float sweepDegrees, DWORD color) {
+    if (!cr_ || rc.IsEmpty()) {
+        return;
+    }
+    SetColor(color);
+    cairo_save(cr_);
+    cairo_translate(cr_, rc.left + rc.Width() / 2.0, rc.top + rc.Height() / 2.0);
+    cairo_scale(cr_, rc.Width() / 2.0, rc.Height() / 2.0);
+    const double start = startDegrees * M_PI / 180.0;
+    const double end = (startDegrees + sweepDegrees) * M_PI / 180.0;
+    cairo_move_to(cr_, 0, 0);
+    if (sweepDegrees >= 0) {
+        cairo_arc(cr_, 0, 0, 1, start, end);
+    } else {
+        cairo_arc_negative(cr_, 0, 0, 1, start, end);
+    }
+    cairo_close_path(cr_);
+    cairo_restore(cr_);
+    cairo_fill(cr_);
+}
+
+PangoLayout* CairoPainter::LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style,
+                                     int width, int height) {
+    PangoLayout* layout = pango_cairo_create_layout(cr_ ? cr_ : measureCr_);
+    PangoFontDescription* description = pango_font_description_new();
+    const std::string family = font && !font->sFontName.empty()
+                                   ? Utf8FromWide(font->sFontName)
+                                   : std::string("Noto Sans");
+    // The layouts name families of their own; fontconfig falls back per script after them.
+    pango_font_description_set_family(description, (family + ",Noto Sans,Noto Sans CJK SC,"
+                                                             "Noto Sans Thai,sans-serif")
+                                                       .c_str());
+    const int px = font ? std::max(1, font->iScaledSize) : std::max(1, 12 * dpi_ / 96);
+    pango_font_description_set_absolute_size(description, px * PANGO_SCALE);
+    if (font && font->bBold) {
+        pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+    }
+    if (font && font->bItalic) {
+        pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+    }
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    if (font && font->bUnderline) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+    std::wstring shown(text);
+    const bool singleLine = (style & DT_SINGLELINE) != 0;
+    if (singleLine) {
+        std::replace(shown.begin(), shown.end(), L'\n', L' ');
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+    }
+    const std::string utf8 = Utf8FromWide(shown);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    if (width > 0 && ((style & DT_WORDBREAK) != 0 || (style & DT_END_ELLIPSIS) != 0 ||
+                      (style & (DT_CENTER | DT_RIGHT)) != 0)) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        if ((style & DT_WORDBREAK) != 0 && !singleLine) {
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        }
+    }
+    if ((style & DT_END_ELLIPSIS) != 0 && width > 0) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        if (!singleLine && height > 0) {
+            pango_layout_set_height(layout, height * PANGO_SCALE);
+        }
+    }
+    if ((style & DT_CENTER) != 0) {
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    } else if ((style & DT_RIGHT) != 0) {
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+    }
+    return layout;
+}
+
+void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
+                            const TFontInfo* font, UINT style) {
+    if (!cr_ || text.empty() || rc.IsEmpty()) {
+        return;
+    }
+    PangoLayout* layout = LayoutFor(text, font, style, rc.Width(), rc.Height());
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    double y = rc.top;
+    if ((style & DT_VCENTER) != 0) {
+        y = rc.top + (rc.Height() - height) / 2.0;
+    } else if ((style & DT_BOTTOM) != 0) {
+        y = rc.bottom - height;
+    }
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), rc.Height());
+    cairo_clip(cr_);
+    SetColor(color);
+    cairo_move_to(cr_, rc.left, std::floor(y));
+    pango_cairo_show_layout(cr_, layout);
+    cairo_restore(cr_);
+    g_object_unref(layout);
+}
+
+SIZE CairoPainter::MeasureText(std::wstring_view text, const TFontInfo* font, UINT style,
+                               int maxWidth) {
+    if (text.empty()) {
+        const int px = font ? font->iScaledSize : 12;
+        return SIZE{0, px};
+    }
+    const UINT measureStyle = style & ~(DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS);
+    PangoLayout* layout = LayoutFor(text, font, measureStyle, maxWidth, 0);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return SIZE{width, height};
+}
+
+cairo_surface_t* CairoPainter::ImageFor(const std::wstring& file, double* factor) {
+    const bool wantTwoTimes = dpi_ >= kTwoTimesImagesFromDpi;
+    auto key = std::make_pair(file, wantTwoTimes);
+    auto it = images_.find(key);
+    if (it == images_.end()) {
+        CachedImage cached;
+        std::filesystem::path path(file);
+        if (wantTwoTimes) {
+            std::filesystem::path twoTimes = path;
+            twoTimes.replace_filename(path.stem().string() + "@2x" + path.extension().string());
+            std::error_code error;
+            if (std::filesystem::exists(twoTimes, error)) {
+                cairo_surface_t* image = cairo_image_surface_create_from_png(twoTimes.c_str());
+                if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+                    cached.surface = image;
+                    cached.factor = 2;
+                } else {
+                    cairo_surface_destroy(image);
+                }
+            }
+        }
+        if (!cached.surface) {
+            cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+            if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+                cached.surface = image;
+            } else {
+                // Not a PNG cairo can read: drawn as nothing, and not tried again.
+                cairo_surface_destroy(image);
+            }
+        }
+        it = images_.emplace(key, cached).first;
+    }
+    *factor = it->second.factor;
+    return it->second.surface;
+}
+
+void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RECT& src,
+                                 const RECT& dst, bool xtiled, bool ytiled, double alpha) {
+    if (src.IsEmpty() || dst.IsEmpty()) {
+        return;
+    }
+    const double sx = src.left * factor;
+    const double sy = src.top * factor;
+    const double sw = src.Width() * factor;
+    const double sh = src.Height() * factor;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+    cairo_clip(cr_);
+    // Tiles keep the image's size at this DPI; stretched parts fill the destination.
+    const double scale = dpi_ / 96.0;
+    const double tileW = xtiled ? src.Width() * scale : dst.Width();
+    const double tileH = ytiled ? src.Height() * scale : dst.Height();
+    for (double y = dst.top; y < dst.bottom; y += tileH) {
+        for (double x = dst.left; x < dst.right; x += tileW) {
+            cairo_save(cr_);
+            cairo_translate(cr_, x, y);
+            cairo_scale(cr_, tileW / sw, tileH / sh);
+            cairo_set_source_surface(cr_, image, -sx, -sy);
+            cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+            cairo_rectangle(cr_, 0, 0, sw, sh);
+            cairo_clip(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
+            cairo_restore(cr_);
+            if (!xtiled) {
+                break;
+            }
+        }
+        if (!ytiled) {
+            break;
+        }
+    }
+    cairo_restore(cr_);
+}
+
+void CairoPainter::DrawImage(const ImageDrawParams& params) {
+    if (!cr_ || params.dest.IsEmpty()) {
+        return;
+    }
+    double factor = 1;
+    cairo_surface_t* image = ImageFor(params.file, &factor);
+    if (!image) {
+        return;
+    }
+    if (params.mask != 0) {
+        // A masked copy, cached beside the image, keeps the cached image as the file has it.
+        auto key = std::make_pair(params.file + L"#" + std::to_wstring(params.mask),
+                                  dpi_ >= kTwoTimesImagesFromDpi);
+        auto it = images_.find(key);
+        if (it == images_.end()) {
+            const int w = cairo_image_surface_get_width(image);
+            const int h = cairo_image_surface_get_height(image);
+            cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* c = cairo_create(copy);
+            cairo_set_source_surface(c, image, 0, 0);
+            cairo_paint(c);
+            cairo_destroy(c);
+            ApplyMask(copy, params.mask);
+            it = images_.emplace(key, CachedImage{copy, factor}).first;
+        }
+        image = it->second.surface;
+    }
+    RECT source = params.source;
+    if (source == RECT{}) {
+        source = RECT{0, 0, static_cast<int>(cairo_image_surface_get_width(image) / factor),
+                      static_cast<int>(cairo_image_surface_get_height(image) / factor)};
+    }
+    const double alpha = params.fade / 255.0;
+    const RECT& d = params.dest;
+    const RECT& c = params.corner;
+    const double scale = dpi_ / 96.0;
+    const int cl = static_cast<int>(std::lround(c.left * scale));
+    const int ct = static_cast<int>(std::lround(c.top * scale));
+    const int cr = static_cast<int>(std::lround(c.right * scale));
+    const int cb = static_cast<int>(std::lround(c.bottom * scale));
+    if (cl == 0 && ct == 0 && cr == 0 && cb == 0) {
+        DrawImagePart(image, factor, source, d, params.xtiled, params.ytiled, alpha);
+    } else {
+        // Nine parts: the corners keep their size, the edges stretch along one axis, the
+        // middle (unless it is a hole) along both.
+        const int sx[4] = {source.left, source.left + c.left, source.right - c.right,
+                           source.right};
+        const int sy[4] = {source.top, source.top + c.top, source.bottom - c.bottom,
+                           source.bottom};
+        const int dx[4] = {d.left, d.left + cl, d.right - cr, d.right};
+        const int dy[4] = {d.top, d.top + ct, d.bottom - cb, d.bottom};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                if (row == 1 && col == 1 && params.hole) {
+                    continue;
+                }
+                DrawImagePart(image, factor, RECT{sx[col], sy[row], sx[col + 1], sy[row + 1]},
+                              RECT{dx[col], dy[row], dx[col + 1], dy[row + 1]},
+                              params.xtiled && col == 1, params.ytiled && row == 1, alpha);
+            }
+        }
+    }
+    if (params.tinted) {
+        // The tint lays the colour over the image's own shape, at the tint level (0..255).
+        cairo_save(cr_);
+        cairo_rectangle(cr_, d.left, d.top, d.Width(), d.Height());
+        cairo_clip(cr_);
+        cairo_translate(cr_, d.left, d.top);
+        cairo_scale(cr_, d.Width() / (source.Width() * factor),
+                    d.Height() / (source.Height() * factor));
+        cairo_set_source_rgba(cr_, Channel(params.tintColor, 16), Channel(params.tintColor, 8),
+                              Channel(params.tintColor, 0),
+                              std::clamp(params.tintLevel, 0, 255) / 255.0 * alpha);
+        cairo_mask_surface(cr_, image, -source.left * factor, -source.top * factor);
+        cairo_restore(cr_);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,140 @@
+#include "platform/ui/display/GtkDialogHosts.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Utf.h"
+#include "platform/ui/FileDialogHost.h"
+#include "platform/ui/MessageBoxHost.h"
+#include "platform/ui/display/Display.h"
+#include "platform/ui/display/GtkWindowHost.h"
+
+namespace platform::ui {
+
+namespace {
+
+GtkWindow* ParentOf(HWND owner) {
+    GtkWindowHost* host = GetGtkWindowHost();
+    auto* widget = host ? static_cast<GtkWidget*>(host->NativeWindow(owner)) : nullptr;
+    return widget ? GTK_WINDOW(widget) : nullptr;
+}
+
+class GtkMessageBoxHost final : public IMessageBoxHost {
+public:
+    int Show(HWND owner, std::wstring_view text, std::wstring_view caption, UINT type) override {
+        GtkMessageType kind = GTK_MESSAGE_INFO;
+        switch (type & 0xF0) {
+            case MB_ICONERROR:
+                kind = GTK_MESSAGE_ERROR;
+                break;
+            case MB_ICONQUESTION:
+                kind = GTK_MESSAGE_QUESTION;
+                break;
+            case MB_ICONWARNING:
+                kind = GTK_MESSAGE_WARNING;
+                break;
+            default:
+                break;
+        }
+        GtkWidget* dialog =
+            gtk_message_dialog_new(ParentOf(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
+                                   Utf8FromWide(text).c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromWide(caption).c_str());
+        const UINT buttons = type & 0x0F;
+        if (buttons == MB_OKCANCEL) {
+            gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Cancel", IDCANCEL, "_OK", IDOK, nullptr);
+        } else if (buttons == MB_YESNO) {
+            gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_No", IDNO, "_Yes", IDYES, nullptr);
+        } else if (buttons == MB_YESNOCANCEL) {
+            gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Cancel", IDCANCEL, "_No", IDNO, "_Yes",
+                                   IDYES, nullptr);
+        } else {
+            gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_OK", IDOK, nullptr);
+        }
+        const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+        gtk_widget_destroy(dialog);
+        if (response == IDOK || response == IDCANCEL || response == IDYES || response == IDNO) {
+            return response;
+        }
+        // Closed by the window manager: the answer that changes nothing.
+        if (buttons == MB_YESNO) {
+            return IDNO;
+        }
+        return buttons == MB_OK ? IDOK : IDCANCEL;
+    }
+};
+
+class GtkFileDialogHost final : public IFileDialogHost {
+public:
+    std::optional<std::wstring> Show(const FileDialogRequest& request) override {
+        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+            Utf8FromWide(request.title).c_str(), ParentOf(request.owner),
+            request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+            nullptr);
+        GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+        if (request.save) {
+            gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+        }
+        if (!request.initialFolder.empty()) {
+            gtk_file_chooser_set_current_folder(files, Utf8FromWide(request.initialFolder).c_str());
+        }
+        if (request.save && !request.initialName.empty()) {
+            gtk_file_chooser_set_current_name(files, Utf8FromWide(request.initialName).c_str());
+        }
+        // "description|patterns|description|patterns||", patterns separated by ';'.
+        std::vector<std::wstring> parts;
+        std::wstring part;
+        for (wchar_t ch : request.filter) {
+            if (ch == L'|') {
+                parts.push_back(part);
+                part.clear();
+            } else {
+                part.push_back(ch);
+            }
+        }
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+            if (parts[i].empty()) {
+                break;
+            }
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(filter, Utf8FromWide(parts[i]).c_str());
+            std::wstring patterns = parts[i + 1] + L";";
+            size_t start = 0;
+            for (size_t end; (end = patterns.find(L';', start)) != std::wstring::npos;
+                 start = end + 1) {
+                if (end > start) {
+                    gtk_file_filter_add_pattern(
+                        filter, Utf8FromWide(patterns.substr(start, end - start)).c_str());
+                }
+            }
+            gtk_file_chooser_add_filter(files, filter);
+        }
+        std::optional<std::wstring> chosen;
+        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+            if (gchar* name = gtk_file_chooser_get_filename(files)) {
+                std::wstring path = WideFromUtf8(name);
+                g_free(name);
+                if (request.save && !request.defaultExtension.empty() &&
+                    path.find(L'.', path.find_last_of(L'/') + 1) == std::wstring::npos) {
+                    path += L"." + request.defaultExtension;
+                }
+                chosen = path;
+            }
+        }
+        g_object_unref(chooser);
+        return chosen;
+    }
+};
+
+}  // namespace
+
+void InstallGtkDialogHosts() {
+    static GtkMessageBoxHost messageBox;
+    static GtkFileDialogHost fileDialog;
+    SetMessageBoxHost(&messageBox);
+    SetFileDialogHost(&fileDialog);
+}
+
+}  // namespace platform::ui

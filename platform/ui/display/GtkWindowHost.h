@@ -1,0 +1,47 @@
+#pragma once
+// The GTK 3 host of the toolkit's windows: one undecorated GtkWindow per window, drawn from a
+// back buffer that the window's CairoPainter fills while the toolkit paints. What the native
+// side reports (close, place and size, pointer, keys through the input method, focus and
+// activation) is posted into the message queue as window messages, never handled inline;
+// the one exception is the caption test on a button press, which must start the window
+// manager's move with the press itself. Windows with WS_EX_TOOLWINDOW (menus, pop-ups) are
+// GTK pop-up windows at the place the toolkit gives them; they grab the pointer while shown
+// and lose activation (WM_ACTIVATE with WA_INACTIVE) on a press outside them. UI thread only.
+
+#include <map>
+#include <memory>
+
+#include "platform/ui/IWindowHost.h"
+
+namespace platform::ui {
+
+class GtkWindowHost final : public IWindowHost {
+public:
+    GtkWindowHost();
+    ~GtkWindowHost() override;
+
+    bool OnCreate(HWND hwnd, const WindowState& state) override;
+    void OnDestroy(HWND hwnd) override;
+    void OnShow(HWND hwnd, int showCommand, bool visible) override;
+    void OnPlace(HWND hwnd, const RECT& rect, bool moved, bool sized) override;
+    void OnTitle(HWND hwnd, std::wstring_view title) override;
+    void OnOwner(HWND hwnd, HWND owner) override;
+    void OnTopMost(HWND hwnd, bool topmost) override;
+    void OnEnable(HWND hwnd, bool enabled) override;
+    void OnInvalidate(HWND hwnd, const RECT& rect) override;
+    void OnCapture(HWND hwnd, bool captured) override;
+    void OnCursor(HWND hwnd, std::string_view name) override;
+    IPainter* PainterFor(HWND hwnd) override;
+
+    // The native window of a toolkit window (a GtkWidget*), or null.
+    void* NativeWindow(HWND hwnd) const;
+    // Frames painted into a window's back buffer so far (tests and benchmarks).
+    int FramesPainted(HWND hwnd) const;
+
+    struct Native;
+
+private:
+    std::map<HWND, std::unique_ptr<Native>> windows_;
+};
+
+}  // namespace platform::ui
