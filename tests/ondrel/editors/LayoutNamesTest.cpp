@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ondrel/editors/CComboEditContainerElementUI.h"
 #include "ondrel/editors/CKeySetControlUI.h"
 #include "ondrel/editors/CLightControlUI.h"
 #include "ondrel/editors/CMpDevicePowerUI.h"
+#include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/PanelLayout.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/XmlDocument.h"
@@ -31,6 +33,8 @@ const LayoutLookup kLookups[] = {
     {"CKeySetControlUI", kKeySetControlLayout, &KeySetControlChildNames},
     {"CLightControlUI", kLightControlLayout, &LightControlChildNames},
     {"CMpDevicePowerUI", kMpDevicePowerLayout, &MpDevicePowerChildNames},
+    {"CShootControlUI", kShootControlLayout, &ShootControlChildNames},
+    {"CComboEditContainerElementUI", kComboEditElementItemLayout, &ComboEditElementChildNames},
 };
 
 std::filesystem::path SkinFile(std::wstring name) {
