@@ -111,6 +111,9 @@ constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_POWERBROADCAST = 0x0218;
+// wParam of WM_POWERBROADCAST.
+constexpr WPARAM PBT_APMSUSPEND = 0x0004;
+constexpr WPARAM PBT_APMRESUMEAUTOMATIC = 0x0012;
 constexpr UINT WM_MOUSEHOVER = 0x02A1;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_DPICHANGED = 0x02E0;
@@ -137,6 +140,16 @@ constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_DELETE = 0x2E;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+
+// Key-state bits of mouse messages and of TEventUI::wKeyState.
+constexpr WORD MK_LBUTTON = 0x0001;
+constexpr WORD MK_RBUTTON = 0x0002;
+constexpr WORD MK_SHIFT = 0x0004;
+constexpr WORD MK_CONTROL = 0x0008;
 
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;
