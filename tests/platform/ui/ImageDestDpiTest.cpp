@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Utf.h"
+#include "platform/ui/CLabelUI.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CRenderEngine.h"
@@ -33,6 +34,24 @@ TEST(ImageDestDpi, LayoutDestScalesAndComputedDestDoesNot) {
                                                    c.modify));
         ASSERT_EQ(painter.Commands().size(), 1u);
         EXPECT_EQ(painter.Commands()[0].image.dest, c.expected) << c.dpi;
+    }
+}
+
+// A label's text padding is a layout size too: the text sits as far from the box at every DPI.
+TEST(ImageDestDpi, TextPaddingScalesWithTheDpi) {
+    for (const auto& [dpi, expected] : {std::pair{96, RECT{34, 24, 100, 58}},
+                                        std::pair{144, RECT{46, 26, 100, 56}}}) {
+        CPaintManagerUI manager;
+        ASSERT_TRUE(manager.SetDPI(dpi));
+        CRecordingPainter painter;
+        CLabelUI label;
+        label.SetManager(&manager, nullptr, false);
+        label.SetAttribute(L"textpadding", L"24,4,0,4");
+        label.SetText(L"Angle snapping");
+        label.SetPos(RECT{10, 20, 100, 62}, false);
+        label.PaintText(&painter);
+        ASSERT_EQ(painter.Commands().size(), 1u);
+        EXPECT_EQ(painter.Commands()[0].rect, expected) << dpi;
     }
 }
 
