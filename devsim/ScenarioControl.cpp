@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "devsim/models/vendor/VendorProtocolModel.h"
+
 namespace devsim {
 
 ScenarioControl::ScenarioControl(std::shared_ptr<DeviceHost> host, Scenario scenario)
@@ -46,6 +48,28 @@ bool ScenarioControl::UnplugByName(const std::string& name, std::string& message
         return false;
     }
     message = "\"" + name + "\" unplugged";
+    return true;
+}
+
+bool ScenarioControl::SendReportByName(const std::string& name, const std::string& report,
+                                       std::string& message) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const ScenarioDevice* device = scenario_.Find(name);
+    if (!device) {
+        message = "no device \"" + name + "\" in the scenario";
+        return false;
+    }
+    auto vendor = std::dynamic_pointer_cast<VendorProtocolModel>(device->model);
+    if (!vendor) {
+        message = "\"" + name + "\" sends no reports of its own";
+        return false;
+    }
+    std::string error;
+    if (!vendor->SendUnaskedReport(report, error)) {
+        message = "\"" + name + "\": " + error;
+        return false;
+    }
+    message = "\"" + name + "\" sent " + report;
     return true;
 }
 

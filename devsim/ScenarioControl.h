@@ -23,6 +23,9 @@ public:
     bool UnplugByName(const std::string& name, std::string& message) override;
     // One line per device: name, model, ids, and "plugged (serial N)" or "unplugged".
     std::string DescribeDevices() override;
+    // Vendor-protocol devices only, while plugged in.
+    bool SendReportByName(const std::string& name, const std::string& report,
+                          std::string& message) override;
 
 private:
     std::shared_ptr<DeviceHost> host_;

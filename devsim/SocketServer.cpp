@@ -195,6 +195,7 @@ bool SocketServer::Handle(Client& client, const Frame& frame) {
         case FrameType::PlugRequest:
         case FrameType::UnplugRequest:
         case FrameType::DevicesRequest:
+        case FrameType::ReportRequest:
             return HandleControl(client, frame);
         default:
             platform::DebugOutput("devsim: unexpected frame " + std::string(ToText(frame.type)) +
@@ -277,6 +278,15 @@ bool SocketServer::HandleControl(Client& client, const Frame& frame) {
     if (control_ && frame.type == FrameType::DevicesRequest) {
         message = control_->DescribeDevices();
         done = true;
+    } else if (control_ && frame.type == FrameType::ReportRequest) {
+        // "NAME\nREPORT": the device, then the text of the report it is to send.
+        const size_t split = name.find('\n');
+        if (split == std::string::npos) {
+            message = "a report request names a device and a report";
+        } else {
+            done = control_->SendReportByName(name.substr(0, split), name.substr(split + 1),
+                                              message);
+        }
     } else if (control_) {
         done = frame.type == FrameType::PlugRequest ? control_->PlugByName(name, message)
                                                     : control_->UnplugByName(name, message);

@@ -24,6 +24,15 @@ public:
     virtual bool PlugByName(const std::string& name, std::string& message) = 0;
     virtual bool UnplugByName(const std::string& name, std::string& message) = 0;
     virtual std::string DescribeDevices() = 0;
+    // Makes the named device send a report nobody asked for (a text of
+    // models/vendor/UnaskedReports.h); controls without such devices refuse.
+    virtual bool SendReportByName(const std::string& name, const std::string& report,
+                                  std::string& message) {
+        (void)name;
+        (void)report;
+        message = "this devsim sends no reports on request";
+        return false;
+    }
 };
 
 class SocketServer {

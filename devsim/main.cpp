@@ -5,6 +5,8 @@
 //   devsim [--socket PATH] plug NAME       plug a device of the running scenario back in
 //   devsim [--socket PATH] unplug NAME     unplug it
 //   devsim [--socket PATH] devices         list the scenario's devices and their state
+//   devsim [--socket PATH] report NAME REPORT  make a device send a report nobody asked for
+//                                          (sync, sync2, fade, profile:P, key:U ...)
 //
 // The socket defaults to $DEVSIM_SOCKET, else devsim.sock in $XDG_RUNTIME_DIR.
 
@@ -31,7 +33,8 @@ using namespace platform::hid::emulator;
 int Usage() {
     std::fprintf(stderr,
                  "usage: devsim [--socket PATH] SCENARIO.json\n"
-                 "       devsim [--socket PATH] plug NAME | unplug NAME | devices\n");
+                 "       devsim [--socket PATH] plug NAME | unplug NAME | devices\n"
+                 "       devsim [--socket PATH] report NAME REPORT\n");
     return 2;
 }
 
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 2 && args[0] == "unplug") {
         return Control(socketPath, FrameType::UnplugRequest, args[1]);
+    }
+    if (args.size() == 3 && args[0] == "report") {
+        return Control(socketPath, FrameType::ReportRequest, args[1] + "\n" + args[2]);
     }
     if (args.size() == 1 && args[0] == "devices") {
         return Control(socketPath, FrameType::DevicesRequest, "");

@@ -32,6 +32,8 @@ std::string_view ToText(FrameType type) {
             return "unplug request";
         case FrameType::DevicesRequest:
             return "devices request";
+        case FrameType::ReportRequest:
+            return "report request";
         case FrameType::ListReply:
             return "list reply";
         case FrameType::DescribeReply:

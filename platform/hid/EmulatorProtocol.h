@@ -28,6 +28,7 @@ enum class FrameType : uint16_t {
     PlugRequest = 0x10,      // device name -> ControlReply
     UnplugRequest = 0x11,    // device name -> ControlReply
     DevicesRequest = 0x12,   // no payload -> ControlReply (a text line per scenario device)
+    ReportRequest = 0x13,    // device name, a line feed, report text -> ControlReply
     ListReply = 0x81,        // u32 count, then count interface entries
     DescribeReply = 0x82,    // u8 found, then one interface entry when found
     StatusReply = 0x84,      // u8 WireStatus

@@ -1,9 +1,9 @@
 #pragma once
 // Report descriptors of the vendor-protocol products' configuration interface: the input
 // collections of the product (mouse, keyboard, system control as the product has them), then
-// the consumer collection (usage page 0x0C, usage 1, report id 3, one 16-bit usage) and last the
-// vendor collection (usage page 0xFF1C, usage 0x92, report id 4, 64-byte input and output
-// reports counting the id). Collections are numbered from 1 in this order, so the consumer
+// the consumer collection (usage page 0x0C, usage 1, report id 3, one 16-bit usage, 0 to
+// 0x1FFF) and last the vendor collection (usage page 0xFF1C, usage 0x92, report id 4, 64-byte
+// input and output reports counting the id). Collections are numbered from 1 in this order, so the consumer
 // collection is col03 and the vendor one col04 on a mouse, col04 and col05 on the 0x2260
 // receiver.
 

@@ -27,6 +27,7 @@ VendorProtocolModel::VendorProtocolModel(std::shared_ptr<VendorReceiver> receive
 }
 
 VendorProtocolModel::~VendorProtocolModel() {
+    StopUnaskedSchedule();
     StopDelayThread();
 }
 
@@ -121,10 +122,72 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
 }
 
 void VendorProtocolModel::OnUnplugged() {
+    StopUnaskedSchedule();
     StopDelayThread();
     std::lock_guard<std::mutex> guard(delayLock_);
     delayed_.clear();  // an unplugged device sends nothing more
     delayStop_.ResetEvent();
+}
+
+void VendorProtocolModel::OnPlugged() {
+    StopUnaskedSchedule();
+    std::lock_guard<std::mutex> guard(unaskedLock_);
+    if (unaskedSchedule_.empty())
+        return;
+    unaskedStop_.ResetEvent();
+    unaskedThread_ = std::thread(
+        [this, schedule = unaskedSchedule_]() mutable { RunUnaskedSchedule(std::move(schedule)); });
+}
+
+void VendorProtocolModel::SetUnaskedSchedule(std::vector<ScheduledUnaskedReport> schedule) {
+    std::stable_sort(schedule.begin(), schedule.end(),
+                     [](const auto& a, const auto& b) { return a.afterMs < b.afterMs; });
+    std::lock_guard<std::mutex> guard(unaskedLock_);
+    unaskedSchedule_ = std::move(schedule);
+}
+
+bool VendorProtocolModel::SendUnaskedReport(std::string_view text, std::string& error) {
+    std::vector<uint16_t> codes;
+    if (!ParseUnaskedReport(text, codes, error))
+        return false;
+    if (!IsPlugged()) {
+        error = "the device is unplugged";
+        return false;
+    }
+    for (uint16_t code : codes)
+        SendConsumerCode(code);
+    return true;
+}
+
+void VendorProtocolModel::SendConsumerCode(uint16_t code) {
+    // The consumer collection sits on the same interface as the vendor collection.
+    SendInputReport(interfaceNumber_, ConsumerReport(code));
+}
+
+// Sends the scheduled reports, each when its time since the plug-in has come.
+void VendorProtocolModel::RunUnaskedSchedule(std::vector<ScheduledUnaskedReport> schedule) {
+    const uint64_t pluggedAtMs = platform::GetClock().NowMs();
+    for (const ScheduledUnaskedReport& report : schedule) {
+        const uint64_t dueMs = pluggedAtMs + report.afterMs;
+        const uint64_t now = platform::GetClock().NowMs();
+        if (dueMs > now && platform::SleepMs(static_cast<uint32_t>(dueMs - now), &unaskedStop_))
+            return;
+        if (unaskedStop_.IsSet())
+            return;
+        for (uint16_t code : report.codes)
+            SendConsumerCode(code);
+    }
+}
+
+void VendorProtocolModel::StopUnaskedSchedule() {
+    unaskedStop_.Set();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> guard(unaskedLock_);
+        thread = std::move(unaskedThread_);
+    }
+    if (thread.joinable())
+        thread.join();
 }
 
 // Sends each late reply when its time on the clock in force has come.

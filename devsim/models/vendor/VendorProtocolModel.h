@@ -17,6 +17,7 @@
 
 #include "devsim/DeviceModel.h"
 #include "devsim/models/vendor/HeadsetLightState.h"
+#include "devsim/models/vendor/UnaskedReports.h"
 #include "devsim/models/vendor/VendorDevice.h"
 #include "devsim/models/vendor/VendorFaultPlan.h"
 #include "devsim/models/vendor/VendorReceiver.h"
@@ -41,7 +42,17 @@ public:
     ModelIdentity Identity() const override;
     std::vector<ModelInterface> Interfaces() const override;
     void OnOutputReport(int interfaceNumber, std::span<const uint8_t> report) override;
+    void OnPlugged() override;
     void OnUnplugged() override;
+
+    // Reports nobody asked for (UnaskedReports.h): the codes a text stands for go out on the
+    // consumer collection at once. Any thread. False with `error` for an unknown text or while
+    // the device is unplugged.
+    bool SendUnaskedReport(std::string_view text, std::string& error);
+    void SendConsumerCode(uint16_t code);
+    // Reports the model sends by itself after each plug-in, timed from the plug-in on the
+    // clock in force (a scenario entry's "unasked" list).
+    void SetUnaskedSchedule(std::vector<ScheduledUnaskedReport> schedule);
 
     // Runs `change` on the fault plan, the device or the receiver under the model's lock.
     template <typename Change>
@@ -78,6 +89,8 @@ private:
     };
     void RunDelayThread();
     void StopDelayThread();
+    void RunUnaskedSchedule(std::vector<ScheduledUnaskedReport> schedule);
+    void StopUnaskedSchedule();
 
     mutable std::mutex lock_;  // guards everything below but the delay thread's own queue
     std::shared_ptr<VendorDevice> device_;
@@ -95,6 +108,11 @@ private:
     platform::Event delayWork_{platform::Event::Reset::Auto};
     platform::Event delayStop_;
     std::thread delayThread_;
+
+    std::mutex unaskedLock_;  // guards the schedule and the thread handle
+    std::vector<ScheduledUnaskedReport> unaskedSchedule_;
+    platform::Event unaskedStop_;
+    std::thread unaskedThread_;
 };
 
 }  // namespace devsim

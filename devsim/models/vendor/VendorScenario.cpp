@@ -85,7 +85,16 @@ bool ReadFault(const Json::Value& item, VendorFaultRule& rule, std::string& erro
     return true;
 }
 
-// "faults" and "unplugAfter" of any vendor entry.
+// "unasked" of any vendor entry: reports the device sends by itself after each plug-in.
+bool ApplyUnasked(const Json::Value& entry, VendorProtocolModel& model, std::string& error) {
+    std::vector<ScheduledUnaskedReport> schedule;
+    if (!ReadUnaskedSchedule(entry, schedule, error))
+        return false;
+    model.SetUnaskedSchedule(std::move(schedule));
+    return true;
+}
+
+// "faults", "unplugAfter" and "unasked" of any vendor entry.
 bool ApplyFaults(const Json::Value& entry, VendorProtocolModel& model, std::string& error) {
     const Json::Value& faults = entry["faults"];
     if (!faults.isNull() && !faults.isArray()) {
@@ -107,7 +116,7 @@ bool ApplyFaults(const Json::Value& entry, VendorProtocolModel& model, std::stri
             plan.Add(rule);
         plan.SetUnplugAfter(static_cast<int>(unplugAfter));
     });
-    return true;
+    return ApplyUnasked(entry, model, error);
 }
 
 bool SetPowerByte(const Json::Value& entry, const char* key, size_t byte, VendorDevice& device,

@@ -4,7 +4,7 @@
 //   {"name": "mouse", "model": "vendor-mouse", "productId": "0x2289", "firmware": "0x209",
 //    "wirelessMode": 4, "sensor": "0x3950", "battery": 85, "awake": true,
 //    "faults": [{"fault": "status-fe", "command": "0x06", "skip": 1, "count": 1}],
-//    "unplugAfter": 0}
+//    "unplugAfter": 0, "unasked": [{"afterMs": 500, "report": "sync"}]}
 //   {"name": "dongle", "model": "vendor-receiver", "productId": "0x228A", "version": "0x110",
 //    "receiverClass": 3, "inRange": true, "paired": "mouse"}
 //   {"name": "kb", "model": "vendor-keyboard", "vendorId": "0x320F", "productId": "0x5001"}
@@ -18,6 +18,8 @@
 // "bad-integrity", "status-ff", "status-fe"; each with optional "command", "skip", "count"
 // (-1: every matching exchange). Faults act on the traffic of the entry's own connection: a
 // receiver's faults on what goes through the receiver, its mouse's on the mouse's cable.
+// "unasked" lists reports the device sends by itself, each "afterMs" after every plug-in
+// (report texts: UnaskedReports.h).
 
 #include <memory>
 #include <string>

@@ -1,0 +1,298 @@
+#pragma once
+// CTessaronUSBDevice: the page of one connected device and the object that stands for it. As a
+// horizontal layout it holds the device's page; as a device it owns its two command channels
+// (commands; input reports), its information block and identity, its light engine and LED
+// frame, the key and LED buttons of its page, its locks and its worker threads. The shell drives
+// every device through the virtual operations below; the device classes fill them in.
+//
+// Threads: everything runs on the UI thread except the light engine's frames (the light
+// thread), SetLedColor (synchronised lighting), the input channel (the input-report threads)
+// and the two flags read by the light thread. Worker threads never touch a control: they hand
+// work to the UI thread by arming a timer of the device-bar entry (ArmOptionTimer).
+// The owner stops every thread before the channels go: the destructor does it last of all.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ondrel/device_io/DeviceSlot.h"
+#include "ondrel/device_io/HidCommandChannel.h"
+#include "ondrel/device_model/DeviceInfo.h"
+#include "ondrel/device_model/DeviceRecords.h"
+#include "ondrel/device_model/LightEngine.h"
+#include "ondrel/editors/KeyAssignment.h"
+#include "platform/base/Event.h"
+#include "platform/base/WorkerThread.h"
+#include "platform/ui/CHorizontalLayoutUI.h"
+#include "platform/ui/CNotifyPump.h"
+#include "platform/ui/UiInterfaces.h"
+
+class CDeviceKeyButtonUI;
+class CLightControlUI;
+class CMpDevicePowerUI;
+class CDeviceProfileUI;
+
+namespace platform::ui {
+class CTabLayoutUI;
+}
+
+class CTessaronUSBDevice : public platform::ui::CHorizontalLayoutUI,
+                           public platform::ui::CNotifyPump,
+                           public platform::ui::INotifyUI {
+public:
+    // The device-bar entry's timers that the pages arm.
+    static constexpr platform::ui::UINT kSyncRequestTimerId = 1002;
+    // Input-report codes of the consumer collection.
+    static constexpr uint16_t kCodeSyncRequest = 0x401;
+    static constexpr uint16_t kCodeSyncRequest2 = 0x402;
+    static constexpr uint16_t kCodeRandomFade = 0x403;
+    // Input sides: the wired interface and the receiver's.
+    static constexpr int kInputWired = 2;
+    static constexpr int kInputReceiver = 6;
+    // Stop bounds in real milliseconds.
+    static constexpr int kLightStopBoundMs = 1000;
+
+    CTessaronUSBDevice();
+    ~CTessaronUSBDevice() override;
+    CTessaronUSBDevice(const CTessaronUSBDevice&) = delete;
+    CTessaronUSBDevice& operator=(const CTessaronUSBDevice&) = delete;
+
+    // Registers "CTessaronUSBDevice" with the control factory.
+    static void RegisterControl();
+    static platform::ui::CControlUI* CreateControl();
+
+    std::wstring GetClass() const override { return L"TessaronUSBDevice"; }
+    void* GetInterface(std::wstring_view name) override;
+    void Notify(platform::ui::TNotifyUI& msg) override;
+
+    // Virtual operations of every device class (base behaviour in brackets in the source).
+    virtual int InitDevicePage();
+    virtual int ApplyLightSettings();
+    virtual int LightFrameBreathing();
+    virtual int LightFrameBreathingPresets();
+    virtual int LightFrameStatic();
+    virtual int LightFrameColorCycle();
+    virtual int LightFrameBlink();
+    virtual int LightFrameBlinkPresets();
+    virtual int LightFrameOff();
+    virtual void OutputLightFrame();
+    virtual void SetLedColor(int index, uint32_t entry);
+    virtual uint32_t GetLedColor(int index);
+    virtual void OnDeviceConnected();
+    virtual void OnDeviceSyncRequest();
+    virtual void OnTimer1003();
+    virtual void OnTimer1004();
+    virtual void QueryPowerState();
+    virtual int IsLinkAlive();
+    virtual int LoadSelectedProfile();
+    virtual void RefreshFromProfile();
+    virtual void PruneMacroKeys();
+    virtual void ResetToDefaults();
+    virtual std::vector<int> GetMacroList();
+    virtual int SendKeyList(int profileIndex, std::vector<KeyListEntry> list);
+    virtual int SendCurrentKeyList(int profileIndex);
+    virtual int SendCurrentOtherKeyList(int profileIndex);
+    virtual int SendOtherKeyList(int profileIndex, std::vector<KeyListEntry> list);
+    virtual int SendMacros(std::vector<int> macros);
+    virtual int SendDeviceSettings(int a, int b, int c, int d, int e);
+    virtual void LoadMacroAndLightLists();
+    virtual void DecayLedLevel(int index, int mode);
+    virtual void ApplyRingLevels();
+    virtual void StepRing(bool right);
+    virtual void ClearLightBuffers();
+    virtual void SelectFunctionPage(int function);
+    virtual int GetFunctionPage();
+    virtual void UpdateProfilePaths();
+    virtual std::wstring GetProfilePath();
+    virtual void SaveProfile();
+    virtual void SetDeviceIndex(int index);
+    virtual int GetDeviceIndex();
+    virtual void SetLightSettings(LightInfo info);
+    virtual void SetAudioLightInfo(AudioLightInfo info);
+    virtual AudioLightInfo GetAudioLightInfo(bool takeColour);
+    virtual void SelectKey(int keyIndex);
+    virtual void SelectOtherKey(int index);
+    virtual void OnAudioSpectrum(const int32_t* values, int count);
+    virtual void OnAudioLevels(const int32_t* values, int count);
+    // Each device class builds its own page and has its own three patterns; the base has none
+    // (its patterns leave the frame as it is and return 0).
+    virtual void BuildDevicePage();
+    virtual LightInfo GetLightSettings();
+    virtual int LightFrameSpecial1();
+    virtual int LightFrameSpecial2();
+    virtual int LightFrameSpecial3();
+
+    // Plain operations.
+    void SetPageXmlName(std::wstring name) { pageXmlName_ = std::move(name); }
+    const std::wstring& GetPageXmlName() const { return pageXmlName_; }
+    void SetMainWindow(platform::ui::HWND window) { mainWindow_ = window; }
+    platform::ui::HWND GetMainWindow() const { return mainWindow_; }
+    void SetProfileName(std::wstring name) { profileName_ = std::move(name); }
+    const std::wstring& GetProfileName() const { return profileName_; }
+    void SetConfigName(std::wstring name) { configName_ = std::move(name); }
+    const std::wstring& GetConfigName() const { return configName_; }
+    void SetModelFolderName(std::wstring name) { modelFolderName_ = std::move(name); }
+    const std::wstring& GetModelFolderName() const { return modelFolderName_; }
+    void SetKeyCount(int count);
+    int GetKeyCount() const { return keyCount_; }
+    // At most LightEngine::kMaxLeds LEDs.
+    void SetLedCount(int count);
+    int GetLedCount() const { return light_.GetLedCount(); }
+    void SetTableIndex(int index) { tableIndex_ = index; }
+    int GetTableIndex() const { return tableIndex_; }
+    void SetKind(int kind, int mode);
+    int GetKind() const { return kind_; }
+    void SetSlotMode(int mode);
+    int GetSlotMode() const { return slotMode_; }
+    void SetDeviceSlot(const DeviceSlot& slot);
+    DeviceSlot GetDeviceSlot() const { return deviceSlot_; }
+    platform::ui::CContainerUI* GetSelectPanel() const { return selectPanel_; }
+    // The device-bar entry: the target of the timers the device's threads arm. Set it to null
+    // before the entry goes; a worker arming a timer at that moment waits for the change.
+    void SetOptionControl(platform::ui::CControlUI* entry);
+    platform::ui::CControlUI* GetOptionControl() const;
+    void SetPowerControl(CMpDevicePowerUI* view);
+    CMpDevicePowerUI* GetPowerControl() const { return powerView_; }
+    void SetPowerViewType(int type);
+    int GetPowerViewType() const { return powerViewType_; }
+    void SetPowerValue(int value);
+    int GetPowerValue() const { return powerValue_; }
+    void SetLightOutput(bool on);
+    bool IsLightOutputOn() const { return lightOutput_.load(); }
+    void SetPanelRepaint(bool on) { panelRepaint_.store(on); }
+    bool GetPanelRepaint() const { return panelRepaint_.load(); }
+    void SetLightControl(CLightControlUI* control) { lightControl_ = control; }
+    CLightControlUI* GetLightControl() const { return lightControl_; }
+    void SetProfileControl(CDeviceProfileUI* control) { profileControl_ = control; }
+    CDeviceProfileUI* GetProfileControl() const { return profileControl_; }
+    std::wstring GetDefaultDataDir() const;
+    std::wstring GetDefaultProfilePath() const;
+    std::wstring GetUserDataDir() const;
+
+    CHidCommandChannel& CommandChannel() { return commandChannel_; }
+    CHidCommandChannel& InputChannel() { return inputChannel_; }
+    DeviceInfo& Info() { return deviceInfo_; }
+    LightEngine& Light() { return light_; }
+    const std::vector<CDeviceKeyButtonUI*>& KeyButtons() const { return keyButtons_; }
+    const std::vector<CDeviceKeyButtonUI*>& LedButtons() const { return ledButtons_; }
+    std::map<int, int>& KeyIndexMap() { return keyIndexMap_; }
+    std::map<int, int>& SecondKeyIndexMap() { return secondKeyIndexMap_; }
+    std::map<int, int>& ThirdKeyIndexMap() { return thirdKeyIndexMap_; }
+    std::vector<int>& KeyTableList() { return keyTableList_; }
+    int GetSelectedKey() const { return selectedKey_; }
+    int GetSelectedOtherKey() const { return selectedOtherKey_; }
+
+    // Lists of the light library and the macro list (filled by LoadMacroAndLightLists).
+    std::vector<std::wstring> areaLightNames;
+    std::vector<std::wstring> defaultLightNames;
+    std::vector<int> defaultLightVisible;
+    std::vector<std::wstring> userLightNames;
+    std::vector<std::wstring> macroNames;
+    std::vector<int> lightModeCodes;  // the device's code for each default light mode
+
+    // Worker threads. The light thread runs LightThreadTurn about once a millisecond until
+    // stopped; a start stops a running one first. Stops wait at most their bound for the
+    // thread to end, say by a debug text whether it did, and then join it: no thread is ever
+    // abandoned or terminated, and every wait of a thread wakes on its stop event.
+    void StartLightThread();
+    void StopLightThread();
+    bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
+    // Input sides (kInputWired, kInputReceiver): open the side's endpoint of the input channel
+    // on the path and start its thread (also when the open failed: it waits for the side).
+    // The side's running thread is stopped before its endpoint is closed or reopened.
+    void OpenInputInterface(const std::wstring& path, int kind);
+    void ReopenInputInterface(const std::wstring& path, int kind);
+    void CloseInputInterface(int kind);
+    void StartInputThread(int kind);
+    void StopInputThread(int kind);
+    bool IsInputThreadRunning(int kind) const;
+
+protected:
+    // One turn of the light thread: the mouse's form by default (ticks of 2 ms or more, the
+    // mouse step table, mode and speed from the light settings). The stop event ends any wait.
+    virtual void LightThreadTurn(platform::Event& stop);
+    void MouseLightTurn(platform::Event& stop);
+    // The pad's form: turns, the general step table, the given mode and speed; then the
+    // per-LED effects.
+    void PadLightTurn(platform::Event& stop, int mode, int speed);
+    // An input report's code from side `kind` (on that side's input thread). Base: 0x401 and
+    // 0x402 arm the sync-request timer with the sync period.
+    virtual void OnInputReportCode(int kind, uint16_t code);
+    // Arms a timer of the device-bar entry from any thread; false when there is no entry.
+    bool ArmOptionTimer(platform::ui::UINT id, platform::ui::UINT elapseMs);
+    // The sync-request timer's period (50 ms; the pad uses 500) and the input stop bound.
+    void SetSyncPeriodMs(platform::ui::UINT ms) { syncPeriodMs_ = ms; }
+    platform::ui::UINT GetSyncPeriodMs() const { return syncPeriodMs_; }
+    void SetInputStopBoundMs(int ms) { inputStopBoundMs_ = ms; }
+    void SetInputExitText(std::string text) { inputExitText_ = std::move(text); }
+    // Stops every worker thread (the destructors of the device classes may call it first).
+    void StopAllThreads();
+
+    // Button filing and light output through the key-button class.
+    void FileDeviceButtons();
+    void ShowFrameOnButtons(const std::vector<CDeviceKeyButtonUI*>& buttons);
+
+    CHidCommandChannel commandChannel_;
+    CHidCommandChannel inputChannel_;
+    DeviceInfo deviceInfo_{};
+    LightEngine light_;
+
+    CLightControlUI* lightControl_ = nullptr;
+    CDeviceProfileUI* profileControl_ = nullptr;
+    platform::ui::CContainerUI* selectPanel_ = nullptr;
+    CMpDevicePowerUI* powerView_ = nullptr;
+    platform::ui::CTabLayoutUI* functionSwitch_ = nullptr;
+    platform::ui::CTabLayoutUI* keyFunctionSwitch_ = nullptr;
+
+    std::wstring pageXmlName_;
+    platform::ui::HWND mainWindow_ = nullptr;
+    std::wstring profileName_;
+    std::wstring configName_;
+    std::wstring modelFolderName_;
+    int kind_ = 0;
+    int slotMode_ = 0;
+    int keyCount_ = 0;
+    int tableIndex_ = -1;
+    int selectedKey_ = -1;
+    int selectedOtherKey_ = -1;
+    int functionPage_ = 1;
+    std::vector<CDeviceKeyButtonUI*> keyButtons_;
+    std::vector<CDeviceKeyButtonUI*> ledButtons_;
+    std::map<int, int> keyIndexMap_;
+    std::map<int, int> secondKeyIndexMap_;
+    std::map<int, int> thirdKeyIndexMap_;
+    std::vector<int> keyTableList_;
+    std::atomic<bool> lightOutput_{false};
+    std::atomic<bool> panelRepaint_{false};
+    int powerViewType_ = 0;
+    int powerValue_ = 0;
+    DeviceSlot deviceSlot_{};
+    int deviceIndex_ = 0;
+    AudioLightInfo audioLightInfo_{};
+
+private:
+    struct InputSide;
+    InputSide& Side(int kind);
+    const InputSide* FindSide(int kind) const;
+    void RunInputThread(int kind, platform::Event& stop);
+    void RunLightThread(platform::Event& stop);
+    // The bounded wait with its debug text, then the join.
+    static void StopWorker(platform::WorkerThread& thread, platform::Event& exited, int boundMs);
+
+    mutable std::mutex optionLock_;
+    platform::ui::CControlUI* optionControl_ = nullptr;  // guarded by optionLock_
+    platform::ui::UINT syncPeriodMs_ = 50;
+    int inputStopBoundMs_ = 500;
+    std::string inputExitText_ = "MS 设备同步线程设定退出";
+
+    platform::WorkerThread lightThread_{"light"};
+    platform::Event lightExited_{platform::Event::Reset::Manual};
+    uint32_t lastCountedTick_ = 0;
+    uint32_t tickCount_ = 0;
+    std::unique_ptr<InputSide> wiredSide_;
+    std::unique_ptr<InputSide> receiverSide_;
+};

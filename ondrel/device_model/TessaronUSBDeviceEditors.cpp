@@ -1,0 +1,74 @@
+// The parts of the device page that talk to the editor controls: key and LED buttons, power
+// view, light panel.
+#include "ondrel/device_model/TessaronUSBDevice.h"
+
+#include "ondrel/device_model/TextConversions.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
+#include "ondrel/editors/CLightControlUI.h"
+#include "ondrel/editors/CMpDevicePowerUI.h"
+#include "platform/base/TextCase.h"
+
+using platform::ui::CControlUI;
+
+void CTessaronUSBDevice::FileDeviceButtons() {
+    for (int i = 0; i < selectPanel_->GetCount(); ++i) {
+        CControlUI* child = selectPanel_->GetItemAt(i);
+        if (!child || child->GetClass() != L"DeviceKeyButton") {
+            continue;
+        }
+        auto* button = static_cast<CDeviceKeyButtonUI*>(child);
+        std::wstring prefix;
+        int index = -1;
+        if (SplitNameIndex(child->GetName(), prefix, index) &&
+            platform::EqualsIgnoringCase(prefix, L"key_") && index >= 0 &&
+            index < static_cast<int>(keyButtons_.size())) {
+            keyButtons_[static_cast<size_t>(index)] = button;
+        }
+        if (SplitNameIndex(child->GetUserData(), prefix, index) && prefix == L"light_" &&
+            index >= 0 && index < static_cast<int>(ledButtons_.size())) {
+            ledButtons_[static_cast<size_t>(index)] = button;
+            button->SetLight(0xFFFFFF, 255, true);
+        }
+    }
+}
+
+void CTessaronUSBDevice::ShowFrameOnButtons(const std::vector<CDeviceKeyButtonUI*>& buttons) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        CDeviceKeyButtonUI* button = buttons[i];
+        if (!button || !button->IsVisible()) {
+            continue;
+        }
+        const uint32_t entry = light_.GetLedColor(static_cast<int>(i));
+        // The button takes red in its low byte, then blue, then green.
+        const uint32_t colour = (entry & 0xFF) | ((entry >> 16) & 0xFF) << 8 | ((entry >> 8) & 0xFF) << 16;
+        button->SetLight(colour, static_cast<int>(entry >> 24), true);
+    }
+}
+
+void CTessaronUSBDevice::SetPowerControl(CMpDevicePowerUI* view) {
+    powerView_ = view;
+    if (powerView_) {
+        powerView_->ShowPowerLayout(powerViewType_ != 0);
+    }
+}
+
+void CTessaronUSBDevice::SetPowerViewType(int type) {
+    powerViewType_ = type;
+    if (powerView_) {
+        powerView_->ShowPowerLayout(type != 0);
+    }
+}
+
+void CTessaronUSBDevice::SetAudioLightInfo(AudioLightInfo info) {
+    audioLightInfo_ = info;
+    if (lightControl_) {
+        lightControl_->SetAudioLightInfo(info);
+    }
+}
+
+AudioLightInfo CTessaronUSBDevice::GetAudioLightInfo(bool takeColour) {
+    if (lightControl_) {
+        audioLightInfo_ = lightControl_->GetAudioLightInfo(takeColour);
+    }
+    return audioLightInfo_;
+}

@@ -1,0 +1,333 @@
+#include "ondrel/device_model/TessaronUSBDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "devsim/ScopedInProcessHost.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
+#include "devsim/models/vendor/VendorDeviceSetups.h"
+#include "devsim/models/vendor/VendorModels.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/hid/HidEnumeration.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace {
+
+// A page that says when its input threads have handled a report, and on which thread the
+// sync request's work ran.
+class ProbePage : public CTessaronUSBDevice {
+public:
+    platform::Event handled{platform::Event::Reset::Auto};
+    std::atomic<int> handledCount{0};
+    std::vector<std::thread::id> syncThreads;
+
+    std::vector<uint16_t> Codes() {
+        std::lock_guard<std::mutex> guard(codesLock_);
+        return codes_;
+    }
+
+    void OnDeviceSyncRequest() override { syncThreads.push_back(std::this_thread::get_id()); }
+    using CTessaronUSBDevice::SetSyncPeriodMs;
+
+protected:
+    void OnInputReportCode(int kind, uint16_t code) override {
+        CTessaronUSBDevice::OnInputReportCode(kind, code);
+        {
+            std::lock_guard<std::mutex> guard(codesLock_);
+            codes_.push_back(code);
+        }
+        ++handledCount;
+        handled.Set();
+    }
+
+private:
+    std::mutex codesLock_;
+    std::vector<uint16_t> codes_;
+};
+
+// The consumer-collection path of the plugged product with this product id.
+std::wstring ConsumerPath(uint16_t productId) {
+    std::vector<platform::hid::HidInterfaceInfo> infos;
+    if (!platform::hid::ListHidInterfaces(infos)) {
+        return {};
+    }
+    for (const auto& info : infos) {
+        if (info.usagePage == 0x0C && info.attributes.productId == productId) {
+            return std::wstring(info.path.begin(), info.path.end());
+        }
+    }
+    return {};
+}
+
+void WaitForWaiters(platform::VirtualClock& clock, int count) {
+    while (clock.WaiterCount() < count) {
+        std::this_thread::yield();
+    }
+}
+
+int Count(const std::vector<std::string>& texts, const std::string& text) {
+    return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}
+
+class DevicePageTest : public ::testing::Test {
+protected:
+    DevicePageTest() : useClock_(clock_) {
+        mouse_ = std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
+        wired_ = devsim::MakeWiredMouseModel(mouse_);
+        receiver_ = devsim::MakeReceiverModel(0x228A, 0x110, mouse_);
+        host_.Plug(wired_);
+        host_.Plug(receiver_);
+    }
+
+    platform::VirtualClock clock_{50000};
+    platform::ScopedClockOverride useClock_;
+    devsim::ScopedInProcessHost host_;
+    std::shared_ptr<devsim::VendorDevice> mouse_;
+    std::shared_ptr<devsim::VendorProtocolModel> wired_;
+    std::shared_ptr<devsim::VendorProtocolModel> receiver_;
+};
+
+TEST_F(DevicePageTest, DestroyedWhileItsThreadsBlockEveryThreadEndsWithinItsBound) {
+    platform::ScopedDebugCapture debug;
+    auto page = std::make_unique<ProbePage>();
+    page->OpenInputInterface(ConsumerPath(0x2289), CTessaronUSBDevice::kInputWired);
+    page->OpenInputInterface(ConsumerPath(0x228A), CTessaronUSBDevice::kInputReceiver);
+    page->StartLightThread();  // its command channel is closed: it waits 100 ms turns
+    ASSERT_TRUE(page->IsInputThreadRunning(CTessaronUSBDevice::kInputWired));
+    ASSERT_TRUE(page->IsInputThreadRunning(CTessaronUSBDevice::kInputReceiver));
+    WaitForWaiters(clock_, 3);
+    std::string error;
+    ASSERT_TRUE(wired_->SendUnaskedReport("profile:3", error)) << error;
+    ASSERT_TRUE(receiver_->SendUnaskedReport("key:0xE9", error)) << error;
+    // Each input thread wakes from its turn's wait, reads and handles its report, then goes
+    // back to a read that nothing will answer.
+    while (page->handledCount.load() < 3) {
+        clock_.Advance(1);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(page->Codes().size(), 3u);
+    clock_.Advance(1);
+    const uint64_t before = platform::GetRealClock().NowMs();
+    page.reset();
+    // Each stop returned well inside its bound (500 ms input, 1000 ms light) and said so.
+    EXPECT_LT(platform::GetRealClock().NowMs() - before, 1500u);
+    const std::vector<std::string> texts = debug.Texts();
+    EXPECT_EQ(Count(texts, "线程退出：：对象处于激发状态\n"), 3);
+    EXPECT_EQ(Count(texts, "线程退出：：对象处于非激发状态，超时\n"), 0);
+    EXPECT_EQ(Count(texts, "MS 设备同步线程设定退出"), 2);
+    EXPECT_EQ(Count(texts, "MS灯光线程设定退出"), 1);
+}
+
+TEST_F(DevicePageTest, AStopRightAfterAStartIsNeverLost) {
+    ProbePage page;
+    for (int round = 0; round < 20; ++round) {
+        page.StartLightThread();
+        page.StartInputThread(CTessaronUSBDevice::kInputWired);
+        page.StopInputThread(CTessaronUSBDevice::kInputWired);
+        page.StopLightThread();
+        EXPECT_FALSE(page.IsLightThreadRunning());
+        EXPECT_FALSE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputWired));
+    }
+    page.StopLightThread();  // nothing running: nothing to do
+    page.StartInputThread(99);  // no such side
+    EXPECT_FALSE(page.IsInputThreadRunning(99));
+}
+
+TEST_F(DevicePageTest, ReopeningASideStopsItsThreadFirstAndKeepsTheOtherSide) {
+    ProbePage page;
+    page.OpenInputInterface(ConsumerPath(0x2289), CTessaronUSBDevice::kInputWired);
+    page.OpenInputInterface(ConsumerPath(0x228A), CTessaronUSBDevice::kInputReceiver);
+    page.ReopenInputInterface(ConsumerPath(0x2289), CTessaronUSBDevice::kInputWired);
+    EXPECT_TRUE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputWired));
+    EXPECT_TRUE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputReceiver));
+    EXPECT_EQ(page.InputChannel().IsOpen(), 1);
+    page.CloseInputInterface(CTessaronUSBDevice::kInputReceiver);
+    EXPECT_FALSE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputReceiver));
+    EXPECT_EQ(page.InputChannel().IsReceiverMode(), 0);
+    EXPECT_FALSE(page.InputChannel().ReceiverEndpoint().IsOpen());
+    EXPECT_TRUE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputWired));
+}
+
+TEST_F(DevicePageTest, LightThreadComputesTheModesFramesOnlyWithoutLightSync) {
+    ProbePage page;
+    page.SetLedCount(4);
+    LightInfo info{};
+    info.mode = 3;
+    info.brightness = 4;
+    info.red = 9;
+    page.SetLightSettings(info);
+    page.CommandChannel().SetOpen(1);  // no traffic: the mouse frames send nothing
+    page.CommandChannel().SetLightSync(1);
+    page.StartLightThread();
+    for (int ms = 0; ms < 10; ++ms) {
+        WaitForWaiters(clock_, 1);
+        clock_.Advance(1);
+    }
+    WaitForWaiters(clock_, 1);
+    EXPECT_EQ(page.GetLedColor(3), 0u);
+    page.CommandChannel().SetLightSync(0);
+    // Static at speed 0 is due after 8 counted ticks of 2 ms or more.
+    uint64_t advancedMs = 0;
+    while (page.GetLedColor(3) == 0 && advancedMs < 100000) {
+        WaitForWaiters(clock_, 1);
+        clock_.Advance(1);
+        ++advancedMs;
+        std::this_thread::yield();
+    }
+    EXPECT_GE(advancedMs, 15u);  // the first count comes at once, then one per 2 ms
+    EXPECT_EQ(page.GetLedColor(3), LightEngine::PackEntry(9, 0, 0, 255));
+    page.StopLightThread();
+}
+
+TEST(DevicePagePlainOperations, CountsKindsAndValues) {
+    ProbePage page;
+    page.SetLedCount(15);
+    page.SetLedColor(14, 0x11223344);
+    page.SetLedColor(15, 1);
+    page.SetLedColor(-1, 1);
+    EXPECT_EQ(page.GetLedColor(14), 0x11223344u);
+    EXPECT_EQ(page.GetLedColor(15), 0u);
+    page.SetLedCount(15);  // the same count still clears the frame and the records
+    EXPECT_EQ(page.GetLedColor(14), 0u);
+    EXPECT_EQ(page.LedButtons().size(), 15u);
+    page.SetLedCount(400);
+    EXPECT_EQ(page.GetLedCount(), LightEngine::kMaxLeds);
+    page.SetKeyCount(11);
+    EXPECT_EQ(page.KeyButtons().size(), 11u);
+    page.SetKind(10, 0);
+    EXPECT_EQ(page.GetKind(), 2);
+    page.SetPowerValue(5);
+    EXPECT_EQ(page.GetPowerValue(), 0);
+    page.SetPowerViewType(1);
+    page.SetPowerValue(5);
+    page.SetPowerViewType(0);
+    page.SetPowerValue(7);
+    EXPECT_EQ(page.GetPowerValue(), 5);
+    EXPECT_EQ(page.InitDevicePage(), 0);  // no layout name: both counts 0, lists empty
+    EXPECT_EQ(page.GetKeyCount(), 0);
+    EXPECT_EQ(page.GetLedCount(), 0);
+    EXPECT_TRUE(page.LedButtons().empty());
+    EXPECT_EQ(page.IsLinkAlive(), 1);
+    EXPECT_TRUE(page.GetMacroList().empty());
+}
+
+class TestSelectPanel : public platform::ui::CContainerUI {
+public:
+    std::wstring GetClass() const override { return L"SelectPanel"; }
+};
+
+CDeviceKeyButtonUI* AddButton(platform::ui::CContainerUI& panel, const wchar_t* name,
+                              const wchar_t* userData) {
+    auto* button = new CDeviceKeyButtonUI();
+    button->SetName(name);
+    button->SetUserData(userData);
+    panel.Add(button);
+    return button;
+}
+
+TEST(DevicePageButtons, KeysAndLedsAreFiledByNameAndUserDataAndShowTheFrame) {
+    ProbePage page;
+    page.SetPageXmlName(L"XML\\Device\\mouse.xml");
+    page.SetKeyCount(11);
+    page.SetLedCount(15);
+    auto* panel = new TestSelectPanel();
+    page.Add(panel);
+    CDeviceKeyButtonUI* both = AddButton(*panel, L"key_3", L"light_3");
+    CDeviceKeyButtonUI* tooFar = AddButton(*panel, L"key_11", L"light_15");
+    CDeviceKeyButtonUI* upper = AddButton(*panel, L"KEY_0", L"");
+    AddButton(*panel, L"other_2", L"lamp_2");
+    page.InitDevicePage();
+    EXPECT_EQ(page.GetSelectPanel(), panel);
+    EXPECT_EQ(page.KeyButtons()[3], both);
+    EXPECT_EQ(page.LedButtons()[3], both);
+    EXPECT_EQ(page.KeyButtons()[0], upper);
+    EXPECT_EQ(both->GetLightColor(), 0xFFFFFFu);
+    EXPECT_EQ(both->GetLightLevel(), 255);
+    EXPECT_TRUE(both->IsLightOn());
+    EXPECT_FALSE(tooFar->IsLightOn());
+    EXPECT_EQ(std::count(page.LedButtons().begin(), page.LedButtons().end(), nullptr), 14);
+
+    // The frame reaches the LED buttons only while light output is on.
+    page.SetLedColor(3, LightEngine::PackEntry(0x11, 0x22, 0x33, 0x80));
+    page.OutputLightFrame();
+    EXPECT_EQ(both->GetLightColor(), 0xFFFFFFu);
+    page.SetLightOutput(true);
+    page.OutputLightFrame();
+    EXPECT_EQ(both->GetLightColor(), 0x223311u);  // red, then blue, then green
+    EXPECT_EQ(both->GetLightLevel(), 0x80);
+}
+
+}  // namespace
+
+namespace platform::ui::test {
+namespace {
+
+// The device-bar entry's timer reaches the main window, which runs the device's work.
+class BarWindow : public TestWindow {
+public:
+    CTessaronUSBDevice* device = nullptr;
+    CControlUI* entry = nullptr;
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == DUI_MSGTYPE_TIMER && msg.pSender == entry &&
+            msg.wParam == CTessaronUSBDevice::kSyncRequestTimerId && device) {
+            msg.pSender->GetManager()->KillTimer(entry, CTessaronUSBDevice::kSyncRequestTimerId);
+            device->OnDeviceSyncRequest();
+        }
+        TestWindow::Notify(msg);
+    }
+};
+
+class SyncRequestTest : public UiFixture {};
+
+TEST_F(SyncRequestTest, AnUnaskedSyncRequestArmsTheEntrysTimerAndRunsOnTheUiThread) {
+    devsim::ScopedInProcessHost host;
+    auto mouse = std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
+    auto wired = devsim::MakeWiredMouseModel(mouse);
+    host.Plug(wired);
+
+    auto window = std::make_unique<BarWindow>();
+    window->Create(nullptr, L"bar", WS_POPUP | WS_VISIBLE, 0);
+    driver_.Pump();
+    ProbePage page;
+    page.SetSyncPeriodMs(50);
+    window->entry = UiTestDriver::FindControl(window->GetPaintManager(), L"gauge");
+    window->device = &page;
+    ASSERT_NE(window->entry, nullptr);
+    page.SetOptionControl(window->entry);
+
+    page.OpenInputInterface(ConsumerPath(0x2289), CTessaronUSBDevice::kInputWired);
+    WaitForWaiters(clock_, 1);
+    std::string error;
+    ASSERT_TRUE(wired->SendUnaskedReport("sync", error)) << error;
+    // One turn of the input thread reads the queued report and arms the timer.
+    clock_.Advance(1);
+    ASSERT_EQ(page.handled.Wait(platform::kInfinite), platform::WaitResult::Signaled);
+    EXPECT_EQ(page.Codes(), (std::vector<uint16_t>{0x401}));
+    EXPECT_TRUE(window->GetPaintManager().HasTimer(window->entry, 1002));
+    // The work waits for the period and then runs once, on this (the UI) thread.
+    WaitForWaiters(clock_, 1);
+    driver_.Advance(49);
+    EXPECT_TRUE(page.syncThreads.empty());
+    driver_.Advance(1);
+    EXPECT_EQ(page.syncThreads, (std::vector<std::thread::id>{std::this_thread::get_id()}));
+    driver_.Advance(200);
+    EXPECT_EQ(page.syncThreads.size(), 1u);
+
+    // A fade restart is no sync request: no timer.
+    ASSERT_TRUE(wired->SendUnaskedReport("fade", error)) << error;
+    WaitForWaiters(clock_, 1);
+    clock_.Advance(1);
+    ASSERT_EQ(page.handled.Wait(platform::kInfinite), platform::WaitResult::Signaled);
+    EXPECT_EQ(page.Codes(), (std::vector<uint16_t>{0x401, 0x403}));
+    EXPECT_FALSE(window->GetPaintManager().HasTimer(window->entry, 1002));
+    page.SetOptionControl(nullptr);
+    page.CloseInputInterface(CTessaronUSBDevice::kInputWired);
+    window.reset();
+}
+
+}  // namespace
+}  // namespace platform::ui::test
