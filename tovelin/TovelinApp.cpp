@@ -15,15 +15,21 @@ namespace tovelin {
 
 using namespace platform::ui;
 
-void CTovelinApp::ConnectDisplay() {}
+CTovelinApp::CTovelinApp(DisplayOpener openDisplay) : m_openDisplay(std::move(openDisplay)) {}
 
 int CTovelinApp::InitInstance() {
     SelectTovelinLanguage(LocaleWantsChinese());
-    ConnectDisplay();
 
     const char* transcript = std::getenv(kTestDriveVariable);
     TovelinDlgOptions options;
     options.startAndClose = transcript && *transcript;
+    if (!options.startAndClose && m_openDisplay) {
+        std::string message;
+        if (!m_openDisplay(&message)) {
+            std::fprintf(stderr, "tovelin: %s\n", message.c_str());
+            return 1;
+        }
+    }
 
     ChosenImageFiles chosen;
     int exitCode = 0;

@@ -4,6 +4,7 @@
 // not read (the configurator passes a parameter that means nothing here).
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tovelin/TovelinDlg.h"
@@ -17,14 +18,19 @@ public:
     // line per coloured run ("RRGGBB<TAB>text", line breaks in the text written as \n).
     static constexpr const char* kTestDriveVariable = "TOVELIN_TEST_DRIVE";
 
-    // Runs the program; the process's exit code (0; under the test hook 0 for a successful
-    // update, 2 for any other outcome).
+    // Opens the screen before the first window: true when open, else false with the reason.
+    using DisplayOpener = std::function<bool(std::string* message)>;
+
+    // The program opens its window on the screen through `openDisplay`; under the test hook it
+    // stays headless (the toolkit's own loop, no screen needed).
+    explicit CTovelinApp(DisplayOpener openDisplay = {});
+
+    // Runs the program; the process's exit code (0, or 1 when no screen could be opened;
+    // under the test hook 0 for a successful update, 2 for any other outcome).
     int InitInstance();
 
 private:
-    // The one place a display backend connects the toolkit to a screen before the first
-    // window. Headless until one is available: windows then run on the toolkit's own loop.
-    void ConnectDisplay();
+    DisplayOpener m_openDisplay;
 };
 
 // Writes the log's runs in the test hook's format.

@@ -15,6 +15,7 @@
 #include "tovelin/AdminPassword.h"
 #include "tovelin/DialogUnits.h"
 #include "tovelin/EmbeddedResources.h"
+#include "tovelin/TovelinLogUI.h"
 #include "tovelin/TovelinTexts.h"
 
 namespace tovelin {
@@ -83,6 +84,13 @@ void CTovelinDlg::InitWindow() {
     if (m_options.startAndClose) {
         PostMessage(kStartAndCloseMessage);
     }
+}
+
+CControlUI* CTovelinDlg::CreateControl(const wchar_t* pstrClass) {
+    if (std::wstring_view(pstrClass) == CTovelinLogUI::kLayoutTag) {
+        return new CTovelinLogUI();
+    }
+    return WindowImplBase::CreateControl(pstrClass);
 }
 
 CControlUI* CTovelinDlg::Control(const wchar_t* name) const {
@@ -194,10 +202,11 @@ void CTovelinDlg::OpenWindowMenu() {
     if (button) {
         at = POINT{rc.left + button->GetPos().left, rc.top + button->GetPos().bottom};
     }
-    // One item, as the window menu has in addition to the frame's own commands.
+    // One item, as the window menu has in addition to the frame's own commands. The toolkit
+    // draws menu texts in black, so the pop-up is light.
     static constexpr const wchar_t* kMenu =
-        L"<Window size=\"200,32\"><Menu name=\"window_menu\">"
-        L"<MenuElement name=\"about_menu\" text=\"关于 Tovelin(&amp;A)...\"/>"
+        L"<Window size=\"200,32\"><Menu name=\"window_menu\" bkcolor=\"#FFE7E9EE\">"
+        L"<MenuElement name=\"about_menu\" height=\"32\" text=\"关于 Tovelin(&amp;A)...\"/>"
         L"</Menu></Window>";
     m_windowMenu = std::make_unique<CMenuWnd>();
     if (!m_windowMenu->Init(nullptr, kMenu, at, &m_pm)) {
@@ -301,9 +310,12 @@ bool CTovelinDlg::ExtractEmbeddedResources() {
         const std::string_view bytes(reinterpret_cast<const char*>(resource->bytes.data()),
                                      resource->bytes.size());
         if (path.empty() || !platform::WriteFileAtomically(path, bytes)) {
-            wchar_t text[1024];
-            std::swprintf(text, 1024, TovelinText("tovelin_temp_write_failed").c_str(),
-                          platform::WideFromPath(path.empty() ? std::filesystem::path(file.fileName) : path).c_str());
+            std::wstring text = TovelinText("tovelin_temp_write_failed");
+            const std::wstring shown =
+                platform::WideFromPath(path.empty() ? std::filesystem::path(file.fileName) : path);
+            if (const size_t at = text.find(L"%s"); at != std::wstring::npos) {
+                text.replace(at, 2, shown);
+            }
             AppendLogText(text, kLogRed);
             (this->*file.path).clear();
             all = false;

@@ -17,6 +17,7 @@
 #include "platform/base/RecordingProcessLauncher.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/CEditUI.h"
+#include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CRichEditUI.h"
 #include "platform/ui/WindowApi.h"
 #include "tovelin/AdminDigest.h"
@@ -386,6 +387,75 @@ TEST_F(TovelinDialogTest, AMalformedFilterFileIsRefusedAndNoRunStarts) {
     ASSERT_TRUE(driver_.Click(Find(L"start_btn")));
     EXPECT_FALSE(dialog.IsRunning());
     EXPECT_EQ(LogText(), L"准备升级\n" + tovelin::TovelinText("tovelin_no_filter"));
+}
+
+}  // namespace
+}  // namespace tovelintest
+
+namespace tovelintest {
+namespace {
+
+TEST_F(TovelinDialogTest, AnUnsafeTemporaryFolderIsNotWrittenAndNoRunStarts) {
+    // Another mode than 0700 could let others read or plant the files: the folder is refused.
+    std::filesystem::create_directories(PrivateFolder());
+    std::filesystem::permissions(PrivateFolder(), std::filesystem::perms(0755));
+
+    CTovelinDlg& dialog = Open({});
+
+    const std::wstring log = LogText();
+    for (const char* name : {"ImgPacketFile.offer.bin", "ImgPacketFile.payload.bin", "DeviceInfo.txt"}) {
+        EXPECT_NE(log.find(platform::WideFromUtf8(name)), std::wstring::npos) << name;
+        EXPECT_FALSE(std::filesystem::exists(PrivateFolder() / name)) << name;
+    }
+    EXPECT_EQ(dialog.Log()->GetRuns().front().color, tovelin::LogDisplayColour(tovelin::kLogRed));
+    EXPECT_TRUE(dialog.TempOfferPath().empty());
+    EXPECT_EQ(boxes_.TakeShown().at(0).text, L"Create file error");
+    ASSERT_TRUE(driver_.Click(Find(L"start_btn")));
+    EXPECT_FALSE(dialog.IsRunning());
+}
+
+}  // namespace
+}  // namespace tovelintest
+
+namespace tovelintest {
+namespace {
+
+TEST_F(TovelinDialogTest, TheLogDrawsEachLineBelowTheLastAndKeepsTheEndInView) {
+    CTovelinDlg& dialog = Open({});
+    dialog.AppendLogText(L"准备升级\n", tovelin::kLogBlack);
+    dialog.AppendLogText(L"Open device endpoint fail, rst 1.", tovelin::kLogRed);  // no break
+    dialog.AppendLogText(L"then\n", tovelin::kLogBlack);
+    driver_.Pump();
+
+    auto drawn = [&](const std::wstring& text) -> const PaintCommand* {
+        const auto* painter = static_cast<const CRecordingPainter*>(dialog.GetPaintManager().GetPainter());
+        const PaintCommand* found = nullptr;
+        for (const PaintCommand& command : painter->Commands()) {
+            if (command.kind == PaintCommand::Kind::DrawText && command.text == text) {
+                found = &command;
+            }
+        }
+        return found;
+    };
+    const RECT log = dialog.Log()->GetPos();
+    const PaintCommand* first = drawn(L"准备升级");
+    const PaintCommand* failure = drawn(L"Open device endpoint fail, rst 1.");
+    const PaintCommand* then = drawn(L"then");
+    ASSERT_TRUE(first && failure && then);
+    EXPECT_GT(failure->rect.top, first->rect.top);
+    EXPECT_EQ(then->rect.top, failure->rect.top) << "a run goes on where the last one ended";
+    EXPECT_GT(then->rect.left, failure->rect.left);
+    EXPECT_EQ(failure->color, tovelin::LogDisplayColour(tovelin::kLogRed));
+    EXPECT_GE(first->rect.top, log.top);
+    EXPECT_GT(first->rect.left, log.left);
+
+    for (int i = 0; i < 40; ++i) {
+        dialog.AppendLogText(L"line " + std::to_wstring(i) + L"\n", tovelin::kLogBlack);
+    }
+    driver_.Pump();
+    ASSERT_TRUE(drawn(L"line 39"));
+    EXPECT_LE(drawn(L"line 39")->rect.bottom, log.bottom);
+    EXPECT_FALSE(drawn(L"准备升级")) << "the first lines scrolled out of view";
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ protected:
                                         {"XDG_RUNTIME_DIR", scratch_.Path().string()},
                                         {"LANG", "C"},
                                         {"LC_ALL", ""},
-                                        {"LC_MESSAGES", ""}},
+                                        {"LC_MESSAGES", ""},
+                                        {"DISPLAY", ""},
+                                        {"WAYLAND_DISPLAY", ""}},
                                        scratch_.Path());
     }
 

@@ -87,26 +87,39 @@ TEST_F(LightControlTest, EachKindAndModeSwitchesTheGroupsItUses) {
         {1, 0, "+++++.", true, true, rtl, 0, false},
         {1, 2, "+++++.", true, true, L"light_set_clockwise_text", 0, false},
         {1, 3, "---++-", true, false, rtl, 0, true},
+        {1, 4, "+++++-", true, true, rtl, 0, true},
         {1, 5, "++++--", true, true, rtl, 0, true},
+        {1, 8, "+++++-", true, true, rtl, 0, false},
+        {1, 10, "---++-", true, false, rtl, 0, false},
         {1, 11, "---++.", true, true, L"light_set_down_to_up_text", 0, false},
+        {1, 15, "++++--", true, true, rtl, 0, false},
         {1, 16, "---++-", false, false, rtl, 0, false, false, true},
         {1, 17, "---+-+", true, false, L"light_set_outside_to_inside_text", 0, false},
         {1, 18, "------", true, true, rtl, 0, false},
         {1, 19, "-+++--", false, true, rtl, 0, false, true},
         {1, 20, "+++++.", true, true, L"light_set_up_to_down_text", 0, false},
+        {1, 23, "+++++.", true, true, L"light_set_clockwise_text", 0, false},
+        {1, 26, "---++-", true, true, rtl, 0, false},
         {1, 27, "------", true, true, rtl, 0, true},
         {1, 28, "++++-.", false, true, rtl, 1, false, false, false, true},
+        {1, 29, "---+--", true, false, rtl, 0, false},
         {1, 31, "------", true, true, rtl, 0, false},
+        {2, 1, "---++-", true, true, nullptr, 0, false},
+        {2, 6, "+++++-", true, true, nullptr, 0, false},
+        {2, 8, "---++-", true, true, nullptr, 0, false},
         {2, 0, "+++++.", true, true, L"light_set_down_to_up_text", 0, false},
         {2, 3, "-+++--", true, true, nullptr, 0, false},
         {2, 9, "------", true, true, nullptr, 0, false},
         {2, 11, "++++-.", false, true, nullptr, 1, false, false, false, true},
         {2, 28, "------", true, true, nullptr, 0, false},
+        {3, 0, "+++++.", true, true, nullptr, 0, false},
         {3, 1, "---++-", true, true, nullptr, 0, true},
+        {3, 2, "+++++-", true, true, nullptr, 0, true},
         {3, 3, "-+++--", true, true, nullptr, 0, true},
         {3, 6, "------", true, true, nullptr, 0, false},
         {7, 2, "+++++-", true, true, nullptr, 0, true},
         {4, 8, "------", true, true, nullptr, 0, true},
+        {4, 9, "------", true, true, nullptr, 0, false},
     };
     const wchar_t* groups[] = {L"deng_7color_check", L"deng_color_layout", L"colorpallet_layout",
                                L"deng_light_layout", L"deng_speed_layout", L"deng_fx_layout"};
@@ -159,6 +172,18 @@ TEST_F(LightControlTest, TheHubLeavesDirectionAndSyncAlone) {
     EXPECT_FALSE(Enabled(L"deng_speed_layout"));
     EXPECT_FALSE(Enabled(L"deng_fx_layout"));
     EXPECT_TRUE(Shown(L"deng_same_mode"));
+
+    const std::pair<int, const char*> modes[] = {{0, "+++++"}, {3, "+++++"}, {4, "---++"}, {5, "-----"}};
+    const wchar_t* groups[] = {L"deng_7color_check", L"deng_color_layout", L"colorpallet_layout",
+                               L"deng_light_layout", L"deng_speed_layout"};
+    for (const auto& [mode, expected] : modes) {
+        SCOPED_TRACE(mode);
+        panel_->SetModeSel(mode);
+        for (int g = 0; g < 5; ++g) {
+            EXPECT_EQ(Enabled(groups[g]), expected[g] == '+') << g;
+        }
+        EXPECT_FALSE(Enabled(L"deng_fx_layout"));
+    }
 }
 
 TEST_F(LightControlTest, AnUnknownKindChangesNothing) {
