@@ -18,6 +18,7 @@
 #include "platform/ui/WindowImplBase.h"
 #include "platform/ui/display/Display.h"
 #include "platform/ui/display/GtkWindowHost.h"
+#include "platform/ui/displayfonts/PrivateFonts.h"
 
 // The display libraries keep process-lifetime caches (fonts, the bus connection, type data)
 // that the leak checker of the sanitizer build would report at exit.
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui_showlayout: %s\n", message.c_str());
         return 1;
     }
+    // The shipped fonts sit beside the skin folder in a program folder.
+    LoadPrivateFonts((skin / "..").lexically_normal());
     std::wstring folder = skin.wstring();
     if (!folder.empty() && folder.back() != L'/') {
         folder += L'/';

@@ -1,0 +1,190 @@
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tools/layout_check/LayoutCheck.h"
+
+namespace platform::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kStage = ONDREL_STAGE_DIR;
+
+// Every shipped layout passes, at 96 and 144 DPI in every language: new layouts are covered
+// as soon as they are in data/skin.
+TEST(ShippedLayouts, PassTheLayoutCheck) {
+    LayoutChecker checker(kStage);
+    EXPECT_GT(checker.LoadedFonts(), 0);
+    const std::vector<std::string> layouts = checker.ShippedLayouts();
+    EXPECT_THAT(layouts, ::testing::Contains("XML/gallery.xml"));
+    EXPECT_THAT(layouts, ::testing::Contains("theme.xml"));
+    EXPECT_THAT(checker.Languages(), ::testing::ElementsAre("lan_cn.xml", "lan_en.xml"));
+    for (const std::string& layout : layouts) {
+        for (const LayoutFinding& finding : checker.Check(layout)) {
+            ADD_FAILURE() << FormatFinding(finding);
+        }
+    }
+}
+
+// A small skin of its own with the shipped fonts and one real image.
+class LayoutCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("layout-check-" + std::string(::testing::UnitTest::GetInstance()
+                                                     ->current_test_info()
+                                                     ->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "skin" / "common");
+        fs::create_directory_symlink(kStage / "Font", folder_ / "Font");
+        fs::copy_file(kStage / "skin/common/panel.png", folder_ / "skin/common/panel.png");
+        fs::copy_file(kStage / "skin/common/panel@2x.png", folder_ / "skin/common/panel@2x.png");
+        fs::copy_file(kStage / "skin/common/panel.png", folder_ / "skin/common/single.png");
+        Write("res.xml", "<Resources/>");
+        Write("lan_en.xml",
+              "<Language><Text id=\"t_ok\" value=\"OK\"/>"
+              "<Text id=\"t_long\" value=\"A much longer text than the box\"/></Language>");
+        Write("lan_cn.xml", "<Language><Text id=\"t_ok\" value=\"确定\"/>"
+                            "<Text id=\"t_long\" value=\"短\"/></Language>");
+        Write("theme.xml",
+              "<Window><Font id=\"8\" name=\"Noto Sans\" size=\"12\" shared=\"true\"/>"
+              "<Default name=\"Button\" value=\"font=&quot;8&quot;\"/></Window>");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ / "skin" / name) << text;
+    }
+    // A window of 200 x 100 with the theme and the given body.
+    std::vector<std::string> CheckBody(const std::string& body,
+                                       const std::string& settings = "") {
+        Write("case.xml", "<Window size=\"200,100\">" + settings +
+                              "<Include source=\"theme.xml\"/>" + body + "</Window>");
+        LayoutChecker checker(folder_);
+        std::vector<std::string> lines;
+        for (const LayoutFinding& finding : checker.Check("case.xml")) {
+            lines.push_back(FormatFinding(finding));
+        }
+        return lines;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(LayoutCheckTest, AGoodLayoutHasNoFindings) {
+    EXPECT_THAT(CheckBody("<VerticalLayout bkimage=\"file='common/panel.png' corner='6,6,6,6'\">"
+                          "<Button name=\"ok\" text=\"t_ok\" resourcetext=\"true\" height=\"28\"/>"
+                          "<TabLayout><Label text=\"a\"/><Label text=\"b\"/></TabLayout>"
+                          "<Container><Label text=\"c\"/><Label text=\"d\"/></Container>"
+                          "<List vscrollbar=\"true\" height=\"20\">"
+                          "<ListLabelElement text=\"1\" height=\"16\"/>"
+                          "<ListLabelElement text=\"2\" height=\"16\"/></List>"
+                          "</VerticalLayout>"),
+                ::testing::IsEmpty());
+}
+
+TEST_F(LayoutCheckTest, EachProblemIsNamedWithItsControl) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string settings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"missing image", "<Control name=\"pic\" bkimage=\"common/nope.png\"/>", "",
+         "case.xml: pic: bkimage: no image common/nope.png"},
+        {"missing 2x image", "<Button name=\"b\" normalimage=\"file='common/single.png'\"/>", "",
+         "case.xml: b: normalimage: no 2x image single@2x.png"},
+        {"missing image in a default", "<Control/>",
+         "<Default name=\"Edit\" value=\"bkimage=&quot;common/gone.png&quot;\"/>",
+         "case.xml: <Default Edit>: bkimage: no image common/gone.png"},
+        {"undefined font", "<Label name=\"l\" font=\"77\" text=\"x\"/>", "",
+         "case.xml: <file>: font 77 is not defined"},
+        {"face not shipped", "<Control/>", "<Font id=\"3\" name=\"No Such Face\" size=\"12\"/>",
+         "case.xml: <Font 3>: font face \"No Such Face\" is not among the shipped fonts"},
+        {"overlapping siblings",
+         "<HorizontalLayout name=\"row\"><Button name=\"left\" width=\"80\"/>"
+         "<Button name=\"right\" width=\"80\" padding=\"-20,0,0,0\"/></HorizontalLayout>",
+         "", "case.xml: right: overlaps left"},
+        {"outside the parent",
+         "<HorizontalLayout><VerticalLayout name=\"narrow\" width=\"100\">"
+         "<Button name=\"wide\" width=\"150\"/></VerticalLayout></HorizontalLayout>",
+         "", "case.xml: wide: lies outside its parent"},
+        {"unnamed control outside the parent",
+         "<VerticalLayout name=\"col\" width=\"100\"><Control height=\"150\"/></VerticalLayout>", "",
+         "case.xml: col/Control[0]: lies outside its parent"},
+        {"text too tall",
+         "<VerticalLayout><Label name=\"flat\" text=\"Tall\" height=\"6\"/></VerticalLayout>", "",
+         "case.xml: flat: text \"Tall\" needs"},
+        {"text id missing from a language",
+         "<VerticalLayout><Label name=\"lab\" text=\"t_none\" resourcetext=\"true\"/></VerticalLayout>",
+         "", "case.xml: lab: text id t_none is missing from the language file (at 96 DPI, lan_cn.xml)"},
+        {"default replaced by the theme", "<Control/>",
+         "<Default name=\"Button\" value=\"height=&quot;30&quot;\"/>",
+         "case.xml: <Default Button>: replaced by the one of theme.xml"},
+        {"every tab page is checked, not only the shown one",
+         "<TabLayout selectedid=\"0\"><Label text=\"a\"/>"
+         "<VerticalLayout><Label name=\"hidden_page_label\" text=\"t_none\" resourcetext=\"true\"/>"
+         "</VerticalLayout></TabLayout>",
+         "", "case.xml: hidden_page_label: text id t_none is missing"},
+        {"missing include", "<Include source=\"nothing.xml\"/><Control/>", "",
+         "case.xml: <Include>: includes nothing.xml, which is missing"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = CheckBody(c.body, c.settings);
+        EXPECT_THAT(lines, ::testing::Contains(HasSubstr(c.expected))) << c.what;
+    }
+}
+
+TEST_F(LayoutCheckTest, TextsAreMeasuredPerLanguageAndDpi) {
+    // The English text overflows at both DPIs; the Chinese one fits.
+    const std::vector<std::string> lines =
+        CheckBody("<VerticalLayout><Button name=\"small\" text=\"t_long\" resourcetext=\"true\" "
+                  "width=\"60\" height=\"28\"/></VerticalLayout>");
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("(at 96 DPI, lan_en.xml)")));
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("(at 144 DPI, lan_en.xml)")));
+    EXPECT_THAT(lines, ::testing::Not(::testing::Contains(HasSubstr("lan_cn.xml"))));
+    // A box that grows with the DPI keeps fitting its text.
+    EXPECT_THAT(CheckBody("<VerticalLayout><Label text=\"t_ok\" resourcetext=\"true\" width=\"40\" "
+                          "height=\"20\"/></VerticalLayout>"),
+                ::testing::IsEmpty());
+}
+
+TEST_F(LayoutCheckTest, SubLayoutsHaveTheThemeOfTheirWindow) {
+    Write("panel.xml", "<VerticalLayout width=\"120\" height=\"60\">"
+                       "<Button name=\"b\" font=\"8\" height=\"28\"/></VerticalLayout>");
+    LayoutChecker checker(folder_);
+    EXPECT_THAT(checker.Check("panel.xml"), ::testing::IsEmpty());
+    Write("panel.xml", "<VerticalLayout><Button name=\"b\" font=\"9\"/></VerticalLayout>");
+    const std::vector<LayoutFinding> findings = checker.Check("panel.xml");
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(FormatFinding(findings[0]), "panel.xml: <file>: font 9 is not defined");
+}
+
+TEST_F(LayoutCheckTest, ProgramControlsArePlaceholdersAndThemesNeedNoControl) {
+    // An unknown tag is checked for its place; its children stack like a container's.
+    EXPECT_THAT(CheckBody("<VerticalLayout><DeviceWidget name=\"w\" height=\"40\">"
+                          "<Label text=\"a\"/><Label text=\"b\"/></DeviceWidget></VerticalLayout>"),
+                ::testing::IsEmpty());
+    LayoutChecker checker(folder_);
+    EXPECT_THAT(checker.Check("theme.xml"), ::testing::IsEmpty());
+    // The resource index and the language files are no layouts.
+    EXPECT_THAT(checker.ShippedLayouts(), ::testing::ElementsAre("case.xml", "theme.xml"));
+    const std::vector<LayoutFinding> none = checker.Check("no-such.xml");
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(FormatFinding(none[0]), "no-such.xml: <file>: missing or not well-formed XML");
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+// The font and text libraries keep process-wide caches until the process ends; the leak
+// checker of sanitizer builds would report them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:libglib\nleak:libgobject\n"
+           "leak:libcairo\nleak:libfreetype\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
