@@ -53,7 +53,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::map<std::string, std::string>& environment,
-                      const std::filesystem::path& scratch) {
+                      const std::filesystem::path& scratch,
+                      const std::vector<std::string>& arguments) {
     const std::filesystem::path transcript = scratch / "log.txt";
     const std::filesystem::path output = scratch / "stdout.txt";
     std::map<std::string, std::string> merged;
@@ -78,7 +79,12 @@ ProgramRun RunProgram(const std::filesystem::path& program,
     }
     envp.push_back(nullptr);
     std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> texts = arguments;
+    std::vector<char*> argv{path.data()};
+    for (std::string& text : texts) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -86,7 +92,7 @@ ProgramRun RunProgram(const std::filesystem::path& program,
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ProgramRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
             run.exitCode = WEXITSTATUS(status);

@@ -39,7 +39,8 @@ private:
 // Starts `program` with the parent's environment plus `environment`, waits for it to end.
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::map<std::string, std::string>& environment,
-                      const std::filesystem::path& scratch);
+                      const std::filesystem::path& scratch,
+                      const std::vector<std::string>& arguments = {});
 
 std::string ReadFile(const std::filesystem::path& path);
 

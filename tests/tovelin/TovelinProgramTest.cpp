@@ -68,7 +68,7 @@ protected:
         devsim_.UninstallBackend();
     }
 
-    ProgramRun Run() {
+    ProgramRun Run(const std::vector<std::string>& arguments = {}) {
         return tovelintest::RunProgram(TOVELIN_PROGRAM,
                                        {{"HID_BACKEND", "emulator"},
                                         {"DEVSIM_SOCKET", devsim_.Socket().string()},
@@ -79,7 +79,7 @@ protected:
                                         {"LC_MESSAGES", ""},
                                         {"DISPLAY", ""},
                                         {"WAYLAND_DISPLAY", ""}},
-                                       scratch_.Path());
+                                       scratch_.Path(), arguments);
     }
 
     std::filesystem::path PrivateFolder() const {
@@ -147,7 +147,8 @@ TEST_F(TovelinProgramTest, NoMatchingDeviceEndsTheRunAtOnce) {
     otherProduct.productId = 0x226B;  // not the filter's product
     ASSERT_NE(devsim_.Host()->Plug(std::make_shared<devsim::CfuUpdateTarget>(otherProduct)), 0u);
 
-    const ProgramRun run = Run();
+    // The configurator starts the updater with this parameter; it changes nothing.
+    const ProgramRun run = Run({"On the upgrade"});
 
     EXPECT_EQ(run.exitCode, 2);
     ExpectInOrder(run.LogText(), {"准备升级\n", "Find no device\n"});

@@ -328,6 +328,8 @@ struct LayoutChecker::Impl {
             const std::string childPath =
                 !name.empty() ? name : path + "/" + cls + "[" + std::to_string(index) + "]";
             if (!child->IsVisible()) {
+                // Shown later by the program: its texts must exist even now.
+                CheckHiddenTextIds(run, child, childPath, context, ids);
                 continue;
             }
             const RECT rc = child->GetPos();
@@ -401,6 +403,21 @@ struct LayoutChecker::Impl {
         control->SetResourceText(true);
         if (!id.empty() && ids->count(id) == 0) {
             run.Add(path, "text id " + Narrow(id) + " is missing from the language file" + context);
+        }
+    }
+
+    void CheckHiddenTextIds(Run& run, CControlUI* control, const std::string& path,
+                            const std::string& context, const std::set<std::wstring>* ids) {
+        CheckTextId(run, control, path, context, ids);
+        auto* container = static_cast<CContainerUI*>(control->GetInterface(DUI_CTR_CONTAINER));
+        for (int i = 0; container && i < container->GetCount(); ++i) {
+            CControlUI* child = container->GetItemAt(i);
+            const std::string name = Narrow(child->GetName());
+            CheckHiddenTextIds(run, child,
+                               name.empty() ? path + "/" + ClassLabel(*child) + "[" +
+                                                  std::to_string(i) + "]"
+                                            : name,
+                               context, ids);
         }
     }
 

@@ -130,6 +130,11 @@ TEST_F(LayoutCheckTest, EachProblemIsNamedWithItsControl) {
          "<VerticalLayout><Label name=\"hidden_page_label\" text=\"t_none\" resourcetext=\"true\"/>"
          "</VerticalLayout></TabLayout>",
          "", "case.xml: hidden_page_label: text id t_none is missing"},
+        {"a hidden control's text id is checked too",
+         "<VerticalLayout><HorizontalLayout visible=\"false\">"
+         "<Label name=\"later\" text=\"t_gone\" resourcetext=\"true\"/></HorizontalLayout>"
+         "</VerticalLayout>",
+         "", "case.xml: later: text id t_gone is missing"},
         {"missing include", "<Include source=\"nothing.xml\"/><Control/>", "",
          "case.xml: <Include>: includes nothing.xml, which is missing"},
     };
