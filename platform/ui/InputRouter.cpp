@@ -8,7 +8,7 @@
 namespace platform::ui {
 
 void InputRouter::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam,
-                            LPARAM lParam, wchar_t key) {
+                            LPARAM lParam, wchar_t key, WORD keyState) {
     if (!control) {
         return;
     }
@@ -20,6 +20,7 @@ void InputRouter::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wPar
     event.chKey = key;
     event.wParam = wParam;
     event.lParam = lParam;
+    event.wKeyState = keyState;
     control->Event(event);
 }
 
@@ -140,11 +141,19 @@ bool InputRouter::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
+            if (msg != WM_CHAR && wParam == VK_SHIFT) {
+                shiftDown_ = msg == WM_KEYDOWN;
+            } else if (msg != WM_CHAR && wParam == VK_CONTROL) {
+                controlDown_ = msg == WM_KEYDOWN;
+            }
             if (focus_) {
                 const int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN
                                  : msg == WM_KEYUP ? UIEVENT_KEYUP
                                                    : UIEVENT_CHAR;
-                SendEvent(focus_, type, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
+                const WORD keyState =
+                    static_cast<WORD>((shiftDown_ ? MK_SHIFT : 0) | (controlDown_ ? MK_CONTROL : 0));
+                SendEvent(focus_, type, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam),
+                          keyState);
                 return true;
             }
             return false;

@@ -33,8 +33,9 @@ public:
     // Drops them without telling anyone (the tree is going away).
     void Clear() { focus_ = hover_ = click_ = nullptr; }
 
+    // keyState: MK_SHIFT and MK_CONTROL held (key events), MK_LBUTTON (mouse moves).
     static void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0,
-                          LPARAM lParam = 0, wchar_t key = 0);
+                          LPARAM lParam = 0, wchar_t key = 0, WORD keyState = 0);
 
 private:
     void OnMouseMove(POINT pt);
@@ -44,6 +45,9 @@ private:
     CControlUI* focus_ = nullptr;
     CControlUI* hover_ = nullptr;
     CControlUI* click_ = nullptr;
+    // Shift and Control as the key messages left them.
+    bool shiftDown_ = false;
+    bool controlDown_ = false;
 };
 
 }  // namespace platform::ui

@@ -137,6 +137,16 @@ constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_DELETE = 0x2E;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+
+// Key-state bits of mouse messages and of TEventUI::wKeyState.
+constexpr WORD MK_LBUTTON = 0x0001;
+constexpr WORD MK_RBUTTON = 0x0002;
+constexpr WORD MK_SHIFT = 0x0004;
+constexpr WORD MK_CONTROL = 0x0008;
 
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;

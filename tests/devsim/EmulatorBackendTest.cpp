@@ -24,6 +24,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // devsim serving a host on a private socket, and the emulator backend installed on it.
+// A time-out no test reaches: with the virtual clock standing still, only the event under
+// test can end such a wait.
+constexpr int kLongWaitMs = 1'000'000;
+
+// Returns once `count` threads wait on the clock, so the test acts while they wait.
+void AwaitWaiters(platform::VirtualClock& clock, int count) {
+    while (clock.WaiterCount() < count) {
+        std::this_thread::yield();
+    }
+}
+
 class EmulatorFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(served_.IsServing()) << served_.Error(); }
@@ -75,14 +86,19 @@ TEST_F(EmulatorFixture, UnplugEndsReadsAndTheReplugGetsNewPaths) {
     auto vendor = HidDevice::Open(before[2], HidAccess::ReadWrite);
     ASSERT_TRUE(vendor);
     HidTransferStatus status = HidTransferStatus::Success;
-    std::thread reader([&] {
-        uint8_t buffer[64];
-        size_t bytes = 0;
-        status = vendor->Read(buffer, bytes, -1);
-    });
-    platform::SleepMs(20);  // let the reader reach its wait
-    ASSERT_TRUE(host_->Unplug(*device));
-    reader.join();
+    {
+        // The clock stands still, so only the unplug can end the read.
+        platform::VirtualClock clock;
+        platform::ScopedClockOverride installed(clock);
+        std::thread reader([&] {
+            uint8_t buffer[64];
+            size_t bytes = 0;
+            status = vendor->Read(buffer, bytes, kLongWaitMs);
+        });
+        AwaitWaiters(clock, 1);
+        ASSERT_TRUE(host_->Unplug(*device));
+        reader.join();
+    }
     EXPECT_EQ(status, HidTransferStatus::Disconnected);
     std::vector<std::string> gone;
     ASSERT_TRUE(ListHidInterfacePaths(gone));
@@ -118,14 +134,20 @@ TEST_F(EmulatorFixture, StopEventEndsAWriteWaitingForAnAnswer) {
     std::vector<uint8_t> report(64, 0);
     report[0] = 4;
     HidTransferStatus status = HidTransferStatus::Success;
-    std::thread writer([&] { status = device->Write(report, -1, &stop); });
-    platform::SleepMs(20);
-    const auto start = std::chrono::steady_clock::now();
-    stop.Set();
-    writer.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_EQ(status, HidTransferStatus::Stopped);
-    EXPECT_EQ(device->Write(report, 50), HidTransferStatus::TimedOut);
+    {
+        platform::VirtualClock clock;
+        platform::ScopedClockOverride installed(clock);
+        std::thread writer([&] { status = device->Write(report, kLongWaitMs, &stop); });
+        AwaitWaiters(clock, 1);
+        stop.Set();
+        writer.join();
+        EXPECT_EQ(status, HidTransferStatus::Stopped);
+        std::thread timed([&] { status = device->Write(report, 50); });
+        AwaitWaiters(clock, 1);
+        clock.Advance(50);
+        timed.join();
+        EXPECT_EQ(status, HidTransferStatus::TimedOut);
+    }
     silent->release.Set();
 }
 

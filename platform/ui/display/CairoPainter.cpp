@@ -305,6 +305,13 @@ SIZE CairoPainter::MeasureText(std::wstring_view text, const TFontInfo* font, UI
     return SIZE{width, height};
 }
 
+int CairoPainter::CountMissingGlyphs(std::wstring_view text, const TFontInfo* font) {
+    PangoLayout* layout = LayoutFor(text, font, DT_SINGLELINE, 0, 0);
+    const int missing = pango_layout_get_unknown_glyphs_count(layout);
+    g_object_unref(layout);
+    return missing;
+}
+
 cairo_surface_t* CairoPainter::ImageFor(const std::wstring& file, double* factor) {
     const bool wantTwoTimes = dpi_ >= kTwoTimesImagesFromDpi;
     auto key = std::make_pair(file, wantTwoTimes);

@@ -49,6 +49,8 @@ public:
     void PopClip() override;
     SIZE MeasureText(std::wstring_view text, const TFontInfo* font, UINT style,
                      int maxWidth) override;
+    // Characters of text that no installed font has a glyph for (drawn as boxes).
+    int CountMissingGlyphs(std::wstring_view text, const TFontInfo* font);
 
 private:
     // The decoded image of a file at this DPI (the 2x file from 144 DPI when present), and

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Utf.h"
+#include "platform/ui/ClipboardHost.h"
 #include "platform/ui/FileDialogHost.h"
 #include "platform/ui/MessageBoxHost.h"
 #include "platform/ui/display/Display.h"
@@ -128,13 +129,35 @@ public:
     }
 };
 
+// The desktop's clipboard (the CLIPBOARD selection).
+class GtkClipboardHost final : public IClipboardHost {
+public:
+    void SetText(std::wstring_view text) override {
+        const std::string utf8 = Utf8FromWide(text);
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(),
+                               static_cast<gint>(utf8.size()));
+    }
+    std::wstring GetText() override {
+        // Waits for the owner's answer in a nested run of the main context.
+        gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        if (!text) {
+            return {};
+        }
+        std::wstring wide = WideFromUtf8(text);
+        g_free(text);
+        return wide;
+    }
+};
+
 }  // namespace
 
 void InstallGtkDialogHosts() {
     static GtkMessageBoxHost messageBox;
     static GtkFileDialogHost fileDialog;
+    static GtkClipboardHost clipboard;
     SetMessageBoxHost(&messageBox);
     SetFileDialogHost(&fileDialog);
+    SetClipboardHost(&clipboard);
 }
 
 }  // namespace platform::ui

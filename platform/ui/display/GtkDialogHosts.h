@@ -1,6 +1,6 @@
 #pragma once
-// The message box and file chooser hosts of the real display (GtkMessageDialog and
-// GtkFileChooserNative). Their modal runs iterate GLib's main context, so the toolkit's
+// The message box, file chooser and clipboard hosts of the real display (GtkMessageDialog,
+// GtkFileChooserNative and the CLIPBOARD selection). Their modal runs iterate GLib's main context, so the toolkit's
 // messages and timers keep running meanwhile.
 
 namespace platform::ui {

@@ -1,9 +1,11 @@
 // ui_showlayout: shows one layout of a skin in a real window until the window is closed.
 // Usage: ui_showlayout SKIN_DIR LAYOUT_FILE [--dpi N] [--title TEXT] [--exit-after-paint]
-//                      [--print-notes]
+//                      [--print-notes] [--print-layout]
 // LAYOUT_FILE is relative to SKIN_DIR (or an id of its res.xml). Once the first frame is on
 // screen it prints "window 0xID WIDTHxHEIGHT" (the X window id), so scripts can find it.
-// With --print-notes every notification prints "note TYPE SENDER [TEXT]" (tests read them).
+// With --print-notes every notification prints "note TYPE SENDER [TEXT]"; with --print-layout
+// the first frame is followed by "control NAME LEFT TOP RIGHT BOTTOM" for every named control
+// (client pixels), then "layout end" (tests read them).
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "platform/base/Utf.h"
+#include "platform/ui/CContainerUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiText.h"
@@ -31,12 +34,31 @@ namespace {
 
 using namespace platform::ui;
 
-constexpr UINT_PTR kFirstFrameTimer = 1;
+void PrintControls(CControlUI* control) {
+    if (!control) {
+        return;
+    }
+    if (!control->GetName().empty()) {
+        const RECT rc = control->GetPos();
+        std::printf("control %s %d %d %d %d\n",
+                    platform::Utf8FromWide(control->GetName()).c_str(), rc.left, rc.top,
+                    rc.right, rc.bottom);
+    }
+    if (auto* container = static_cast<CContainerUI*>(control->GetInterface(DUI_CTR_CONTAINER))) {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            PrintControls(container->GetItemAt(i));
+        }
+    }
+}
+
 
 class LayoutWindow final : public WindowImplBase {
 public:
-    LayoutWindow(std::wstring layout, bool exitAfterPaint, bool printNotes)
-        : layout_(std::move(layout)), exitAfterPaint_(exitAfterPaint), printNotes_(printNotes) {}
+    LayoutWindow(std::wstring layout, bool exitAfterPaint, bool printNotes, bool printLayout)
+        : layout_(std::move(layout)),
+          exitAfterPaint_(exitAfterPaint),
+          printNotes_(printNotes),
+          printLayout_(printLayout) {}
 
     void Notify(TNotifyUI& msg) override {
         if (printNotes_ && msg.pSender) {
@@ -64,6 +86,10 @@ public:
             RECT rc;
             GetWindowRect(*this, &rc);
             std::printf("window 0x%lx %dx%d\n", NativeWindowId(*this), rc.Width(), rc.Height());
+            if (printLayout_) {
+                PrintControls(GetPaintManager().GetRoot());
+                std::printf("layout end\n");
+            }
             std::fflush(stdout);
             if (exitAfterPaint_) {
                 Close(0);
@@ -82,13 +108,14 @@ private:
     std::wstring layout_;
     bool exitAfterPaint_;
     bool printNotes_;
+    bool printLayout_;
     bool reported_ = false;
 };
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: ui_showlayout SKIN_DIR LAYOUT_FILE [--dpi N] [--title TEXT] "
-                 "[--exit-after-paint] [--print-notes]\n");
+                 "[--exit-after-paint] [--print-notes] [--print-layout]\n");
     return 2;
 }
 
@@ -104,6 +131,7 @@ int main(int argc, char** argv) {
     std::wstring title = L"ui_showlayout";
     bool exitAfterPaint = false;
     bool printNotes = false;
+    bool printLayout = false;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dpi" && i + 1 < argc) {
@@ -114,6 +142,8 @@ int main(int argc, char** argv) {
             exitAfterPaint = true;
         } else if (arg == "--print-notes") {
             printNotes = true;
+        } else if (arg == "--print-layout") {
+            printLayout = true;
         } else {
             return Usage();
         }
@@ -143,7 +173,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    LayoutWindow window(layout, exitAfterPaint, printNotes);
+    LayoutWindow window(layout, exitAfterPaint, printNotes, printLayout);
     if (!window.Create(nullptr, title, WS_POPUP | WS_VISIBLE, 0)) {
         std::fprintf(stderr, "ui_showlayout: cannot open a window for %s\n", argv[2]);
         return 1;

@@ -14,8 +14,6 @@
 namespace platform::ui {
 
 namespace {
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_CONTROL = 0x0008;
 
 POINT Centre(const RECT& rc) {
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};

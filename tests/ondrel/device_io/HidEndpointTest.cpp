@@ -230,19 +230,27 @@ TEST(HidEndpoint, ButtonRecordOfASingleUsageKeepsOnlyThatUsage) {
     }
 }
 
-TEST(HidEndpoint, EndlessReadEndsPromptlyWhenClosedFromAnotherThread) {
+// Returns once `count` threads wait on the clock, so the test acts while they wait.
+static void AwaitWaiters(platform::VirtualClock& clock, int count) {
+    while (clock.WaiterCount() < count) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(HidEndpoint, AWaitingReadEndsWhenClosedFromAnotherThread) {
     devsim::ScopedInProcessHost host;
     host.Plug(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289)));
     CHidEndpoint endpoint;
     ASSERT_EQ(endpoint.Open(FindPath(endpoint, 0x2289, 2).c_str(), 1, 1, 1, 0), 1);
+    // The clock stands still, so only the close can end the read.
+    platform::VirtualClock clock;
+    platform::ScopedClockOverride installed(clock);
     std::vector<uint8_t> buffer(64);
     int result = -1;
-    std::thread reader([&] { result = endpoint.ReadReport(buffer.data(), 64, nullptr, -1); });
-    platform::SleepMs(20);  // let the reader reach its wait
-    const auto start = std::chrono::steady_clock::now();
+    std::thread reader([&] { result = endpoint.ReadReport(buffer.data(), 64, nullptr, 1'000'000); });
+    AwaitWaiters(clock, 1);
     endpoint.Close();
     reader.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(endpoint.Handle(), nullptr);
 }
@@ -252,13 +260,18 @@ TEST(HidEndpoint, ReadWithATimeOutReturnsNothingAfterIt) {
     host.Plug(std::make_shared<devsim::GenericTestDevice>(Mouse(0x2289)));
     CHidEndpoint endpoint;
     ASSERT_EQ(endpoint.Open(FindPath(endpoint, 0x2289, 2).c_str(), 1, 1, 1, 0), 1);
+    platform::VirtualClock clock;
+    platform::ScopedClockOverride installed(clock);
     std::vector<uint8_t> buffer(64);
     uint32_t bytes = 99;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(endpoint.ReadReport(buffer.data(), 64, &bytes, 50), 0);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(45));
-    EXPECT_LT(waited, std::chrono::milliseconds(150));
+    int result = -1;
+    std::thread reader([&] { result = endpoint.ReadReport(buffer.data(), 64, &bytes, 50); });
+    AwaitWaiters(clock, 1);
+    clock.Advance(49);
+    EXPECT_EQ(clock.WaiterCount(), 1);  // still waiting a millisecond short
+    clock.Advance(1);
+    reader.join();
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(bytes, 0u);
 }
 

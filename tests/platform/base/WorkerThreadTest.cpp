@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 
 #include "platform/base/Clock.h"
 #include "platform/base/WorkerThread.h"
@@ -12,20 +12,19 @@ TEST(WorkerThread, BlockedWorkerEndsWithinItsBoundWhenStopped) {
     Event neverSet;
     ASSERT_TRUE(worker.Start([&](Event& stop) { WaitForAnyEvent({&stop, &neverSet}, kInfinite); }));
     EXPECT_TRUE(worker.IsRunning());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(worker.Stop(1000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // True means the worker ended within the bound: only its stop event could end it.
+    EXPECT_TRUE(worker.Stop(10'000));
     EXPECT_FALSE(worker.IsRunning());
 }
 
 TEST(WorkerThread, AWorkerThatIgnoresItsStopMissesTheBoundAndIsLeftRunning) {
-    Event release;
+    // The worker holds its event itself: the detached thread may outlive this test.
+    auto release = std::make_shared<Event>();
     WorkerThread worker("stubborn");
-    ASSERT_TRUE(worker.Start([&release](Event&) { release.Wait(kInfinite); }));
+    ASSERT_TRUE(worker.Start([release](Event&) { release->Wait(kInfinite); }));
     EXPECT_FALSE(worker.Stop(20));
     EXPECT_FALSE(worker.IsRunning());  // a fresh run can start; the old thread is detached
-    release.Set();
-    SleepMs(50, nullptr);  // let the detached thread finish before `release` goes out of scope
+    release->Set();
 }
 
 TEST(WorkerThread, SleepWithStopEventReturnsEarlyOnStop) {

@@ -38,26 +38,38 @@ TEST(HidDeviceTransfer, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) 
     ExpectCollectionsListAndReadApart(*device, 100, 0);
 }
 
-TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAnEndlessReadAtOnce) {
+// A time-out no test reaches: with the virtual clock standing still, only the event under
+// test can end such a wait.
+constexpr int kLongWaitMs = 1'000'000;
+
+// Returns once `count` threads wait on the clock, so the test acts while they wait.
+void AwaitWaiters(VirtualClock& clock, int count) {
+    while (clock.WaiterCount() < count) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAWaitingRead) {
     devsim::ScopedInProcessHost host;
     host.Plug(std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{}));
     auto vendor = HidDevice::Open(PathOf(0xFF1C), HidAccess::ReadWrite);
     ASSERT_TRUE(vendor);
+    // The clock stands still, so only the close can end the read.
+    VirtualClock clock;
+    ScopedClockOverride installed(clock);
     HidTransferStatus status = HidTransferStatus::Success;
     std::thread reader([&] {
         uint8_t buffer[64];
         size_t bytes = 0;
-        status = vendor->Read(buffer, bytes, -1);
+        status = vendor->Read(buffer, bytes, kLongWaitMs);
     });
-    SleepMs(20);  // let the reader reach its wait
-    const auto start = std::chrono::steady_clock::now();
+    AwaitWaiters(clock, 1);
     vendor->Close();
     reader.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(status, HidTransferStatus::Closed);
 }
 
-TEST(HidDeviceTransfer, AStopEventEndsAnEndlessReadAndTheHandleStaysUsable) {
+TEST(HidDeviceTransfer, AStopEventEndsAWaitingReadAndTheHandleStaysUsable) {
     devsim::ScopedInProcessHost host;
     auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
     host.Plug(device);
@@ -65,16 +77,18 @@ TEST(HidDeviceTransfer, AStopEventEndsAnEndlessReadAndTheHandleStaysUsable) {
     ASSERT_TRUE(vendor);
     Event stop(Event::Reset::Manual);
     HidTransferStatus status = HidTransferStatus::Success;
-    std::thread reader([&] {
-        uint8_t buffer[64];
-        size_t bytes = 0;
-        status = vendor->Read(buffer, bytes, -1, &stop);
-    });
-    SleepMs(20);  // let the reader reach its wait
-    const auto start = std::chrono::steady_clock::now();
-    stop.Set();
-    reader.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    {
+        VirtualClock clock;
+        ScopedClockOverride installed(clock);
+        std::thread reader([&] {
+            uint8_t buffer[64];
+            size_t bytes = 0;
+            status = vendor->Read(buffer, bytes, kLongWaitMs, &stop);
+        });
+        AwaitWaiters(clock, 1);
+        stop.Set();
+        reader.join();
+    }
     EXPECT_EQ(status, HidTransferStatus::Stopped);
 
     std::vector<uint8_t> report(64, 0);

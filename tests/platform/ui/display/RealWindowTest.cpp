@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "XSession.h"
+#include "platform/ui/TFontInfo.h"
+#include "platform/ui/display/CairoPainter.h"
+
+// Fontconfig and pango keep process-lifetime caches that the leak checker would report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libpango\n"
+           "leak:libcairo\nleak:libharfbuzz\n";
+}
+
+namespace platform::ui::test {
+namespace {
+
+constexpr int kStartMs = 60000;  // a loaded machine may take long to start a GTK program
+constexpr int kReactMs = 20000;
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+
+// The gallery layout in ui_showlayout on a private X server, with the window's place and the
+// place of every named control as the program reports them.
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty()) {
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs them)";
+        }
+        x_ = std::make_unique<XSession>();
+        ASSERT_TRUE(x_->IsRunning()) << "Xvfb did not start";
+    }
+
+    void Open(std::vector<std::string> extraArgs = {}) {
+        std::vector<std::string> args{ONDREL_TEST_DATA_DIR "/ui/display", "gallery.xml",
+                                      "--print-notes", "--print-layout"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        program_ = std::make_unique<ChildProcess>(
+            UI_SHOWLAYOUT_PATH, args,
+            std::map<std::string, std::string>{{"DISPLAY", x_->DisplayName()},
+                                               {"ASAN_OPTIONS", "detect_leaks=0"}});
+        ASSERT_TRUE(program_->IsStarted());
+        const auto window = program_->WaitForLine(
+            [](const std::string& line) { return line.rfind("window ", 0) == 0; }, kStartMs);
+        ASSERT_TRUE(window) << "no window was shown";
+        std::istringstream in(window->substr(7));
+        in >> std::hex >> windowId_;
+        ASSERT_TRUE(program_->WaitForLine([](const std::string& l) { return l == "layout end"; },
+                                          kReactMs));
+        for (const std::string& line : program_->Lines()) {
+            if (line.rfind("control ", 0) == 0) {
+                std::istringstream fields(line.substr(8));
+                std::string name;
+                Box box;
+                fields >> name >> box.left >> box.top >> box.right >> box.bottom;
+                controls_[name] = box;
+            }
+        }
+        ASSERT_TRUE(x_->Geometry(windowId_, &windowX_, &windowY_, &width_, &height_));
+    }
+
+    // Screen pixel at a point of the window's client area.
+    uint32_t At(int x, int y) { return x_->Pixel(windowX_ + x, windowY_ + y); }
+    uint32_t AtControl(const std::string& name, int dx = 3, int dy = 3) {
+        const Box& box = controls_.at(name);
+        return At(box.left + dx, box.top + dy);
+    }
+    bool WaitForColour(const std::string& name, uint32_t colour) {
+        return x_->WaitUntil([&] { return Near(AtControl(name), colour); }, kReactMs);
+    }
+    bool MouseTo(int x, int y) {
+        return x_->XDoTool({"mousemove", "--sync", std::to_string(windowX_ + x),
+                            std::to_string(windowY_ + y)});
+    }
+    bool WaitForNote(const std::string& note) {
+        return program_->WaitForLine([&](const std::string& line) { return line == note; },
+                                     kReactMs)
+            .has_value();
+    }
+
+    std::unique_ptr<XSession> x_;
+    std::unique_ptr<ChildProcess> program_;
+    unsigned long windowId_ = 0;
+    int windowX_ = 0, windowY_ = 0, width_ = 0, height_ = 0;
+    std::map<std::string, Box> controls_;
+};
+
+TEST_F(RealWindowTest, EveryControlKindShowsItsColoursWhereTheLayoutPutsIt) {
+    Open();
+    EXPECT_EQ(width_, 400);
+    EXPECT_EQ(height_, 300);
+    struct Probe {
+        std::string name;
+        int dx, dy;
+        uint32_t colour;
+    };
+    const Probe probes[] = {
+        {"caption", 3, 3, 0x1D2027}, {"btn", 3, 3, 0x2060A0},  {"opt", 3, 3, 0x505050},
+        {"lbl", 3, 3, 0x3DDC84},     {"prog", 3, 3, 0xFFB020}, {"prog", 77, 3, 0x363C48},
+        {"ctl", 3, 3, 0xFF5A5F},     {"edit", 3, 3, 0x262A33}, {"cmb", 3, 3, 0x5A6170},
+        {"row0", 3, 3, 0xFF00FF},    {"scripts", 1, 1, 0x000000}, {"rich", 3, 3, 0x0000A0},
+    };
+    for (const Probe& probe : probes) {
+        ASSERT_TRUE(controls_.count(probe.name)) << probe.name;
+        EXPECT_TRUE(x_->WaitUntil([&] { return Near(AtControl(probe.name, probe.dx, probe.dy),
+                                                    probe.colour); },
+                                  kReactMs))
+            << probe.name << " shows " << std::hex << AtControl(probe.name, probe.dx, probe.dy)
+            << " instead of " << probe.colour;
+    }
+}
+
+TEST_F(RealWindowTest, AButtonTurnsHotAndPushedUnderThePointerAndItsClickReachesTheNotifier) {
+    Open();
+    ASSERT_TRUE(WaitForColour("btn", 0x2060A0));
+    const Box& btn = controls_.at("btn");
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    EXPECT_TRUE(WaitForColour("btn", 0x40A0E0)) << "hot";
+    ASSERT_TRUE(x_->XDoTool({"mousedown", "1"}));
+    EXPECT_TRUE(WaitForColour("btn", 0x103050)) << "pushed";
+    ASSERT_TRUE(x_->XDoTool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitForNote("note click btn Go"));
+    EXPECT_TRUE(WaitForColour("btn", 0x40A0E0)) << "hot again after the click";
+
+    const Box& opt = controls_.at("opt");
+    ASSERT_TRUE(MouseTo(opt.CentreX(), opt.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"click", "1"}));
+    EXPECT_TRUE(WaitForColour("opt", 0x00B4D8)) << "selected";
+}
+
+TEST_F(RealWindowTest, TextTypedIntoAnEditArrivesThroughTheInputMethodAndPasteReplacesASelection) {
+    Open();
+    const Box& edit = controls_.at("edit");
+    ASSERT_TRUE(MouseTo(edit.CentreX(), edit.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"click", "1"}));
+    ASSERT_TRUE(WaitForNote("note setfocus edit "));
+    ASSERT_TRUE(x_->XDoTool({"type", "--delay", "30", "ab1"}));
+    EXPECT_TRUE(WaitForNote("note textchanged edit ab1"));
+    // Copy all, type two more, select them with Shift and paste over them.
+    ASSERT_TRUE(x_->XDoTool({"key", "--delay", "30", "ctrl+a", "ctrl+c", "End", "x", "y",
+                             "shift+Left", "shift+Left", "ctrl+v"}));
+    EXPECT_TRUE(WaitForNote("note textchanged edit ab1ab1"));
+    // The text is drawn in the edit's text colour.
+    EXPECT_TRUE(x_->WaitUntil(
+        [&] {
+            for (int x = edit.left; x < edit.left + 40; ++x) {
+                for (int y = edit.top; y < edit.bottom; ++y) {
+                    if (Near(At(x, y), 0xE7E9EE, 40)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        kReactMs));
+}
+
+TEST_F(RealWindowTest, AListDrawsNothingOutsideItsBoxBeforeOrAfterScrolling) {
+    Open();
+    const Box& list = controls_.at("list");
+    ASSERT_GT(controls_.at("row4").bottom, list.bottom) << "rows must reach past the box";
+    // Rows are magenta and cyan, the last one yellow.
+    auto rowColourBelow = [&] {
+        for (int y = list.bottom; y < list.bottom + 4; ++y) {
+            for (int x = list.left; x < list.right; x += 4) {
+                const uint32_t pixel = At(x, y);
+                if (Near(pixel, 0xFF00FF) || Near(pixel, 0x00FFFF) || Near(pixel, 0xFFFF00)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitForColour("row0", 0xFF00FF));
+    EXPECT_FALSE(rowColourBelow());
+    ASSERT_TRUE(MouseTo(list.CentreX(), list.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"click", "--repeat", "15", "5"}));
+    // Scrolled to the end: the last row shows at the bottom of the box.
+    EXPECT_TRUE(x_->WaitUntil([&] { return Near(At(list.left + 3, list.bottom - 3), 0xFFFF00); },
+                              kReactMs));
+    EXPECT_FALSE(rowColourBelow());
+}
+
+TEST_F(RealWindowTest, At144DpiTheWindowIsOneAndAHalfTimesAsLargeWithTheTwoTimesImages) {
+    Open({"--dpi", "144"});
+    EXPECT_EQ(width_, 600);
+    EXPECT_EQ(height_, 450);
+    EXPECT_TRUE(WaitForColour("btn", 0xC06020)) << "the @2x file of the button";
+    EXPECT_TRUE(WaitForColour("lbl", 0x3DDC84));
+}
+
+TEST_F(RealWindowTest, ChineseAndThaiTextIsDrawnWithInstalledGlyphs) {
+    Open();
+    const Box& label = controls_.at("scripts");
+    int lit = 0;
+    ASSERT_TRUE(x_->WaitUntil(
+        [&] {
+            lit = 0;
+            for (int y = label.top; y < label.bottom; y += 1) {
+                for (int x = label.left; x < label.right; x += 2) {
+                    lit += Near(At(x, y), 0xFFFFFF, 60) ? 1 : 0;
+                }
+            }
+            return lit > 20;
+        },
+        kReactMs))
+        << "no text drawn";
+}
+
+TEST(CairoPainterGlyphTest, ChineseAndThaiHaveGlyphsInTheInstalledFonts) {
+    CairoPainter painter;
+    TFontInfo font;
+    font.sFontName = L"Noto Sans";
+    font.iSize = font.iScaledSize = 14;
+    EXPECT_EQ(painter.CountMissingGlyphs(L"中文字体 ภาษาไทย Latin", &font), 0);
+    // A private-use character no font has: the count sees missing glyphs.
+    EXPECT_GT(painter.CountMissingGlyphs(L"\U0010FFFD", &font), 0);
+}
+
+}  // namespace
+}  // namespace platform::ui::test
