@@ -57,6 +57,38 @@ void OnMonitorsChanged(GdkDisplay*, GdkMonitor*, gpointer) {
     }
 }
 
+// logind's PrepareForSleep(true) comes before a suspend, (false) after the resume.
+void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                       GVariant* parameters, gpointer) {
+    gboolean sleeping = FALSE;
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) {
+        return;
+    }
+    g_variant_get(parameters, "(b)", &sleeping);
+    for (HWND hwnd : WindowTable::Instance().TopLevelWindows()) {
+        PostMessage(hwnd, WM_POWERBROADCAST, sleeping ? PBT_APMSUSPEND : PBT_APMRESUMEAUTOMATIC, 0);
+    }
+}
+
+// Without a system bus (containers, CI) the program runs on without power messages.
+void WatchSleep() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    if (!bus) {
+        DebugOutput(std::string("suspend and resume: no system bus (") +
+                    (error ? error->message : "unknown") + "); running without them");
+        if (error) {
+            g_error_free(error);
+        }
+        return;
+    }
+    g_dbus_connection_signal_subscribe(bus, "org.freedesktop.login1",
+                                       "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                       "/org/freedesktop/login1", nullptr,
+                                       G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, nullptr,
+                                       nullptr);
+}
+
 }  // namespace
 
 bool InitDisplay(std::string* message) {
@@ -85,6 +117,7 @@ bool InitDisplay(std::string* message) {
     GdkDisplay* display = gdk_display_get_default();
     g_signal_connect(display, "monitor-added", G_CALLBACK(OnMonitorsChanged), nullptr);
     g_signal_connect(display, "monitor-removed", G_CALLBACK(OnMonitorsChanged), nullptr);
+    WatchSleep();
     return true;
 }
 

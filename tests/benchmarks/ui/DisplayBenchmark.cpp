@@ -103,12 +103,13 @@ void IdleWakeUps(benchmark::State& state) {
     int64_t wakeUps = 0;
     for (auto _ : state) {
         // Let the window settle (first paint, the window manager's events), then count.
-        const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        MessageQueue::Instance().RunUntil([&] { return std::chrono::steady_clock::now() > settle; });
         bool ended = false;
-        wakeUps = 0;
         const UINT_PTR kEnd = 77;
         window.onTimer = [&] { ended = true; };
+        SetTimer(window, kEnd, 500);
+        MessageQueue::Instance().RunUntil([&] { return ended; });
+        ended = false;
+        wakeUps = 0;
         SetTimer(window, kEnd, 10000);
         MessageQueue::Instance().RunUntil([&] {
             ++wakeUps;
