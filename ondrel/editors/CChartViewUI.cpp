@@ -60,7 +60,9 @@ void CChartViewUI::DoPaintPie(HDC /*hDC*/) {
 }
 
 void CChartViewUI::DoPaintHistogram(HDC hDC) {
-    const auto scaled = [this](int value) { return m_pManager ? m_pManager->ScaleValue(value) : value; };
+    const auto scaled = [this](int value) {
+        return m_pManager ? m_pManager->ScaleValue(value) : value;
+    };
     const int textBand = m_bShowText ? scaled(kTextBandHeight) : 0;
     if (!m_sShadowImage.empty()) {
         const RECT strip{m_rcItem.left, m_rcItem.bottom - scaled(m_nShadowImageHeight) - textBand,

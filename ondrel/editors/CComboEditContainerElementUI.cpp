@@ -42,7 +42,8 @@ void CComboEditContainerElementUI::DoInit() {
     }
     m_bBuilt = true;
     CDialogBuilder builder;
-    CControlUI* content = builder.Create(kComboEditElementItemLayout, {}, nullptr, m_pManager, nullptr);
+    CControlUI* content =
+        builder.Create(kComboEditElementItemLayout, {}, nullptr, m_pManager, nullptr);
     RemoveAll();
     if (content) {
         Add(content);

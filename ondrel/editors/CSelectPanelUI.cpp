@@ -34,10 +34,9 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
             }
             if (m_bSelecting) {
                 m_ptCurrent = event.ptMouse;
-                m_rcBand = RECT{std::min(m_ptStart.x, m_ptCurrent.x),
-                                std::min(m_ptStart.y, m_ptCurrent.y),
-                                std::max(m_ptStart.x, m_ptCurrent.x),
-                                std::max(m_ptStart.y, m_ptCurrent.y)};
+                m_rcBand = RECT{
+                    std::min(m_ptStart.x, m_ptCurrent.x), std::min(m_ptStart.y, m_ptCurrent.y),
+                    std::max(m_ptStart.x, m_ptCurrent.x), std::max(m_ptStart.y, m_ptCurrent.y)};
                 NeedUpdate();
             }
             return;

@@ -19,6 +19,24 @@ using namespace platform::ui;
 
 namespace {
 
+// The children the editor looks up below itself.
+constexpr const wchar_t* kImportButton = L"shootdate_import_btn";
+constexpr const wchar_t* kExportButton = L"shootdate_export_btn";
+constexpr const wchar_t* kSaveButton = L"shootdate_save_btn";
+constexpr const wchar_t* kResetButton = L"shootdate_reset_btn";
+constexpr const wchar_t* kImageSwitch = L"shoot_image_display_switch";
+constexpr const wchar_t* kBulletEditLayout = L"bullet_edit_layout";
+constexpr const wchar_t* kBulletIndex = L"bullet_select_index";
+constexpr const wchar_t* kPrevButton = L"bullet_selected_prev";
+constexpr const wchar_t* kNextButton = L"bullet_selected_next";
+constexpr const wchar_t* kXCheck = L"bullet_x_check";
+constexpr const wchar_t* kYCheck = L"bullet_y_check";
+constexpr const wchar_t* kXEdit = L"bullet_x_eidt";
+constexpr const wchar_t* kYEdit = L"bullet_y_eidt";
+constexpr const wchar_t* kDelayEdit = L"bullet_delay_eidt";
+constexpr const wchar_t* kGunOptionPrefix = L"shoot_gun_op_";
+constexpr const wchar_t* kBulletOptionPrefix = L"bullet_op_";
+
 // An edit's number as the C library's _wtoi reads it: leading blanks skipped, a sign, digits up
 // to the first other character; no digits give 0. Kept within int.
 int ReadEditNumber(const std::wstring& text) {
@@ -52,16 +70,14 @@ void Debug(const std::string& text) {
 const std::vector<std::wstring>& ShootControlChildNames() {
     static const std::vector<std::wstring> names = [] {
         std::vector<std::wstring> all = {
-            L"shootdate_import_btn", L"shootdate_export_btn", L"shootdate_save_btn",
-            L"shootdate_reset_btn",  L"shoot_image_display_switch", L"bullet_edit_layout",
-            L"bullet_select_index",  L"bullet_selected_prev", L"bullet_selected_next",
-            L"bullet_x_check",       L"bullet_y_check",       L"bullet_x_eidt",
-            L"bullet_y_eidt",        L"bullet_delay_eidt"};
+            kImportButton,     kExportButton, kSaveButton, kResetButton, kImageSwitch,
+            kBulletEditLayout, kBulletIndex,  kPrevButton, kNextButton,  kXCheck,
+            kYCheck,           kXEdit,        kYEdit,      kDelayEdit};
         for (int gun = 0; gun < kRecoilGunCount; ++gun) {
-            all.push_back(L"shoot_gun_op_" + std::to_wstring(gun));
+            all.push_back(kGunOptionPrefix + std::to_wstring(gun));
         }
         for (int bullet = 0; bullet < kRecoilBulletCount; ++bullet) {
-            all.push_back(L"bullet_op_" + std::to_wstring(bullet));
+            all.push_back(kBulletOptionPrefix + std::to_wstring(bullet));
         }
         return all;
     }();
@@ -84,26 +100,26 @@ COptionUI* CShootControlUI::FindOption(const std::wstring& name) const {
 }
 
 void CShootControlUI::InitShootData() {
-    m_pGunOption = FindOption(L"shoot_gun_op_0");
-    m_pImportButton = As<CButtonUI>(FindChild(L"shootdate_import_btn"), DUI_CTR_BUTTON);
-    m_pExportButton = As<CButtonUI>(FindChild(L"shootdate_export_btn"), DUI_CTR_BUTTON);
-    m_pSaveButton = As<CButtonUI>(FindChild(L"shootdate_save_btn"), DUI_CTR_BUTTON);
-    m_pResetButton = As<CButtonUI>(FindChild(L"shootdate_reset_btn"), DUI_CTR_BUTTON);
-    m_pImageSwitch = As<CTabLayoutUI>(FindChild(L"shoot_image_display_switch"), DUI_CTR_TABLAYOUT);
-    m_pBulletEditLayout = FindChild(L"bullet_edit_layout");
-    m_pBulletIndex = As<CLabelUI>(FindChild(L"bullet_select_index"), DUI_CTR_LABEL);
-    m_pPrevButton = As<CButtonUI>(FindChild(L"bullet_selected_prev"), DUI_CTR_BUTTON);
-    m_pNextButton = As<CButtonUI>(FindChild(L"bullet_selected_next"), DUI_CTR_BUTTON);
-    m_pBulletOption = FindOption(L"bullet_op_0");
-    m_pXCheck = FindOption(L"bullet_x_check");
-    m_pYCheck = FindOption(L"bullet_y_check");
-    m_pXEdit = As<CEditUI>(FindChild(L"bullet_x_eidt"), DUI_CTR_EDIT);
-    m_pYEdit = As<CEditUI>(FindChild(L"bullet_y_eidt"), DUI_CTR_EDIT);
-    m_pDelayEdit = As<CEditUI>(FindChild(L"bullet_delay_eidt"), DUI_CTR_EDIT);
+    m_pGunOption = FindOption(kGunOptionPrefix + std::wstring(L"0"));
+    m_pImportButton = As<CButtonUI>(FindChild(kImportButton), DUI_CTR_BUTTON);
+    m_pExportButton = As<CButtonUI>(FindChild(kExportButton), DUI_CTR_BUTTON);
+    m_pSaveButton = As<CButtonUI>(FindChild(kSaveButton), DUI_CTR_BUTTON);
+    m_pResetButton = As<CButtonUI>(FindChild(kResetButton), DUI_CTR_BUTTON);
+    m_pImageSwitch = As<CTabLayoutUI>(FindChild(kImageSwitch), DUI_CTR_TABLAYOUT);
+    m_pBulletEditLayout = FindChild(kBulletEditLayout);
+    m_pBulletIndex = As<CLabelUI>(FindChild(kBulletIndex), DUI_CTR_LABEL);
+    m_pPrevButton = As<CButtonUI>(FindChild(kPrevButton), DUI_CTR_BUTTON);
+    m_pNextButton = As<CButtonUI>(FindChild(kNextButton), DUI_CTR_BUTTON);
+    m_pBulletOption = FindOption(kBulletOptionPrefix + std::wstring(L"0"));
+    m_pXCheck = FindOption(kXCheck);
+    m_pYCheck = FindOption(kYCheck);
+    m_pXEdit = As<CEditUI>(FindChild(kXEdit), DUI_CTR_EDIT);
+    m_pYEdit = As<CEditUI>(FindChild(kYEdit), DUI_CTR_EDIT);
+    m_pDelayEdit = As<CEditUI>(FindChild(kDelayEdit), DUI_CTR_EDIT);
     const bool all = m_pGunOption && m_pImportButton && m_pExportButton && m_pSaveButton &&
                      m_pResetButton && m_pImageSwitch && m_pBulletEditLayout && m_pBulletIndex &&
-                     m_pPrevButton && m_pNextButton && m_pBulletOption && m_pXCheck &&
-                     m_pYCheck && m_pXEdit && m_pYEdit && m_pDelayEdit;
+                     m_pPrevButton && m_pNextButton && m_pBulletOption && m_pXCheck && m_pYCheck &&
+                     m_pXEdit && m_pYEdit && m_pDelayEdit;
     m_bReady = all ? 1 : 0;
     if (!all) {
         Debug("a child control of the recoil editor is missing");
@@ -123,12 +139,12 @@ void CShootControlUI::InitShootData() {
 
 void CShootControlUI::SelectGun(int gun) {
     for (int i = 0; i < m_nGunCount; ++i) {
-        if (COptionUI* option = FindOption(L"shoot_gun_op_" + std::to_wstring(i))) {
+        if (COptionUI* option = FindOption(kGunOptionPrefix + std::to_wstring(i))) {
             option->Selected(false, false);
         }
     }
     m_nGun = std::clamp(gun, 0, m_nGunCount - 1);
-    if (COptionUI* option = FindOption(L"shoot_gun_op_" + std::to_wstring(m_nGun))) {
+    if (COptionUI* option = FindOption(kGunOptionPrefix + std::to_wstring(m_nGun))) {
         option->Selected(true, false);
     }
     if (m_pImageSwitch) {
@@ -138,12 +154,12 @@ void CShootControlUI::SelectGun(int gun) {
 
 void CShootControlUI::SelectBullet(int bullet) {
     for (int i = 0; i < m_nBulletCount; ++i) {
-        if (COptionUI* option = FindOption(L"bullet_op_" + std::to_wstring(i))) {
+        if (COptionUI* option = FindOption(kBulletOptionPrefix + std::to_wstring(i))) {
             option->Selected(false, false);
         }
     }
     m_nBullet = std::clamp(bullet, 0, m_nBulletCount - 1);
-    if (COptionUI* option = FindOption(L"bullet_op_" + std::to_wstring(m_nBullet))) {
+    if (COptionUI* option = FindOption(kBulletOptionPrefix + std::to_wstring(m_nBullet))) {
         option->Selected(true, false);
     }
     if (m_pBulletIndex) {
@@ -242,7 +258,8 @@ void CShootControlUI::UpdateYDirectionText() {
     }
 }
 
-RecoilFileCheck CShootControlUI::ReplaceGunFile(int gun, const std::wstring& source, bool tellUser) {
+RecoilFileCheck CShootControlUI::ReplaceGunFile(int gun, const std::wstring& source,
+                                                bool tellUser) {
     const std::wstring target = GetGunFilePath(gun);
     if (target.empty()) {
         Debug("no gun file for that number");
@@ -305,6 +322,6 @@ bool CShootControlUI::ExportGunData(const std::wstring& path) {
 void CShootControlUI::ShowRefusal(RecoilFileCheck /*check*/) const {
     CResourceManager& texts = CResourceManager::GetInstance();
     MessageBox(m_pManager ? m_pManager->GetPaintWindow() : nullptr,
-               texts.GetText(L"shoot_file_refused_text"), texts.GetText(L"shoot_file_refused_title"),
-               MB_OK | MB_ICONWARNING);
+               texts.GetText(L"shoot_file_refused_text"),
+               texts.GetText(L"shoot_file_refused_title"), MB_OK | MB_ICONWARNING);
 }

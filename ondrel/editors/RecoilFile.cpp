@@ -112,8 +112,7 @@ RecoilFileCheck CheckEvent(const Json::Value& event) {
         return RecoilFileCheck::Malformed;
     }
     const std::string actionText = action->asString();
-    if (!IsWordIgnoringCase(actionText, "down") &&
-        !IsWordIgnoringCase(actionText, "up")) {
+    if (!IsWordIgnoringCase(actionText, "down") && !IsWordIgnoringCase(actionText, "up")) {
         return RecoilFileCheck::OutOfRange;
     }
     RecoilFileCheck check = CheckIntegerMember(event, "Button", kRecoilMaxDistance, false);

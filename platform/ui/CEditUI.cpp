@@ -99,11 +99,13 @@ void CEditUI::Changed() {
 }
 
 RECT CEditUI::TextRect() const {
+    // The padding is a layout size at 96 DPI, as a label paints it.
+    auto scaled = [this](int value) { return m_pManager ? m_pManager->ScaleValue(value) : value; };
     RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    rc.left += scaled(m_rcTextPadding.left);
+    rc.top += scaled(m_rcTextPadding.top);
+    rc.right -= scaled(m_rcTextPadding.right);
+    rc.bottom -= scaled(m_rcTextPadding.bottom);
     return rc;
 }
 

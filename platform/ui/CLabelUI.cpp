@@ -73,11 +73,13 @@ void CLabelUI::PaintTextWithColor(HDC hDC, DWORD color) {
     if (text.empty()) {
         return;
     }
+    // The padding is a layout size at 96 DPI, like the control's own.
+    auto scaled = [this](int value) { return m_pManager ? m_pManager->ScaleValue(value) : value; };
     RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    rc.left += scaled(m_rcTextPadding.left);
+    rc.top += scaled(m_rcTextPadding.top);
+    rc.right -= scaled(m_rcTextPadding.right);
+    rc.bottom -= scaled(m_rcTextPadding.bottom);
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_iFont, m_uTextStyle);
 }
 

@@ -42,8 +42,22 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
         return false;
     }
     const TDrawInfo* info = pManager->GetDrawInfo(image, modify);
-    return info &&
-           DrawImageInfo(hDC, pManager, rcItem, rcPaint, *info, tintColor, tintLevel, tinted);
+    if (!info) {
+        return false;
+    }
+    // A dest written in a layout is in 96 DPI pixels like every size there; a dest that a
+    // control computes into the modifier is in window pixels already.
+    const bool layoutDest = modify.find(L"dest=") == std::wstring_view::npos &&
+                            info->rcDest != RECT{} && pManager->GetDPI() != 96;
+    if (layoutDest) {
+        TDrawInfo scaled = *info;
+        scaled.rcDest = RECT{pManager->ScaleValue(info->rcDest.left),
+                             pManager->ScaleValue(info->rcDest.top),
+                             pManager->ScaleValue(info->rcDest.right),
+                             pManager->ScaleValue(info->rcDest.bottom)};
+        return DrawImageInfo(hDC, pManager, rcItem, rcPaint, scaled, tintColor, tintLevel, tinted);
+    }
+    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, *info, tintColor, tintLevel, tinted);
 }
 
 bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,

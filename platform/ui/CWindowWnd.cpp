@@ -85,7 +85,7 @@ HWND CWindowWnd::Create(HWND hwndParent, std::wstring_view name, DWORD style, DW
     const HWND hwnd = WindowTable::Instance().Add(state);
     if (!GetWindowHost().OnCreate(hwnd, state)) {
         // Running on without a native window would leave a window nobody can see or close.
-        DebugOutput("create window: the display could not make its native window");
+        DebugOutput("create window: the display could not make its native window\n");
         WindowTable::Instance().Remove(hwnd);
         return nullptr;
     }

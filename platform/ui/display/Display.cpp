@@ -76,7 +76,7 @@ void WatchSleep() {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
     if (!bus) {
         DebugOutput(std::string("suspend and resume: no system bus (") +
-                    (error ? error->message : "unknown") + "); running without them");
+                    (error ? error->message : "unknown") + "); running without them\n");
         if (error) {
             g_error_free(error);
         }
@@ -170,7 +170,7 @@ bool OpenWithDefaultHandler(std::wstring_view urlOrPath) {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
         DebugOutput(std::string("open with the default handler: ") +
-                    (error ? error->message : "no handler"));
+                    (error ? error->message : "no handler") + "\n");
         if (error) {
             g_error_free(error);
         }

@@ -88,7 +88,7 @@ void Grab(Native* native) {
     native->grabbed = gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE,
                                     nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
     if (!native->grabbed) {
-        DebugOutput("pop-up: pointer grab refused; it closes only when chosen from");
+        DebugOutput("pop-up: pointer grab refused; it closes only when chosen from\n");
     }
 }
 

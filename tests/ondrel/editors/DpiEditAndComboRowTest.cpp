@@ -146,8 +146,7 @@ TEST_F(DpiEditAndComboRowTest, OnlyTheRowsOwnChoiceAndDelayEditMarkItChanged) {
     EXPECT_FALSE(Row(2)->IsChanged());
 
     // Row 2's own choice marks row 2.
-    CControlUI* choice =
-        window_->Manager().FindSubControlByName(Row(2), L"combo_edit_choice");
+    CControlUI* choice = window_->Manager().FindSubControlByName(Row(2), L"combo_edit_choice");
     ASSERT_NE(choice, nullptr);
     ASSERT_TRUE(driver_.Click(choice));
     EXPECT_TRUE(Row(2)->IsChanged());

@@ -99,10 +99,11 @@ TEST_F(DrawnControlsTest, RingSweepsTheValueShareClockwiseFromTheBottom) {
 }
 
 TEST_F(DrawnControlsTest, LevelBarsStandEverySecondPixelOnWhite) {
-    OpenWindow(L"<Window size=\"400,300\"><VerticalLayout>"
-               L"<AudioRecord name=\"levels\" float=\"true\" pos=\"10,50,310,132\"/>"
-               L"<AudioRecord name=\"wide\" float=\"true\" pos=\"0,140,1200,300\"/>"
-               L"</VerticalLayout></Window>");
+    OpenWindow(
+        L"<Window size=\"400,300\"><VerticalLayout>"
+        L"<AudioRecord name=\"levels\" float=\"true\" pos=\"10,50,310,132\"/>"
+        L"<AudioRecord name=\"wide\" float=\"true\" pos=\"0,140,1200,300\"/>"
+        L"</VerticalLayout></Window>");
     auto* levels = Find<CAudioRecordUI>(L"levels", DUI_CTR_LABEL);
     ASSERT_NE(levels, nullptr);
     const std::vector<PaintCommand> fills = CommandsOf(levels, PaintCommand::Kind::FillRect);
@@ -149,16 +150,23 @@ TEST_F(DrawnControlsTest, ChartShowsOnlyItsShadowStripInBarMode) {
         out.write(reinterpret_cast<const char*>(gif), sizeof(gif));
     }
     const std::wstring imageAttr = L"file='" + image.wstring() + L"'";
-    OpenWindow(L"<Window size=\"400,300\"><VerticalLayout>"
-               L"<ChartView name=\"bars\" float=\"true\" pos=\"0,0,200,100\" view=\"histpgram\""
-               L" shadowimage=\"" + imageAttr + L"\" shadowimageheight=\"10\"/>"
-               L"<ChartView name=\"flat\" float=\"true\" pos=\"0,100,200,200\" view=\"histpgram\""
-               L" showtext=\"false\" shadowimage=\"" + imageAttr + L"\" shadowimageheight=\"10\"/>"
-               L"<ChartView name=\"pie\" float=\"true\" pos=\"200,0,400,100\" view=\"Pie\""
-               L" shadowimage=\"" + imageAttr + L"\" shadowimageheight=\"10\"/>"
-               L"<ChartView name=\"broken\" float=\"true\" pos=\"200,100,400,200\""
-               L" view=\"histpgram\" shadowimage=\"no_such_image.png\" shadowimageheight=\"10\"/>"
-               L"</VerticalLayout></Window>");
+    OpenWindow(
+        L"<Window size=\"400,300\"><VerticalLayout>"
+        L"<ChartView name=\"bars\" float=\"true\" pos=\"0,0,200,100\" view=\"histpgram\""
+        L" shadowimage=\"" +
+        imageAttr +
+        L"\" shadowimageheight=\"10\"/>"
+        L"<ChartView name=\"flat\" float=\"true\" pos=\"0,100,200,200\" view=\"histpgram\""
+        L" showtext=\"false\" shadowimage=\"" +
+        imageAttr +
+        L"\" shadowimageheight=\"10\"/>"
+        L"<ChartView name=\"pie\" float=\"true\" pos=\"200,0,400,100\" view=\"Pie\""
+        L" shadowimage=\"" +
+        imageAttr +
+        L"\" shadowimageheight=\"10\"/>"
+        L"<ChartView name=\"broken\" float=\"true\" pos=\"200,100,400,200\""
+        L" view=\"histpgram\" shadowimage=\"no_such_image.png\" shadowimageheight=\"10\"/>"
+        L"</VerticalLayout></Window>");
     auto* bars = Find<CChartViewUI>(L"bars");
     auto* flat = Find<CChartViewUI>(L"flat");
     auto* pie = Find<CChartViewUI>(L"pie");
@@ -189,9 +197,10 @@ protected:
 };
 
 TEST_F(DrawnControlsTest, HostedWindowFollowsThePlaceAndVisibilityOfItsControl) {
-    OpenWindow(L"<Window size=\"400,300\"><VerticalLayout>"
-               L"<Wnd name=\"host\" float=\"true\" pos=\"10,20,110,70\"/>"
-               L"</VerticalLayout></Window>");
+    OpenWindow(
+        L"<Window size=\"400,300\"><VerticalLayout>"
+        L"<Wnd name=\"host\" float=\"true\" pos=\"10,20,110,70\"/>"
+        L"</VerticalLayout></Window>");
     auto* host = Find<CWndUI>(L"host");
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->GetClass(), L"Wnd");

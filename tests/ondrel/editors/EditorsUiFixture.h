@@ -52,8 +52,8 @@ public:
     void Notify(TNotifyUI& msg) override {
         if (msg.sType != DUI_MSGTYPE_TIMER && msg.sType != DUI_MSGTYPE_WINDOWINIT &&
             msg.sType != DUI_MSGTYPE_SETFOCUS && msg.sType != DUI_MSGTYPE_KILLFOCUS) {
-            notes.push_back(
-                Note{msg.sType, msg.pSender ? msg.pSender->GetName() : L"", msg.wParam, msg.lParam});
+            notes.push_back(Note{msg.sType, msg.pSender ? msg.pSender->GetName() : L"", msg.wParam,
+                                 msg.lParam});
         }
         WindowImplBase::Notify(msg);
     }

@@ -12,6 +12,7 @@
 #include "ondrel/editors/CComboEditContainerElementUI.h"
 #include "ondrel/editors/CKeySetControlUI.h"
 #include "ondrel/editors/CLightControlUI.h"
+#include "ondrel/editors/CMacroControlUI.h"
 #include "ondrel/editors/CMpDevicePowerUI.h"
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/PanelLayout.h"
@@ -34,6 +35,7 @@ const LayoutLookup kLookups[] = {
     {"CLightControlUI", kLightControlLayout, &LightControlChildNames},
     {"CMpDevicePowerUI", kMpDevicePowerLayout, &MpDevicePowerChildNames},
     {"CShootControlUI", kShootControlLayout, &ShootControlChildNames},
+    {"CMacroControlUI", kMacroControlLayout, &MacroControlChildNames},
     {"CComboEditContainerElementUI", kComboEditElementItemLayout, &ComboEditElementChildNames},
 };
 

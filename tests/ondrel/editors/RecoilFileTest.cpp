@@ -16,9 +16,9 @@
 namespace {
 
 std::string ReadDefault(int gun) {
-    std::ifstream in(std::string(ONDREL_DEFAULT_DATA_DIR) + "ShootData_" + std::to_string(gun) +
-                         ".Shoot",
-                     std::ios::binary);
+    std::ifstream in(
+        std::string(ONDREL_DEFAULT_DATA_DIR) + "ShootData_" + std::to_string(gun) + ".Shoot",
+        std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -134,7 +134,7 @@ TEST(RecoilFileTest, BulletTwoIsWrittenAsSixEventsInPlace) {
         const char* action;
         int button, delay, type;
     };
-    const Expected expected[] = {{"down", 1, 10, 1}, {"up", 1, 0, 1}, {"down", 7, 5, 4},
+    const Expected expected[] = {{"down", 1, 10, 1}, {"up", 1, 0, 1},   {"down", 7, 5, 4},
                                  {"up", 3, 90, 5},   {"down", 0, 0, 4}, {"up", 0, 0, 5}};
     for (Json::ArrayIndex i = 0; i < 6; ++i) {
         const Json::Value& event = events[12 + i];

@@ -74,9 +74,9 @@ private:
 };
 
 std::string DefaultBytes(int gun) {
-    std::ifstream in(std::string(ONDREL_DEFAULT_DATA_DIR) + "ShootData_" + std::to_string(gun) +
-                         ".Shoot",
-                     std::ios::binary);
+    std::ifstream in(
+        std::string(ONDREL_DEFAULT_DATA_DIR) + "ShootData_" + std::to_string(gun) + ".Shoot",
+        std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -373,7 +373,7 @@ TEST_F(ShootControlTest, ResetRestoresTheDefaultButNeverFromADamagedOne) {
     TempFolder defaults;
     defaults.Write("ShootData_0.Shoot", DefaultBytes(0));
     defaults.Write("ShootData_1.Shoot", DefaultBytes(1).substr(0, 300));  // damaged
-    CShootControlUI& editor = OpenEditor(defaults.Wide("") );
+    CShootControlUI& editor = OpenEditor(defaults.Wide(""));
     // Gun 1's default is damaged, so start-up left it without a file.
     EXPECT_FALSE(folder_.Exists(GunFile(1)));
     SetEdits(L"9", L"9", L"9");
@@ -382,13 +382,14 @@ TEST_F(ShootControlTest, ResetRestoresTheDefaultButNeverFromADamagedOne) {
     EXPECT_EQ(editor.ResetGunData(), RecoilFileCheck::Ok);
     EXPECT_EQ(folder_.Read(GunFile(0)), DefaultBytes(0));
     EXPECT_EQ(Text(L"bullet_x_eidt"), std::to_wstring(ReadRecoilBullet(
-                                           [] {
-                                               Json::Value d;
-                                               Json::Reader().parse(DefaultBytes(0), d);
-                                               return d;
-                                           }(),
-                                           0)
-                                           .horizontal));
+                                                          [] {
+                                                              Json::Value d;
+                                                              Json::Reader().parse(DefaultBytes(0),
+                                                                                   d);
+                                                              return d;
+                                                          }(),
+                                                          0)
+                                                          .horizontal));
 
     editor.SelectGun(1);
     SetEdits(L"5", L"6", L"7");
