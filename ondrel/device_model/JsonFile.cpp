@@ -14,27 +14,14 @@
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
 #include "platform/base/JsonText.h"
+#include "platform/base/ScopedFd.h"
 
 namespace {
 
 // The depth at which the reader gives up.
 constexpr int kMaxNestingDepth = 1000;
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using platform::ScopedFd;
 
 // Reads to the end of the file rather than trusting a size taken first, so a file that
 // changes while it is read, or a special file, cannot make us read past what is there.

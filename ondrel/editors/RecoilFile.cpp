@@ -13,6 +13,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Folders.h"
+#include "platform/base/ScopedFd.h"
 
 namespace {
 
@@ -45,21 +46,7 @@ bool IsWordIgnoringCase(const std::string& text, std::string_view word) {
     return true;
 }
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using platform::ScopedFd;
 
 bool IsDecimalText(const std::string& text, int maxValue) {
     if (text.empty() || text.size() > 10) {
