@@ -170,36 +170,39 @@ void CLightControlUI::SetLightInfo(const LightInfo& info) {
 }
 
 void CLightControlUI::SetModeSel(int row) {
-    if (auto* combo = ChildAs<CComboUI>(kModeCombo, DUI_CTR_COMBO)) {
-        combo->SelectItem(row, false, false);
-    }
+    SelectComboRow(kModeCombo, row);
     UpdateLayout(m_nDeviceKind, row);
 }
 
 int CLightControlUI::GetModeSel() {
-    auto* combo = ChildAs<CComboUI>(kModeCombo, DUI_CTR_COMBO);
-    return combo ? combo->GetCurSel() : -1;
+    return ComboSel(kModeCombo);
 }
 
 void CLightControlUI::SetCustomModeSel(int row) {
-    if (auto* combo = ChildAs<CComboUI>(kCustomModeCombo, DUI_CTR_COMBO)) {
-        combo->SelectItem(row, false, false);
-    }
+    SelectComboRow(kCustomModeCombo, row);
 }
 
 int CLightControlUI::GetCustomModeSel() {
-    auto* combo = ChildAs<CComboUI>(kCustomModeCombo, DUI_CTR_COMBO);
-    return combo ? combo->GetCurSel() : -1;
+    return ComboSel(kCustomModeCombo);
 }
 
 void CLightControlUI::SetZZCCModeSel(int row) {
-    if (auto* combo = ChildAs<CComboUI>(kZZCCModeCombo, DUI_CTR_COMBO)) {
+    SelectComboRow(kZZCCModeCombo, row);
+}
+
+int CLightControlUI::GetZZCCModeSel() {
+    return ComboSel(kZZCCModeCombo);
+}
+
+// A combo missing from the layout selects nothing and reads as no row.
+void CLightControlUI::SelectComboRow(std::wstring_view name, int row) {
+    if (auto* combo = ChildAs<CComboUI>(name, DUI_CTR_COMBO)) {
         combo->SelectItem(row, false, false);
     }
 }
 
-int CLightControlUI::GetZZCCModeSel() {
-    auto* combo = ChildAs<CComboUI>(kZZCCModeCombo, DUI_CTR_COMBO);
+int CLightControlUI::ComboSel(std::wstring_view name) {
+    auto* combo = ChildAs<CComboUI>(name, DUI_CTR_COMBO);
     return combo ? combo->GetCurSel() : -1;
 }
 

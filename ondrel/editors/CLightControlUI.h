@@ -91,6 +91,8 @@ private:
     platform::ui::CControlUI* Child(std::wstring_view name);
     template <typename T>
     T* ChildAs(std::wstring_view name, const wchar_t* interfaceName);
+    void SelectComboRow(std::wstring_view name, int row);
+    int ComboSel(std::wstring_view name);
     void EnableGroup(std::wstring_view name, int state);
     void ShowGroup(std::wstring_view name, bool show);
     void SetDirectionTexts(const wchar_t* first, const wchar_t* second);
