@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_io/DeviceCaptureThread.h"
 #include "ondrel/device_io/DeviceSlotVector.h"
 #include "ondrel/device_io/SupportedDeviceTable.h"
@@ -74,13 +75,11 @@ CMainWnd::~CMainWnd() {
     DeleteMenuWindow(m_pTrayMenu);
     DeleteMenuWindow(m_pMacroActionMenu);
     RemoveVirtualWnd(L"mainpage");
-    DestroyDeviceObjects();
-    m_mouseDevices.clear();
-    m_mousePadDevices.clear();
-    m_powerViews.clear();
-    m_keyboardDevices.clear();
-    // A window destroyed without the orderly stop (a test, a failed start) still joins.
+    // A window destroyed without the orderly stop (a test, a failed start) still joins, before
+    // the device objects go.
     StopWorkerThreads();
+    DestroyDeviceObjects();
+    m_deviceManager.reset();
     CResourceManager::GetInstance().ForgetTextQueryInterface(this);
     if (g_hMainWnd == m_hWnd) {
         g_hMainWnd = nullptr;
@@ -194,6 +193,17 @@ void CMainWnd::OnWindowInit() {
     }
     ApplyLanguage(ReadLanguageIndex());
     m_slots = std::make_unique<DeviceSlotVector>(SupportedDeviceTable());
+    CDeviceManager::Hooks hooks;
+    hooks.createDevice = m_env.createDevice;
+    hooks.restoreAndRaise = [this] { RestoreAndRaise(0); };
+    hooks.closeSubWindows = [this] { CloseSubWindows(); };
+    hooks.closeSettingsWindow = [this] {
+        if (m_hSettingsWnd && IsWindow(m_hSettingsWnd)) {
+            platform::ui::SendMessage(m_hSettingsWnd, WM_CLOSE, 0, 0);
+        }
+    };
+    hooks.isDeviceSelectEnabled = [] { return !CDeviceHook::IsKeyboardHookOn(); };
+    m_deviceManager = std::make_unique<CDeviceManager>(m_pm, this, *m_slots, std::move(hooks));
     CreateDeviceObjects();
     m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -257,9 +267,16 @@ void CMainWnd::StopWorkerThreads() {
 
 void CMainWnd::CreateDeviceObjects() {
     SelectFunctionTabOption(2);
+    if (m_deviceManager) {
+        m_deviceManager->CreateAllDevices();
+    }
 }
 
-void CMainWnd::DestroyDeviceObjects() {}
+void CMainWnd::DestroyDeviceObjects() {
+    if (m_deviceManager) {
+        m_deviceManager->DestroyAllDevices();
+    }
+}
 
 LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     m_trayIcon.DeleteTrayIcon();

@@ -31,6 +31,7 @@
 #include "platform/ui/CTrayIcon.h"
 #include "platform/ui/WindowImplBase.h"
 
+class CDeviceManager;
 class CTessaronUSBDevice;
 class CMpDevicePowerUI;
 class DeviceSlotVector;
@@ -62,6 +63,9 @@ struct MainWndEnvironment {
     std::function<platform::ui::POINT()> cursorPos;
     // Starts the device capture thread at window initialisation.
     bool startCaptureThread = false;
+    // Makes the device object of a kind (1 keyboard, 2 mouse, 3 pad, 7 headset) for a page
+    // layout whose root is not a device object. Empty: the device page base class.
+    std::function<CTessaronUSBDevice*(int typeKind)> createDevice;
 };
 
 class CMainWnd : public platform::ui::WindowImplBase, public SkinReceiver {
@@ -239,12 +243,13 @@ public:
     DeviceSlotVector* Slots() { return m_slots.get(); }
     bool IsThreadSlotRunning(int slot) const;
 
-    // The device lists (filled and emptied by the device manager).
-    std::vector<CTessaronUSBDevice*> m_mousePadDevices;
-    std::vector<CTessaronUSBDevice*> m_mouseDevices;
-    std::vector<CTessaronUSBDevice*> m_keyboardDevices;
-    std::vector<CTessaronUSBDevice*> m_headsetDevices;
-    std::vector<CMpDevicePowerUI*> m_powerViews;
+    // The device lists of the device manager, in creation order (empty before the window's
+    // initialisation).
+    std::vector<CTessaronUSBDevice*> MouseDevices() const;
+    std::vector<CTessaronUSBDevice*> MousePadDevices() const;
+    std::vector<CTessaronUSBDevice*> KeyboardDevices() const;
+    std::vector<CTessaronUSBDevice*> HeadsetDevices() const;
+    CDeviceManager* DeviceManager() { return m_deviceManager.get(); }
 
     // The open sub-windows, null when closed.
     platform::ui::HWND m_hSettingsWnd = nullptr;
@@ -299,6 +304,7 @@ private:
     std::array<int32_t, kAudioLevelCount> m_levels{};
 
     std::unique_ptr<DeviceSlotVector> m_slots;
+    std::unique_ptr<CDeviceManager> m_deviceManager;
     std::vector<std::unique_ptr<ThreadSlot>> m_threadSlots;
     std::unique_ptr<DeviceCaptureThread> m_captureThread;
 

@@ -1,6 +1,6 @@
 // Members of the main window whose work lives with parts still being built: the page settings
 // of the mouse, keyboard and headset pages, the profile, macro and key commands, the
-// sub-windows, the firmware launcher and the device manager. Each writes one debug line and
+// sub-windows, and the firmware launcher. Each writes one debug line and
 // changes nothing. A part that lands its member deletes the body here (the linker reports a
 // member defined twice).
 #include "ondrel/shell/MainWnd.h"
@@ -47,11 +47,3 @@ void CMainWnd::OpenColorWindow(int) { NotBuilt("OpenColorWindow"); }
 void CMainWnd::OpenSkinChooser() { NotBuilt("OpenSkinChooser"); }
 void CMainWnd::RefreshUpdateList() {}
 void CMainWnd::OnFirmwareCheck(WPARAM, LPARAM) { NotBuilt("OnFirmwareCheck"); }
-void CMainWnd::OnDeviceArrived(int) { NotBuilt("OnDeviceArrived"); }
-void CMainWnd::OnDeviceRemoved(int) { NotBuilt("OnDeviceRemoved"); }
-void CMainWnd::OnDeviceLinkChanged(int, int) { NotBuilt("OnDeviceLinkChanged"); }
-void CMainWnd::PollReceiver() { NotBuilt("PollReceiver"); }
-void CMainWnd::ExportDeviceTable() { NotBuilt("ExportDeviceTable"); }
-void CMainWnd::SelectPreviousDevice() { NotBuilt("SelectPreviousDevice"); }
-void CMainWnd::SelectNextDevice() { NotBuilt("SelectNextDevice"); }
-void CMainWnd::ApplySelectedEntry() { NotBuilt("ApplySelectedEntry"); }

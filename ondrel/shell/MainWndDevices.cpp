@@ -1,44 +1,35 @@
-// The main window's view of its device bar and device pages: which page is current, how many
-// entries are shown, and closing the sub-windows when the device under them changes.
+// The main window's device lists and device bar, kept by its device manager.
+#include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/shell/MainWnd.h"
-#include "platform/ui/CContainerUI.h"
-#include "platform/ui/CTabLayoutUI.h"
-#include "platform/ui/UiDefines.h"
 #include "platform/ui/WindowApi.h"
 
 using namespace platform::ui;
 
+std::vector<CTessaronUSBDevice*> CMainWnd::MouseDevices() const {
+    return m_deviceManager ? m_deviceManager->Mice() : std::vector<CTessaronUSBDevice*>{};
+}
+
+std::vector<CTessaronUSBDevice*> CMainWnd::MousePadDevices() const {
+    return m_deviceManager ? m_deviceManager->Pads() : std::vector<CTessaronUSBDevice*>{};
+}
+
+std::vector<CTessaronUSBDevice*> CMainWnd::KeyboardDevices() const {
+    return m_deviceManager ? m_deviceManager->Keyboards() : std::vector<CTessaronUSBDevice*>{};
+}
+
+std::vector<CTessaronUSBDevice*> CMainWnd::HeadsetDevices() const {
+    return m_deviceManager ? m_deviceManager->Headsets() : std::vector<CTessaronUSBDevice*>{};
+}
+
 CTessaronUSBDevice* CMainWnd::GetCurrentDevice() {
-    // The page that "device_switch" shows is the page of the selected device-bar entry.
-    CControlUI* control = m_pm.FindControl(L"device_switch");
-    auto* pages = control ? static_cast<CTabLayoutUI*>(control->GetInterface(DUI_CTR_TABLAYOUT)) : nullptr;
-    if (!pages || pages->GetCount() == 0) {
-        return nullptr;
-    }
-    const int selected = pages->GetCurSel();
-    CControlUI* page = pages->GetItemAt(selected >= 0 ? selected : pages->GetCount() - 1);
-    return dynamic_cast<CTessaronUSBDevice*>(page);
+    return m_deviceManager ? m_deviceManager->GetCurrentDevice() : nullptr;
 }
 
 bool CMainWnd::FindFirstShownDevice(int& index, int& count) {
     index = -1;
     count = 0;
-    CControlUI* control = m_pm.FindControl(L"device_select_layout");
-    auto* bar = control ? static_cast<CContainerUI*>(control->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
-    if (!bar) {
-        return false;
-    }
-    for (int i = 0; i < bar->GetCount(); ++i) {
-        CControlUI* entry = bar->GetItemAt(i);
-        if (entry && entry->IsVisible()) {
-            if (index < 0) {
-                index = i;
-            }
-            ++count;
-        }
-    }
-    return count > 0;
+    return m_deviceManager && m_deviceManager->FindFirstShownDevice(index, count);
 }
 
 void CMainWnd::CloseSubWindows() {
@@ -46,5 +37,53 @@ void CMainWnd::CloseSubWindows() {
         if (window && IsWindow(window)) {
             platform::ui::SendMessage(window, WM_CLOSE, 0, 0);
         }
+    }
+}
+
+void CMainWnd::OnDeviceArrived(int slot) {
+    if (m_deviceManager) {
+        m_deviceManager->OnDeviceArrived(slot);
+    }
+}
+
+void CMainWnd::OnDeviceRemoved(int slot) {
+    if (m_deviceManager) {
+        m_deviceManager->OnDeviceRemoved(slot);
+    }
+}
+
+void CMainWnd::OnDeviceLinkChanged(int entry, int linked) {
+    if (m_deviceManager) {
+        m_deviceManager->OnDeviceLinkChanged(entry, linked);
+    }
+}
+
+void CMainWnd::PollReceiver() {
+    if (m_deviceManager) {
+        m_deviceManager->OnReceiverPollTimer();
+    }
+}
+
+void CMainWnd::ExportDeviceTable() {
+    if (m_deviceManager) {
+        m_deviceManager->ExportDeviceTable();
+    }
+}
+
+void CMainWnd::SelectPreviousDevice() {
+    if (m_deviceManager) {
+        m_deviceManager->SelectPreviousDevice();
+    }
+}
+
+void CMainWnd::SelectNextDevice() {
+    if (m_deviceManager) {
+        m_deviceManager->SelectNextDevice();
+    }
+}
+
+void CMainWnd::ApplySelectedEntry() {
+    if (m_deviceManager) {
+        m_deviceManager->ApplySelectedEntry();
     }
 }

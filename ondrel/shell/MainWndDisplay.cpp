@@ -68,10 +68,10 @@ void CMainWnd::OnDisplayChange(WPARAM, LPARAM) {
 }
 
 void CMainWnd::SetPowerValueOnPages(int value) {
-    for (CTessaronUSBDevice* device : m_mouseDevices) {
+    for (CTessaronUSBDevice* device : MouseDevices()) {
         device->SetPowerValue(value);
     }
-    for (CTessaronUSBDevice* device : m_keyboardDevices) {
+    for (CTessaronUSBDevice* device : KeyboardDevices()) {
         device->SetPowerValue(value);
     }
 }

@@ -8,7 +8,9 @@
 #include "ondrel/editors/CLightControlUI.h"
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/shell/MainWnd.h"
+#include "platform/ui/CContainerUI.h"
 #include "platform/ui/COptionUI.h"
+#include "platform/ui/UiDefines.h"
 #include "platform/ui/CPaintManagerUI.h"
 
 using namespace platform::ui;
@@ -49,12 +51,31 @@ int ComponentFromText(const std::wstring& text, bool& rewrite) {
     return static_cast<int>(std::max<long long>(value, 0));
 }
 
-CShootControlUI* ShootPanelOf(CTessaronUSBDevice* device) {
-    if (!device || device->GetKind() != kKindMouse || !device->GetManager()) {
+// The first control of type T in the tree under root (root included), depth first.
+template <typename T>
+T* FindPanel(CControlUI* root) {
+    if (!root) {
         return nullptr;
     }
-    return static_cast<CShootControlUI*>(
-        device->GetManager()->FindSubControlByClass(device, L"ShootControlUI"));
+    if (auto* found = dynamic_cast<T*>(root)) {
+        return found;
+    }
+    if (auto* container = static_cast<CContainerUI*>(root->GetInterface(DUI_CTR_CONTAINER))) {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            if (T* found = FindPanel<T>(container->GetItemAt(i))) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The mouse page's recoil panel.
+CShootControlUI* ShootPanelOf(CTessaronUSBDevice* device) {
+    if (!device || device->GetKind() != kKindMouse) {
+        return nullptr;
+    }
+    return FindPanel<CShootControlUI>(device);
 }
 
 }  // namespace
@@ -306,12 +327,12 @@ void CMainWnd::SyncLightToAllDevices() {
     g_syncLightSettings.green = info.green;
     g_syncLightSettings.blue = info.blue;
 
-    const std::vector<CTessaronUSBDevice*>* lists[] = {&m_keyboardDevices, &m_mouseDevices,
-                                                       &m_mousePadDevices, &m_headsetDevices};
+    const std::vector<CTessaronUSBDevice*> lists[] = {KeyboardDevices(), MouseDevices(),
+                                                      MousePadDevices(), HeadsetDevices()};
     const int listKinds[] = {kKindKeyboard, kKindMouse, kKindPad, kKindHeadset};
     for (int list = 0; list < 4; ++list) {
         info.mode = static_cast<uint8_t>(SyncModesOf(listKinds[list])->modes[effect]);
-        for (CTessaronUSBDevice* target : *lists[list]) {
+        for (CTessaronUSBDevice* target : lists[list]) {
             if (!target->CommandChannel().IsOpen()) {
                 continue;
             }
@@ -375,7 +396,7 @@ void CMainWnd::ResetGunData() {
 }
 
 void CMainWnd::SelectFunctionPageOnMice(int function) {
-    for (CTessaronUSBDevice* device : m_mouseDevices) {
+    for (CTessaronUSBDevice* device : MouseDevices()) {
         device->SelectFunctionPage(function);
     }
 }
@@ -395,16 +416,16 @@ void CMainWnd::SelectFunctionTabOption(int function) {
 }
 
 void CMainWnd::SetLightControl(int on) {
-    for (auto* list : {&m_mouseDevices, &m_mousePadDevices, &m_keyboardDevices}) {
-        for (CTessaronUSBDevice* device : *list) {
+    for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
+        for (CTessaronUSBDevice* device : list) {
             device->SetLightOutput(on != 0);
         }
     }
 }
 
 void CMainWnd::SetWindowActive(int state) {
-    for (auto* list : {&m_mouseDevices, &m_mousePadDevices, &m_keyboardDevices}) {
-        for (CTessaronUSBDevice* device : *list) {
+    for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
+        for (CTessaronUSBDevice* device : list) {
             device->SetPanelRepaint(state != 0);
         }
     }

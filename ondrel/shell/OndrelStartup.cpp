@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/editors/CAudioRecordUI.h"
@@ -57,6 +58,7 @@ void SetUpUiResources() {
     factory.RegistControl(L"CChartViewUI", &CChartViewUI::CreateInstance);
     factory.RegistControl(L"CWndUI", &CWndUI::CreateInstance);
     factory.RegistControl(L"CSelectPanelUI", &CSelectPanelUI::CreateInstance);
+    CDeviceManager::RegisterControls();  // the device-bar entry
     // The key and image buttons, the key, light and power panels.
     RegisterKeyAndLightControls();
     factory.RegistControl(L"CComboEditContainerElementUI", &CComboEditContainerElementUI::CreateInstance);

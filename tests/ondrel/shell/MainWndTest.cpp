@@ -188,7 +188,7 @@ TEST_F(ShellFixture, CopyDataIsCutToItsBufferAndAnEmptyBlockIgnored) {
 
 TEST_F(ShellFixture, SuspendStopsTheDispatchUntilResumeButNotTheOrderlyStop) {
     CMainWnd& window = OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     page.SetLightOutput(true);
 
     Send(WM_POWERBROADCAST, PBT_APMSUSPEND);
@@ -235,7 +235,7 @@ TEST_F(ShellFixture, UpdateProgressOtherThanStopGoesToAnOpenSettingsWindowOnly) 
 
 TEST_F(ShellFixture, GameEventSwitchesTheLightAndTheTimerRestoresThePreviousMode) {
     OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     LightInfo info = page.GetLightSettings();
     info.mode = 3;
     info.previousMode = 0;
@@ -270,7 +270,7 @@ TEST_F(ShellFixture, GameEventSwitchesTheLightAndTheTimerRestoresThePreviousMode
 
 TEST_F(ShellFixture, LightControlSetMessageTakesOnlyItsTwoForms) {
     CMainWnd& window = OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     page.SetLightOutput(true);
     Send(WM_LIGHT_CONTROL_SET_MSG, 1, 0);
     EXPECT_EQ(window.GetLightControlFlag(), 0);
@@ -288,7 +288,7 @@ TEST_F(ShellFixture, LightControlSetMessageTakesOnlyItsTwoForms) {
 
 TEST_F(ShellFixture, ActivationAndHoverTellThePagesWhetherTheWindowIsInUse) {
     CMainWnd& window = OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     Send(WM_ACTIVATE, WA_ACTIVE);
     EXPECT_TRUE(page.GetPanelRepaint());
     Send(WM_MOUSELEAVE);  // active: leaving does not matter
@@ -304,7 +304,7 @@ TEST_F(ShellFixture, ActivationAndHoverTellThePagesWhetherTheWindowIsInUse) {
 
 TEST_F(ShellFixture, TrayLeftClickTogglesTheWindowAndTellsThePagesToPause) {
     CMainWnd& window = OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     PostMessage(window.GetHWND(), WM_APP_INSTANCE_MSG, 0, 0);
     driver_.Pump();
     ASSERT_TRUE(IsWindowVisible(window.GetHWND()));

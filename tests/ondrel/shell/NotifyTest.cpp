@@ -11,19 +11,22 @@ namespace {
 class NotifyTest : public ShellFixture {
 protected:
     void Notify(const wchar_t* name, const wchar_t* type) {
-        CControlUI* control = Find(name);
+        CControlUI* control = FindOnPage(name);
         ASSERT_NE(control, nullptr) << std::string(name, name + std::wcslen(name));
         Manager().SendNotify(control, type);
     }
+    void NotifyWindowControl(const wchar_t* name, const wchar_t* type) {
+        Manager().SendNotify(Find(name), type);
+    }
     void LeaveEdit(const wchar_t* name, const wchar_t* text) {
-        Find(name)->SetText(text);
+        FindOnPage(name)->SetText(text);
         Notify(name, DUI_MSGTYPE_KILLFOCUS);
     }
 };
 
 TEST_F(NotifyTest, ColourEditsClampToAByteAndShowWhatWasTaken) {
     OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     struct Case {
         const wchar_t* edit;
         const wchar_t* typed;
@@ -44,7 +47,7 @@ TEST_F(NotifyTest, ColourEditsClampToAByteAndShowWhatWasTaken) {
         page.SetLightSettings(info);
         LeaveEdit(c.edit, c.typed);
         const LightInfo stored = page.GetLightSettings();
-        EXPECT_EQ(Find(c.edit)->GetText(), c.shown);
+        EXPECT_EQ(FindOnPage(c.edit)->GetText(), c.shown);
         EXPECT_EQ(stored.red, c.red);
         EXPECT_EQ(stored.green, c.green);
         EXPECT_EQ(stored.blue, c.blue);
@@ -58,7 +61,7 @@ TEST_F(NotifyTest, ColourEditsClampToAByteAndShowWhatWasTaken) {
 
 TEST_F(NotifyTest, SlidersPauseSynchronisedLightingPresetsDoNot) {
     OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     CLightControlUI* light = page.GetLightControl();
 
     page.CommandChannel().SetLightSync(1);
@@ -82,7 +85,7 @@ TEST_F(NotifyTest, SlidersPauseSynchronisedLightingPresetsDoNot) {
 
 TEST_F(NotifyTest, SynchronisingFromAModeWithoutAnEffectChangesNothing) {
     OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     LightInfo info = page.GetLightSettings();
     g_syncLightSettings = SyncLightSettings{};
     info.mode = 5;  // no shared effect
@@ -114,7 +117,7 @@ TEST_F(NotifyTest, SynchronisingFromAModeWithoutAnEffectChangesNothing) {
 
 TEST_F(NotifyTest, UlmorDpiEditClampsAndMovesItsSlider) {
     OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     auto* edit = new CEditUI();
     edit->SetName(L"ulmor_DPI_edit_1");
     auto* slider = new CSliderUI();
@@ -142,7 +145,7 @@ TEST_F(NotifyTest, UlmorDpiEditClampsAndMovesItsSlider) {
 
 TEST_F(NotifyTest, CloseButtonHidesToTheTrayAndPausesThePages) {
     CMainWnd& window = OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     PostMessage(window.GetHWND(), WM_APP_INSTANCE_MSG, 0, 0);
     driver_.Pump();
     ASSERT_TRUE(IsWindowVisible(window.GetHWND()));
@@ -156,28 +159,32 @@ TEST_F(NotifyTest, CloseButtonHidesToTheTrayAndPausesThePages) {
 
 TEST_F(NotifyTest, LightStatusButtonTogglesWhetherWeDriveTheLights) {
     CMainWnd& window = OpenMainWindow();
-    ProbePage& page = AddMousePage();
+    ProbePage& page = ShowMousePage();
     page.SetLightOutput(true);
-    Notify(L"control_light_status", DUI_MSGTYPE_CLICK);
+    NotifyWindowControl(L"control_light_status", DUI_MSGTYPE_CLICK);
     EXPECT_EQ(window.GetLightControlFlag(), 0);
     EXPECT_FALSE(page.IsLightOutputOn());
     EXPECT_EQ(Find(L"control_light_status")->GetText(), L"不控制灯光");
-    Notify(L"control_light_status", DUI_MSGTYPE_CLICK);
+    NotifyWindowControl(L"control_light_status", DUI_MSGTYPE_CLICK);
     EXPECT_EQ(window.GetLightControlFlag(), 1);
     EXPECT_TRUE(page.IsLightOutputOn());
     EXPECT_EQ(Find(L"control_light_status")->GetText(), L"控制灯光");
 }
 
 TEST_F(NotifyTest, FunctionTabsSelectThePageOnEveryMouse) {
-    OpenMainWindow();
-    ProbePage& first = AddMousePage();
-    ProbePage& second = AddMousePage();
+    CMainWnd& window = OpenMainWindow();
+    const auto mice = window.MouseDevices();
+    ASSERT_GE(mice.size(), 2u);
     auto* tab = new COptionUI();
     tab->SetName(L"macro_Op_tab");
-    first.Add(tab);
+    mice[0]->Add(tab);
     Manager().SendNotify(tab, DUI_MSGTYPE_SELECTCHANGED);
-    EXPECT_EQ(first.GetFunctionPage(), 3);
-    EXPECT_EQ(second.GetFunctionPage(), 3);
+    for (CTessaronUSBDevice* mouse : mice) {
+        EXPECT_EQ(mouse->GetFunctionPage(), 3);
+    }
+    for (CTessaronUSBDevice* keyboard : window.KeyboardDevices()) {
+        EXPECT_NE(keyboard->GetFunctionPage(), 3);  // mice only
+    }
 }
 
 }  // namespace
