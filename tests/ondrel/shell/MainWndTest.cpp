@@ -353,3 +353,78 @@ TEST(RegisteredMessagesTest, HookListRegistersTwentyThreeMessages) {
 
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(ShellFixture, TrayMenuOpensBesideTheTaskbar) {
+    struct Case {
+        const char* where;
+        RECT work;  // of a 1920 x 1080 monitor
+        POINT cursor;
+        POINT point;
+        DWORD alignment;
+    };
+    const DWORD leftTop = eMenuAlignment_Left | eMenuAlignment_Top;
+    const Case cases[] = {
+        {"bottom", {0, 0, 1920, 1040}, {1800, 1060}, {1800, 1020}, eMenuAlignment_Right | eMenuAlignment_Bottom},
+        {"right", {0, 0, 1860, 1080}, {1890, 500}, {1859, 500}, eMenuAlignment_Right | eMenuAlignment_Bottom},
+        {"top", {0, 40, 1920, 1080}, {1800, 20}, {1800, 41}, eMenuAlignment_Right | eMenuAlignment_Top},
+        {"left", {60, 0, 1920, 1080}, {30, 900}, {61, 900}, eMenuAlignment_Left | eMenuAlignment_Bottom},
+        {"none", {0, 0, 1920, 1080}, {700, 300}, {700, 300}, leftTop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        MainWndEnvironment environment;
+        environment.monitorRect = [](HWND) { return RECT{0, 0, 1920, 1080}; };
+        environment.workArea = [rc = c.work](HWND) { return rc; };
+        CMainWnd& window = OpenMainWindow(environment);
+        POINT point = c.cursor;
+        DWORD alignment = leftTop;
+        window.PlaceMenuForTaskbar(point, alignment);
+        EXPECT_EQ(point.x, c.point.x);
+        EXPECT_EQ(point.y, c.point.y);
+        EXPECT_EQ(alignment, c.alignment);
+    }
+}
+
+TEST_F(ShellFixture, TrayRightClickOpensTheMenuAndOnlyTheExactExitItemEnds) {
+    MainWndEnvironment environment;
+    environment.cursorPos = [] { return POINT{1700, 1000}; };
+    CMainWnd& window = OpenMainWindow(environment);
+    ASSERT_TRUE(window.TrayIcon().SimulateMouse(WM_RBUTTONUP));
+    driver_.Pump();
+    EXPECT_EQ(CMenuWnd::OpenMenuCount(), 0u);  // opens from a 10 ms timer
+    driver_.Advance(10);
+    ASSERT_EQ(CMenuWnd::OpenMenuCount(), 1u);
+    HWND menu = FindWindowLocal(L"MenuWnd", nullptr);
+    ASSERT_NE(menu, nullptr);
+    CPaintManagerUI& menuManager = *CPaintManagerUI::FromWindow(menu);
+    for (const wchar_t* item : {L"setwnd_menu", L"about_menu", L"exit"}) {
+        EXPECT_NE(menuManager.FindControl(item), nullptr);
+    }
+    // A second right click replaces the menu.
+    ASSERT_TRUE(window.TrayIcon().SimulateMouse(WM_RBUTTONUP));
+    driver_.Advance(10);
+    EXPECT_EQ(CMenuWnd::OpenMenuCount(), 1u);
+
+    // "EXIT" is not the exit item: the program goes on (the record is freed by the window).
+    auto* record = new MenuCmd{};
+    std::wcscpy(record->szName, L"EXIT");
+    Send(WM_MENUCLICK_MSG, reinterpret_cast<WPARAM>(record));
+    EXPECT_TRUE(IsWindow(window.GetHWND()));
+    Send(WM_MENUCLICK_MSG, 0);  // no record: nothing
+}
+
+TEST_F(ShellFixture, SkinChangeRepaintsTheRoot) {
+    OpenMainWindow();
+    EXPECT_EQ(BroadcastSkinChanged(SkinChangedParam{true, 0xFF203040, L""}), TRUE);
+    EXPECT_EQ(Find(L"root")->GetBkColor(), 0xFF203040u);
+    EXPECT_TRUE(Find(L"root")->GetBkImage().empty());
+    BroadcastSkinChanged(SkinChangedParam{false, 0, L"main/no_device.png"});
+    EXPECT_EQ(Find(L"root")->GetBkColor(), 0u);
+    EXPECT_EQ(Find(L"root")->GetBkImage(), L"main/no_device.png");
+}
+
+}  // namespace
+}  // namespace shell_test
