@@ -48,8 +48,8 @@ protected:
         ASSERT_TRUE(x_->IsRunning()) << "Xvfb did not start";
     }
 
-    void Open(std::vector<std::string> extraArgs = {}) {
-        std::vector<std::string> args{ONDREL_TEST_DATA_DIR "/ui/display", "gallery.xml",
+    void Open(std::vector<std::string> extraArgs = {}, const std::string& layout = "gallery.xml") {
+        std::vector<std::string> args{ONDREL_TEST_DATA_DIR "/ui/display", layout,
                                       "--print-notes", "--print-layout"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         program_ = std::make_unique<ChildProcess>(
@@ -222,6 +222,88 @@ TEST_F(RealWindowTest, ChineseAndThaiTextIsDrawnWithInstalledGlyphs) {
         },
         kReactMs))
         << "no text drawn";
+}
+
+// A drag holds the pointer for the control it began on: moves and the button-up outside the
+// window still reach it.
+TEST_F(RealWindowTest, ADragOutOfTheWindowKeepsReachingTheSliderUntilItsButtonUp) {
+    Open({}, "pointer.xml");
+    const Box& slider = controls_.at("sld");
+    const int y = slider.CentreY();
+    struct Drag {
+        int outsideX;
+        std::string value;
+    };
+    const Drag drags[] = {{width_ + 60, "value sld 100"}, {-60, "value sld 0"}};
+    for (const Drag& drag : drags) {
+        ASSERT_TRUE(MouseTo(slider.CentreX(), y));
+        ASSERT_TRUE(x_->XDoTool({"mousedown", "1"}));
+        ASSERT_TRUE(MouseTo(drag.outsideX, y));
+        ASSERT_TRUE(WaitForNote("note movevaluechanged sld ")) << drag.value;
+        ASSERT_TRUE(WaitForNote(drag.value)) << "the moves outside the window";
+        ASSERT_TRUE(x_->XDoTool({"mouseup", "1"}));
+        ASSERT_TRUE(WaitForNote("note valuechanged sld ")) << "the button-up outside the window";
+        EXPECT_TRUE(WaitForNote(drag.value));
+    }
+}
+
+TEST_F(RealWindowTest, AButtonPressedAndReleasedOutsideTheWindowIsNoClickAndIsNotLeftPushed) {
+    Open({}, "pointer.xml");
+    const Box& btn = controls_.at("btn");
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"mousedown", "1"}));
+    ASSERT_TRUE(WaitForColour("btn", 0x103050)) << "pushed";
+    ASSERT_TRUE(MouseTo(btn.CentreX(), height_ + 40));
+    EXPECT_TRUE(WaitForColour("btn", 0x2060A0)) << "not pushed while the pointer is outside";
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    EXPECT_TRUE(WaitForColour("btn", 0x103050)) << "pushed again back over it";
+    ASSERT_TRUE(MouseTo(btn.CentreX(), height_ + 40));
+    ASSERT_TRUE(WaitForColour("btn", 0x2060A0));
+    ASSERT_TRUE(x_->XDoTool({"mouseup", "1"}));
+    // A click inside afterwards is the first click the program reports.
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"click", "1"}));
+    ASSERT_TRUE(WaitForNote("note click btn Go"));
+    int clicks = 0;
+    for (const std::string& line : program_->Lines()) {
+        clicks += line == "note click btn Go" ? 1 : 0;
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RealWindowTest, ATooltipShowsBelowTheRestingPointerAndGoesOnAClickAndOnLeavingTheWindow) {
+    Open({}, "pointer.xml");
+    const Box& btn = controls_.at("btn");
+    auto tipBelow = [&](int pointerY) {
+        for (const XSession::Place& popup : x_->MappedPopups()) {
+            if (popup.y > pointerY && popup.width > 20 &&
+                Near(x_->Pixel(popup.x + 2, popup.y + 2), 0x262A33)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto noTip = [&] { return x_->MappedPopups().empty(); };
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->WaitUntil([&] { return tipBelow(windowY_ + btn.CentreY()); }, kReactMs));
+    // The text is drawn in the theme's text colour.
+    const XSession::Place tip = x_->MappedPopups().front();
+    int lit = 0;
+    for (int y = tip.y; y < tip.y + tip.height; ++y) {
+        for (int x = tip.x; x < tip.x + tip.width; ++x) {
+            lit += Near(x_->Pixel(x, y), 0xE7E9EE, 60) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 10);
+    ASSERT_TRUE(x_->XDoTool({"click", "1"}));
+    EXPECT_TRUE(x_->WaitUntil(noTip, kReactMs)) << "a click hides it";
+    // Over a control without a tip and back: it shows again, and leaving the window hides it.
+    const Box& plain = controls_.at("plain");
+    ASSERT_TRUE(MouseTo(plain.CentreX(), plain.CentreY()));
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->WaitUntil([&] { return tipBelow(windowY_ + btn.CentreY()); }, kReactMs));
+    ASSERT_TRUE(MouseTo(-30, -30));
+    EXPECT_TRUE(x_->WaitUntil(noTip, kReactMs)) << "leaving the window hides it";
 }
 
 TEST(CairoPainterGlyphTest, ChineseAndThaiHaveGlyphsInTheInstalledFonts) {
