@@ -13,6 +13,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/GtkDialogHosts.h"
+#include "platform/ui/display/GtkTrayHost.h"
 #include "platform/ui/display/GtkWindowHost.h"
 
 namespace platform::ui {
@@ -112,6 +113,8 @@ bool InitDisplay(std::string* message) {
     g_host = &host;
     SetWindowHost(&host);
     InstallGtkDialogHosts();
+    static GtkTrayHost trayHost;
+    SetTrayHost(&trayHost);
     MessageQueue::Instance().SetWaitInMainContext(true);
     TellScreenSize();
     GdkDisplay* display = gdk_display_get_default();
