@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "XSession.h"
 #include "platform/ui/TFontInfo.h"
@@ -314,6 +316,79 @@ TEST(CairoPainterGlyphTest, ChineseAndThaiHaveGlyphsInTheInstalledFonts) {
     EXPECT_EQ(painter.CountMissingGlyphs(L"中文字体 ภาษาไทย Latin", &font), 0);
     // A private-use character no font has: the count sees missing glyphs.
     EXPECT_GT(painter.CountMissingGlyphs(L"\U0010FFFD", &font), 0);
+}
+
+// Lays the text out in the box of a 120 x 40 surface and returns its pixels.
+std::vector<uint32_t> DrawnPixels(CairoPainter& painter, cairo_surface_t* surface,
+                                  std::wstring_view text, const TFontInfo& font, RECT box,
+                                  UINT style) {
+    painter.SetTarget(surface);
+    painter.BeginFrame(RECT{0, 0, 120, 40}, 96);
+    painter.FillRect(RECT{0, 0, 120, 40}, 0xFF000000);
+    painter.DrawText(box, text, 0xFFFFFFFF, &font, style);
+    painter.EndFrame();
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            pixels.push_back(data[y * stride + x] & 0xFFFFFFu);
+        }
+    }
+    return pixels;
+}
+
+TEST(CairoPainterTextCacheTest, ATextIsLaidOutOnceAndTheCacheStaysBounded) {
+    CairoPainter painter;
+    TFontInfo font;
+    font.sFontName = L"Noto Sans";
+    font.iSize = font.iScaledSize = 14;
+    const SIZE first = painter.MeasureText(L"Profile 1", &font, DT_SINGLELINE, 0);
+    EXPECT_GT(first.cx, 0);
+    EXPECT_EQ(painter.MeasureText(L"Profile 1", &font, DT_SINGLELINE, 0).cx, first.cx);
+    EXPECT_EQ(painter.CachedLayouts(), 1u);
+    TFontInfo bigger = font;
+    bigger.iScaledSize = 21;
+    EXPECT_GT(painter.MeasureText(L"Profile 1", &bigger, DT_SINGLELINE, 0).cx, first.cx);
+    EXPECT_EQ(painter.CachedLayouts(), 2u);
+    for (size_t i = 0; i < CairoPainter::kLayoutCacheSize + 10; ++i) {
+        painter.MeasureText(L"text " + std::to_wstring(i), &font, DT_SINGLELINE, 0);
+    }
+    EXPECT_EQ(painter.CachedLayouts(), CairoPainter::kLayoutCacheSize);
+    // Laid out again after it left the cache, with the same size.
+    EXPECT_EQ(painter.MeasureText(L"Profile 1", &font, DT_SINGLELINE, 0).cx, first.cx);
+}
+
+TEST(CairoPainterTextCacheTest, ACachedTextDrawsTheSamePixelsAndStaysInsideItsBox) {
+    CairoPainter painter;
+    TFontInfo font;
+    font.sFontName = L"Noto Sans";
+    font.iSize = font.iScaledSize = 14;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 40);
+    const RECT box{10, 5, 110, 35};
+    const auto firstFrame = DrawnPixels(painter, surface, L"中文 Text", font, box,
+                                        DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    const auto secondFrame = DrawnPixels(painter, surface, L"中文 Text", font, box,
+                                         DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    EXPECT_EQ(firstFrame, secondFrame);
+    EXPECT_GT(std::count_if(firstFrame.begin(), firstFrame.end(),
+                            [](uint32_t p) { return p != 0; }),
+              20);
+    // A box narrower than the text: nothing is drawn outside it, on either frame.
+    const RECT narrow{10, 5, 30, 35};
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto pixels = DrawnPixels(painter, surface, L"A long line of text", font, narrow,
+                                        DT_SINGLELINE | DT_VCENTER);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                if (!narrow.Contains(POINT{x, y})) {
+                    ASSERT_EQ(pixels[y * 120 + x], 0u) << x << "," << y << " frame " << frame;
+                }
+            }
+        }
+    }
+    painter.SetTarget(nullptr);
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace
