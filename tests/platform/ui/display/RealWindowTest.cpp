@@ -387,6 +387,15 @@ TEST(CairoPainterTextCacheTest, ACachedTextDrawsTheSamePixelsAndStaysInsideItsBo
             }
         }
     }
+    // Large texts: their masks together stay within the cache's budget.
+    TFontInfo huge = font;
+    huge.iScaledSize = 150;
+    for (int i = 0; i < 400; ++i) {
+        DrawnPixels(painter, surface, L"W" + std::to_wstring(i % 10) + std::wstring(1, L'A' + i / 10),
+                    huge, box, DT_SINGLELINE);
+    }
+    EXPECT_LE(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes);
+    EXPECT_GT(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes / 2);
     painter.SetTarget(nullptr);
     cairo_surface_destroy(surface);
 }
