@@ -170,6 +170,8 @@ void CMainWnd::InitWindow() {
     g_hMainWnd = m_hWnd;
     SetIcon(kIconResource);
     m_trayIcon.CreateTrayIcon(m_hWnd, kIconResource, kApplicationName, 0);
+    // A desktop tray shows the icon's menu itself: the same items as the menu of a right click.
+    m_trayIcon.SetMenuLayout(L"menu.xml");
 }
 
 void CMainWnd::OnWindowInit() {

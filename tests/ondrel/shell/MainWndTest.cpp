@@ -403,6 +403,11 @@ TEST_F(ShellFixture, TrayRightClickOpensTheMenuAndOnlyTheExactExitItemEnds) {
     for (const wchar_t* item : {L"setwnd_menu", L"about_menu", L"exit"}) {
         EXPECT_NE(menuManager.FindControl(item), nullptr);
     }
+    // The desktop tray shows the same items with the icon: the window's, then the menu's.
+    const std::vector<TrayMenuItem> items = window.TrayIcon().GetMenuItems();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1].name, L"setwnd_menu");
+    EXPECT_EQ(items[3].name, L"exit");
     // A second right click replaces the menu.
     ASSERT_TRUE(window.TrayIcon().SimulateMouse(WM_RBUTTONUP));
     driver_.Advance(10);
