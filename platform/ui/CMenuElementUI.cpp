@@ -1,7 +1,6 @@
 #include "platform/ui/CMenuElementUI.h"
 
 #include "platform/ui/CPaintManagerUI.h"
-#include "platform/ui/CRenderEngine.h"
 #include "platform/ui/UiText.h"
 
 namespace platform::ui {
@@ -31,14 +30,15 @@ void CMenuElementUI::SetAttribute(std::wstring_view name, std::wstring_view valu
         SetCheckItem(ParseBool(value));
     } else if (IEquals(name, L"checked")) {
         SetChecked(ParseBool(value));
+    } else if (m_text.SetAttribute(name, value)) {
+        Invalidate();
     } else {
         CListContainerElementUI::SetAttribute(name, value);
     }
 }
 
 void CMenuElementUI::PaintText(HDC hDC) {
-    CRenderEngine::DrawText(hDC, m_pManager, m_rcItem, GetText(), 0xFF000000, -1,
-                            DT_VCENTER | DT_SINGLELINE);
+    m_text.Paint(hDC, m_pManager, m_rcItem, GetText(), m_uButtonState, IsEnabled());
 }
 
 }  // namespace platform::ui

@@ -1,12 +1,14 @@
 #pragma once
 // What every list or combo row shares, whatever control it is made of: its index and owner,
 // the selected and hot states, and the row's mouse and key handling. A row class derives from
-// ListRow<its control base> and adds its interface name and what is its own.
+// ListRow<its control base> and adds its interface name and what is its own. A layout marks
+// the row shown selected first with selected="true"; its owner adopts it when it is added.
 //
 // Threads: the UI thread.
 
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/ListItemEvents.h"
+#include "platform/ui/UiText.h"
 
 namespace platform::ui {
 
@@ -29,6 +31,21 @@ public:
     void SetVisible(bool visible = true) override {
         Base::SetVisible(visible);
         if (!this->IsVisible() && m_bSelected && m_pOwner) {
+            m_pOwner->UnSelectItem(m_iIndex);
+        }
+    }
+
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override {
+        if (!IEquals(name, L"selected")) {
+            Base::SetAttribute(name, value);
+            return;
+        }
+        const bool selected = ParseBool(value);
+        if (!m_pOwner) {
+            Select(selected);
+        } else if (selected) {
+            m_pOwner->SelectItem(m_iIndex, false, false);
+        } else {
             m_pOwner->UnSelectItem(m_iIndex);
         }
     }
