@@ -15,19 +15,31 @@ void* CRichEditUI::GetInterface(std::wstring_view name) {
     return CControlUI::GetInterface(name);
 }
 
+const std::vector<CRichEditUI::Run>& CRichEditUI::GetRuns() const {
+    if (!m_bPlainText) {
+        return m_runs;
+    }
+    // Taken when asked, so a language switch and a colour set after the text both show.
+    const std::wstring text = CControlUI::GetText();
+    m_languageRuns.clear();
+    if (!text.empty()) {
+        m_languageRuns.push_back(Run{text, m_dwTextColor});
+    }
+    return m_languageRuns;
+}
+
 std::wstring CRichEditUI::GetText() const {
     std::wstring text;
-    for (const Run& run : m_runs) {
+    for (const Run& run : GetRuns()) {
         text += run.text;
     }
     return text;
 }
 
 void CRichEditUI::SetText(std::wstring_view text) {
+    CControlUI::SetText(text);
+    m_bPlainText = true;
     m_runs.clear();
-    if (!text.empty()) {
-        m_runs.push_back(Run{std::wstring(text), m_dwTextColor});
-    }
     m_iFirstVisibleLine = 0;
     m_bFollowEnd = false;
     Invalidate();
@@ -36,6 +48,10 @@ void CRichEditUI::SetText(std::wstring_view text) {
 void CRichEditUI::AppendText(std::wstring_view text, DWORD color) {
     if (text.empty()) {
         return;
+    }
+    if (m_bPlainText) {
+        m_runs = GetRuns();
+        m_bPlainText = false;
     }
     if (!m_runs.empty() && m_runs.back().color == color) {
         m_runs.back().text += text;
@@ -47,7 +63,7 @@ void CRichEditUI::AppendText(std::wstring_view text, DWORD color) {
 
 long CRichEditUI::GetTextLength() const {
     long length = 0;
-    for (const Run& run : m_runs) {
+    for (const Run& run : GetRuns()) {
         for (wchar_t c : run.text) {
             length += c == L'\n' ? 2 : (static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1);
         }
@@ -57,7 +73,7 @@ long CRichEditUI::GetTextLength() const {
 
 int CRichEditUI::GetLineCount() const {
     int lines = 1;
-    for (const Run& run : m_runs) {
+    for (const Run& run : GetRuns()) {
         lines += static_cast<int>(std::count(run.text.begin(), run.text.end(), L'\n'));
     }
     return lines;
@@ -155,7 +171,7 @@ void CRichEditUI::PaintText(HDC hDC) {
         }
         x += width;
     };
-    for (const Run& run : m_runs) {
+    for (const Run& run : GetRuns()) {
         std::wstring_view rest = run.text;
         while (!rest.empty()) {
             if (rest.front() == L'\n') {

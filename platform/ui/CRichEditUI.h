@@ -25,7 +25,9 @@ public:
     // Replaces everything with one run in the default colour.
     void SetText(std::wstring_view text) override;
     void AppendText(std::wstring_view text, DWORD color);
-    const std::vector<Run>& GetRuns() const { return m_runs; }
+    // Text set with SetText is one run in the default colour (in resource-text mode the text
+    // of that id in the current language) until something is appended.
+    const std::vector<Run>& GetRuns() const;
     // Length in UTF-16 units with each line break counted as two, as the log's selection
     // arithmetic counts.
     long GetTextLength() const;
@@ -47,6 +49,9 @@ public:
 
 private:
     std::vector<Run> m_runs;
+    // Nothing was appended since SetText: the runs are its text (m_sText).
+    bool m_bPlainText = true;
+    mutable std::vector<Run> m_languageRuns;
     RECT m_rcInset;
     // Set by EndDown: the view shows the end whatever the lines wrap into.
     bool m_bFollowEnd = false;

@@ -3,10 +3,12 @@
 // the selected and hot states, and the row's mouse and key handling. A row class derives from
 // ListRow<its control base> and adds its interface name and what is its own. A layout marks
 // the row shown selected first with selected="true"; its owner adopts it when it is added.
+// "hotbkcolor" and "selectedbkcolor" fill the row under the pointer and the selected row.
 //
 // Threads: the UI thread.
 
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CRenderEngine.h"
 #include "platform/ui/ListItemEvents.h"
 #include "platform/ui/UiText.h"
 
@@ -36,6 +38,16 @@ public:
     }
 
     void SetAttribute(std::wstring_view name, std::wstring_view value) override {
+        if (IEquals(name, L"hotbkcolor")) {
+            m_dwHotBkColor = ParseColor(value);
+            this->Invalidate();
+            return;
+        }
+        if (IEquals(name, L"selectedbkcolor")) {
+            m_dwSelectedBkColor = ParseColor(value);
+            this->Invalidate();
+            return;
+        }
         if (!IEquals(name, L"selected")) {
             Base::SetAttribute(name, value);
             return;
@@ -48,6 +60,18 @@ public:
         } else {
             m_pOwner->UnSelectItem(m_iIndex);
         }
+    }
+
+    // The selected colour over the hot one over the row's own background.
+    void PaintBkColor(HDC hDC) override {
+        const DWORD color = m_bSelected && m_dwSelectedBkColor != 0 ? m_dwSelectedBkColor
+                            : IsHot() && m_dwHotBkColor != 0        ? m_dwHotBkColor
+                                                                    : 0;
+        if (color == 0) {
+            Base::PaintBkColor(hDC);
+            return;
+        }
+        CRenderEngine::DrawColor(hDC, this->m_rcPaint, color);
     }
 
     int GetIndex() const override { return m_iIndex; }
@@ -95,6 +119,8 @@ protected:
 
     int m_iIndex = -1;
     bool m_bSelected = false;
+    DWORD m_dwHotBkColor = 0;
+    DWORD m_dwSelectedBkColor = 0;
     IListOwnerUI* m_pOwner = nullptr;
 };
 

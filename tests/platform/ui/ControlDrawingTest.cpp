@@ -231,6 +231,18 @@ TEST_F(ControlDrawingTest, RichEditRunsFollowOneAnotherAndWrap) {
         EXPECT_EQ(c.clip, (RECT{left, top, box.right - 4, box.bottom - 2}));
     }
 
+    // Text set from the layout in resource-text mode is drawn in the language, in the colour
+    // the control has when it is drawn.
+    log->SetText(L"tips_text");
+    log->SetResourceText(true);
+    log->SetDefaultColor(0xFF445566);
+    texts = Within(box, Kind::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, CResourceManager::GetInstance().GetText(L"tips_text"));
+    EXPECT_NE(texts[0].text, L"tips_text");
+    EXPECT_EQ(texts[0].color, 0xFF445566u);
+    log->SetResourceText(false);
+
     // A line longer than the box wraps between words (the box holds 64 characters a line).
     log->SetText(L"");
     std::wstring words;
@@ -352,6 +364,29 @@ TEST_F(ControlDrawingTest, ContentWiderThanItsBoxGetsAHorizontalBar) {
     EXPECT_GT(moved, 0);
     EXPECT_EQ(Find(L"tile_0")->GetPos().left, box.left - moved);
     EXPECT_EQ(bar->GetScrollPos(), moved);
+}
+
+TEST_F(ControlDrawingTest, TheSelectedAndTheHotRowAreFilled) {
+    auto* list = Find<CListUI>(L"rows", DUI_CTR_LIST);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        list->GetItemAt(i)->SetAttribute(L"hotbkcolor", L"#FF262A33");
+        list->GetItemAt(i)->SetAttribute(L"selectedbkcolor", L"#FF2F343F");
+    }
+    list->SelectItem(1, false, false);
+    ASSERT_TRUE(driver_.Hover(list->GetItemAt(0)));
+    auto fillOf = [&](int row) -> DWORD {
+        const RECT rc = list->GetItemAt(row)->GetPos();
+        for (const PaintCommand& c : Within(rc, Kind::FillRect)) {
+            if (c.rect == rc) {
+                return c.color;
+            }
+        }
+        return 0;
+    };
+    EXPECT_EQ(fillOf(0), 0xFF262A33u) << "hot";
+    EXPECT_EQ(fillOf(1), 0xFF2F343Fu) << "selected";
+    EXPECT_EQ(fillOf(2), 0u) << "neither";
 }
 
 TEST_F(ControlDrawingTest, AContentThatFitsShowsNoBar) {
