@@ -197,7 +197,8 @@ void CColorPaletteUI::PaintBkColor(HDC hDC) {
     }
 
     // Markers of the choice: a ring on the field, a notch on the bar, each outlined twice so
-    // it shows on light and dark colours.
+    // it shows on light and dark colours; kept inside the control at its edges.
+    hDC->PushClip(m_rcItem);
     if (!field.IsEmpty()) {
         const int x = field.left + m_nHue * width / 359;
         const int y = field.top + (kResolution - m_nSaturation) * std::max(0, field.Height() - 1) /
@@ -215,6 +216,7 @@ void CColorPaletteUI::PaintBkColor(HDC hDC) {
         CRenderEngine::DrawRect(hDC, RECT{x - half, bar.top, x + half + 1, bar.bottom}, 1,
                                 0xFFFFFFFF);
     }
+    hDC->PopClip();
 
     // The chosen colour as a swatch below the bar.
     const RECT swatch{m_rcItem.left, bar.bottom, m_rcItem.right, m_rcItem.bottom};

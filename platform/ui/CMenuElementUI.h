@@ -1,7 +1,7 @@
 #pragma once
 // One item of a menu window: a row with a name, a text (plain or a language id), user data and
-// an optional check mark ("checkitem", "checked"). Its text takes the row text attributes
-// (RowText.h).
+// an optional check mark ("checkitem", "checked"; drawn in the left text padding). Its text
+// takes the row text attributes (RowText.h).
 
 #include "platform/ui/CListContainerElementUI.h"
 #include "platform/ui/RowText.h"

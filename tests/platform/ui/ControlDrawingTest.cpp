@@ -92,6 +92,14 @@ TEST_F(ControlDrawingTest, PaletteDrawsItsFieldBarAndChoiceAndPicksColours) {
     EXPECT_EQ(bar->rect, (RECT{box.left, box.top + 40, box.right, box.top + 50}));
     EXPECT_EQ(Rgb(bar->color), 0u);
     EXPECT_EQ(Rgb(bar->color2), 0x0000FFu);
+    // The markers stay inside the control, even at its corner.
+    palette->SetSelectColor(0xFFFF0000);
+    for (const PaintCommand& c : Within(box, Kind::DrawRect)) {
+        RECT inside;
+        ASSERT_TRUE(IntersectRect(&inside, c.clip, box));
+        EXPECT_EQ(inside, c.clip);
+    }
+    palette->SetSelectColor(0xFF0000FF);
     // The swatch of the chosen colour fills the rest.
     const auto fills = Within(RECT{box.left, box.top + 50, box.right, box.bottom}, Kind::FillRect);
     EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [&](const PaintCommand& c) {
@@ -155,6 +163,27 @@ TEST(RowTextTest, RowsDrawInTheirOwnOrTheThemeColours) {
             EXPECT_EQ(text->color, c.expected) << c.what << " " << control->GetClass().size();
         }
     }
+    // A checked check item draws its mark before the text, in the text colour.
+    for (bool checked : {false, true}) {
+        CMenuElementUI item;
+        item.SetAttribute(L"checkitem", L"true");
+        item.SetAttribute(L"checked", checked ? L"true" : L"false");
+        item.SetAttribute(L"textpadding", L"12,0,0,0");
+        item.SetText(L"text");
+        item.SetPos(RECT{0, 0, 100, 20});
+        CRecordingPainter painter;
+        item.DoPaint(&painter, RECT{0, 0, 100, 20}, nullptr);
+        int lines = 0;
+        for (const PaintCommand& c : painter.Commands()) {
+            if (c.kind == Kind::DrawLine) {
+                ++lines;
+                EXPECT_EQ(c.color, RowText::kThemeTextColor);
+                EXPECT_LT(std::max(c.rect.left, c.rect.right), 12);
+            }
+        }
+        EXPECT_EQ(lines, checked ? 2 : 0);
+    }
+
     // The padding of the text is kept.
     CListLabelElementUI row;
     row.SetAttribute(L"textpadding", L"8,0,8,0");
