@@ -14,6 +14,7 @@
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/GtkDialogHosts.h"
 #include "platform/ui/display/GtkWindowHost.h"
+#include "platform/ui/display/SeatGrabCapture.h"
 
 namespace platform::ui {
 
@@ -112,6 +113,7 @@ bool InitDisplay(std::string* message) {
     g_host = &host;
     SetWindowHost(&host);
     InstallGtkDialogHosts();
+    InstallSeatGrabCapture();
     MessageQueue::Instance().SetWaitInMainContext(true);
     TellScreenSize();
     GdkDisplay* display = gdk_display_get_default();
