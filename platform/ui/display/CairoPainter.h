@@ -2,14 +2,20 @@
 // The painter of a real window: draws into a cairo surface (the window's back buffer) with
 // pango for text. Coordinates are window pixels; the toolkit has already scaled the layout by
 // the window's DPI, and images take their "@2x" file from 144 DPI when it exists. Decoded
-// images are cached per file; fonts per description. UI thread only.
+// images are cached per file. Text is laid out once per font, text, alignment bits and width:
+// the laid-out text is kept (the most recently used kLayoutCacheSize of them), so a repaint
+// only draws glyphs. UI thread only.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <functional>
+#include <list>
 #include <map>
+#include <tuple>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/IPainter.h"
@@ -52,12 +58,27 @@ public:
     // Characters of text that no installed font has a glyph for (drawn as boxes).
     int CountMissingGlyphs(std::wstring_view text, const TFontInfo* font);
 
+    static constexpr size_t kLayoutCacheSize = 512;
+    // Laid-out texts kept now (tests).
+    size_t CachedLayouts() const { return layouts_.size(); }
+
 private:
     // The decoded image of a file at this DPI (the 2x file from 144 DPI when present), and
     // the factor from the 1x pixels that source and corner rectangles are given in.
     cairo_surface_t* ImageFor(const std::wstring& file, double* factor);
-    PangoLayout* LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style, int width,
-                           int height);
+    // A laid-out text and, once drawn, its glyphs as an alpha mask (ink is the mask's place
+    // relative to the layout's origin); texts too large to keep as a mask are drawn directly.
+    struct CachedText {
+        PangoLayout* layout = nullptr;
+        cairo_surface_t* mask = nullptr;
+        PangoRectangle ink{};
+        bool maskTried = false;
+    };
+    // The text's cache entry, owned by the cache (valid until the next LayoutFor).
+    CachedText& LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style, int width,
+                          int height);
+    PangoFontDescription* FontFor(const TFontInfo* font);
+    static void FreeCachedText(CachedText& cached);
     void SetColor(DWORD color);
     void DrawImagePart(cairo_surface_t* image, double factor, const RECT& src, const RECT& dst,
                        bool xtiled, bool ytiled, double alpha);
@@ -66,8 +87,7 @@ private:
     std::function<void(const RECT&)> afterFrame_;
     cairo_surface_t* target_ = nullptr;
     cairo_t* cr_ = nullptr;
-    cairo_surface_t* measureSurface_ = nullptr;
-    cairo_t* measureCr_ = nullptr;
+    PangoContext* pango_ = nullptr;
     int dpi_ = 96;
     RECT frame_;
     int clipDepth_ = 0;
@@ -76,6 +96,11 @@ private:
         double factor = 1;
     };
     std::map<std::pair<std::wstring, bool>, CachedImage> images_;
+    std::map<std::tuple<std::wstring, int, bool, bool>, PangoFontDescription*> fonts_;
+    // Most recently used first; the map finds a key's place in the list.
+    std::list<std::pair<std::string, CachedText>> layoutOrder_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, CachedText>>::iterator>
+        layouts_;
 };
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/GtkDialogHosts.h"
+#include "platform/ui/display/GtkTrayHost.h"
 #include "platform/ui/display/GtkWindowHost.h"
 #include "platform/ui/display/SeatGrabCapture.h"
 
@@ -113,6 +114,8 @@ bool InitDisplay(std::string* message) {
     g_host = &host;
     SetWindowHost(&host);
     InstallGtkDialogHosts();
+    static GtkTrayHost trayHost;
+    SetTrayHost(&trayHost);
     InstallSeatGrabCapture();
     MessageQueue::Instance().SetWaitInMainContext(true);
     TellScreenSize();
