@@ -57,9 +57,13 @@ public:
 class OurWindow final : public CWindowWnd {
 public:
     std::vector<WPARAM> keyDowns;
+    int leftPresses = 0;
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == WM_KEYDOWN) {
             keyDowns.push_back(wParam);
+        }
+        if (msg == WM_LBUTTONDOWN) {
+            ++leftPresses;
         }
         return CWindowWnd::HandleMessage(msg, wParam, lParam);
     }
@@ -210,6 +214,14 @@ TEST_F(SeatGrabCaptureTest, ButtonsAnywhereReachTheWatchersWithTheSideButtonsAsX
         EXPECT_EQ(sink_.buttons[i].record.x, other_->CentreX());
         EXPECT_EQ(sink_.buttons[i].record.y, other_->CentreY());
     }
+    // Our own window keeps its clicks (the stop button must work), and only its own.
+    ASSERT_TRUE(server_->XDoTool({"mousemove", "100", "75"}));
+    ASSERT_TRUE(Pump([&] { return other_->IsPointerAt(100, 75); }));
+    ASSERT_TRUE(Click(1));
+    ASSERT_TRUE(Pump([&] { return ours_.leftPresses > 0 && sink_.buttons.size() >= 8; }));
+    EXPECT_EQ(ours_.leftPresses, 1);
+    EXPECT_EQ(sink_.buttons[6].message, input::kWmLButtonDown);
+    EXPECT_EQ(sink_.buttons[6].record.x, 100);
     source_->StopKeys();
     source_->RemoveMouseWatcher(&sink_);
     EXPECT_TRUE(OtherGetsButtonNext(3));
