@@ -53,14 +53,26 @@ void ApplyMask(cairo_surface_t* image, DWORD mask) {
 }
 
 // Glyph masks larger than this (pixels) are not kept; such texts draw straight from the layout.
-constexpr int kLargestTextMask = 512 * 512;
+constexpr int kLargestTextMask = 256 * 256;
 
 }  // namespace
 
 void CairoPainter::FreeCachedText(CachedText& cached) {
     g_object_unref(cached.layout);
     if (cached.mask) {
+        maskBytes_ -= static_cast<size_t>(cairo_image_surface_get_stride(cached.mask)) *
+                      cairo_image_surface_get_height(cached.mask);
         cairo_surface_destroy(cached.mask);
+    }
+}
+
+void CairoPainter::TrimTextCache() {
+    while (layoutOrder_.size() > 1 &&
+           (layoutOrder_.size() > kLayoutCacheSize || maskBytes_ > kTextMaskBytes)) {
+        auto& oldest = layoutOrder_.back();
+        layouts_.erase(oldest.first);
+        FreeCachedText(oldest.second);
+        layoutOrder_.pop_back();
     }
 }
 
@@ -268,9 +280,8 @@ CairoPainter::CachedText& CairoPainter::LayoutFor(std::wstring_view text, const 
     // Only what changes the layout is in the key, so texts of different boxes share one.
     const bool widthUsed = width > 0 && ((style & DT_WORDBREAK) != 0 || ellipsis || aligned);
     const bool heightUsed = ellipsis && !singleLine && height > 0;
-    const std::string utf8 = Utf8FromWide(text);
     std::string key;
-    key.reserve(utf8.size() + 64);
+    key.reserve(text.size() * sizeof(wchar_t) + 64);
     key += std::to_string(font ? font->iScaledSize : -dpi_);
     key += font && font->bBold ? 'b' : '-';
     key += font && font->bItalic ? 'i' : '-';
@@ -286,12 +297,14 @@ CairoPainter::CachedText& CairoPainter::LayoutFor(std::wstring_view text, const 
         key += Utf8FromWide(font->sFontName);
     }
     key += '\x1f';
-    key += utf8;
+    // The text's own code units: a hit costs no conversion.
+    key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     if (auto it = layouts_.find(key); it != layouts_.end()) {
         layoutOrder_.splice(layoutOrder_.begin(), layoutOrder_, it->second);
         return it->second->second;
     }
 
+    const std::string utf8 = Utf8FromWide(text);
     PangoLayout* layout = pango_layout_new(pango_);
     pango_layout_set_font_description(layout, FontFor(font));
     if (font && font->bUnderline) {
@@ -327,14 +340,10 @@ CairoPainter::CachedText& CairoPainter::LayoutFor(std::wstring_view text, const 
     }
     CachedText cached;
     cached.layout = layout;
+    pango_layout_get_pixel_size(layout, &cached.size.cx, &cached.size.cy);
     layoutOrder_.emplace_front(key, cached);
     layouts_.emplace(std::move(key), layoutOrder_.begin());
-    if (layoutOrder_.size() > kLayoutCacheSize) {
-        auto& oldest = layoutOrder_.back();
-        layouts_.erase(oldest.first);
-        FreeCachedText(oldest.second);
-        layoutOrder_.pop_back();
-    }
+    TrimTextCache();
     return layoutOrder_.front().second;
 }
 
@@ -344,9 +353,7 @@ void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
         return;
     }
     CachedText& cached = LayoutFor(text, font, style, rc.Width(), rc.Height());
-    int width = 0;
-    int height = 0;
-    pango_layout_get_pixel_size(cached.layout, &width, &height);
+    const int height = cached.size.cy;
     double y = rc.top;
     if ((style & DT_VCENTER) != 0) {
         y = rc.top + (rc.Height() - height) / 2.0;
@@ -367,6 +374,10 @@ void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
             pango_cairo_show_layout(c, cached.layout);
             cairo_destroy(c);
             cairo_surface_flush(cached.mask);
+            maskBytes_ += static_cast<size_t>(cairo_image_surface_get_stride(cached.mask)) *
+                          ink.height;
+            // The text drawn now is the newest entry, so trimming keeps it.
+            TrimTextCache();
         }
     }
     const PangoRectangle& ink = cached.ink;
@@ -403,11 +414,7 @@ SIZE CairoPainter::MeasureText(std::wstring_view text, const TFontInfo* font, UI
         return SIZE{0, px};
     }
     const UINT measureStyle = style & ~(DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS);
-    PangoLayout* layout = LayoutFor(text, font, measureStyle, maxWidth, 0).layout;
-    int width = 0;
-    int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    return SIZE{width, height};
+    return LayoutFor(text, font, measureStyle, maxWidth, 0).size;
 }
 
 int CairoPainter::CountMissingGlyphs(std::wstring_view text, const TFontInfo* font) {

@@ -3,8 +3,9 @@
 // pango for text. Coordinates are window pixels; the toolkit has already scaled the layout by
 // the window's DPI, and images take their "@2x" file from 144 DPI when it exists. Decoded
 // images are cached per file. Text is laid out once per font, text, alignment bits and width:
-// the laid-out text is kept (the most recently used kLayoutCacheSize of them), so a repaint
-// only draws glyphs. UI thread only.
+// the laid-out text and its glyphs as an alpha mask are kept (the most recently used
+// kLayoutCacheSize texts, their masks together at most kTextMaskBytes), so a repaint only lays
+// the masks down. UI thread only.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -59,8 +60,10 @@ public:
     int CountMissingGlyphs(std::wstring_view text, const TFontInfo* font);
 
     static constexpr size_t kLayoutCacheSize = 512;
-    // Laid-out texts kept now (tests).
+    static constexpr size_t kTextMaskBytes = 8u << 20;
+    // Laid-out texts and the bytes of their masks kept now (tests).
     size_t CachedLayouts() const { return layouts_.size(); }
+    size_t CachedMaskBytes() const { return maskBytes_; }
 
 private:
     // The decoded image of a file at this DPI (the 2x file from 144 DPI when present), and
@@ -72,13 +75,16 @@ private:
         PangoLayout* layout = nullptr;
         cairo_surface_t* mask = nullptr;
         PangoRectangle ink{};
+        SIZE size{};  // the logical size in pixels
         bool maskTried = false;
     };
     // The text's cache entry, owned by the cache (valid until the next LayoutFor).
     CachedText& LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style, int width,
                           int height);
     PangoFontDescription* FontFor(const TFontInfo* font);
-    static void FreeCachedText(CachedText& cached);
+    void FreeCachedText(CachedText& cached);
+    // Drops the least recently used texts while the cache is over its bounds, never the newest.
+    void TrimTextCache();
     void SetColor(DWORD color);
     void DrawImagePart(cairo_surface_t* image, double factor, const RECT& src, const RECT& dst,
                        bool xtiled, bool ytiled, double alpha);
@@ -101,6 +107,7 @@ private:
     std::list<std::pair<std::string, CachedText>> layoutOrder_;
     std::unordered_map<std::string, std::list<std::pair<std::string, CachedText>>::iterator>
         layouts_;
+    size_t maskBytes_ = 0;
 };
 
 }  // namespace platform::ui

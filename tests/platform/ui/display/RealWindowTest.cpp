@@ -10,10 +10,12 @@
 #include "platform/ui/TFontInfo.h"
 #include "platform/ui/display/CairoPainter.h"
 
-// Fontconfig and pango keep process-lifetime caches that the leak checker would report.
+// Fontconfig, pango, GTK and the bus libraries keep process-lifetime caches that the leak
+// checker would report.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libpango\n"
-           "leak:libcairo\nleak:libharfbuzz\n";
+           "leak:libcairo\nleak:libharfbuzz\nleak:libdbus\nleak:libgtk\nleak:libgdk\n"
+           "leak:libayatana\nleak:libdbusmenu\n";
 }
 
 namespace platform::ui::test {
@@ -387,6 +389,15 @@ TEST(CairoPainterTextCacheTest, ACachedTextDrawsTheSamePixelsAndStaysInsideItsBo
             }
         }
     }
+    // Large texts: their masks together stay within the cache's budget.
+    TFontInfo huge = font;
+    huge.iScaledSize = 150;
+    for (int i = 0; i < 400; ++i) {
+        DrawnPixels(painter, surface, L"W" + std::to_wstring(i % 10) + std::wstring(1, L'A' + i / 10),
+                    huge, box, DT_SINGLELINE);
+    }
+    EXPECT_LE(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes);
+    EXPECT_GT(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes / 2);
     painter.SetTarget(nullptr);
     cairo_surface_destroy(surface);
 }
