@@ -1,0 +1,33 @@
+#include "ondrel/shell/SubWindowOpeners.h"
+
+#include "ondrel/device_model/JsonFile.h"
+
+std::vector<DriverCatalogEntry> RowsForSettingsWindow(std::vector<DriverCatalogEntry>& rows) {
+    std::vector<DriverCatalogEntry> shown;
+    for (DriverCatalogEntry& row : rows) {
+        if (row.versionNumber == kNoUsableVersion) {
+            row.versionNumber = 0;
+        }
+        if (row.versionNumber != 0) {
+            shown.push_back(row);
+        }
+    }
+    return shown;
+}
+
+platform::ui::POINT SettingsSidePosition(const platform::ui::RECT& mainWindow, int windowWidth,
+                                         double scale) {
+    const int gap = static_cast<int>(30 * scale);
+    const int drop = static_cast<int>(60 * scale);
+    return platform::ui::POINT{mainWindow.right - windowWidth - gap, mainWindow.top + drop};
+}
+
+int SaveAudioDocument(const std::wstring& audioFilePath, const Json::Value& deviceDocument) {
+    CJsonFile json;
+    Json::Value document = json.ReadJsonFile(audioFilePath);
+    if (!document.isObject()) {
+        document = Json::Value(Json::objectValue);
+    }
+    document["Device"] = deviceDocument;
+    return json.WriteJsonFile(audioFilePath, document);
+}
