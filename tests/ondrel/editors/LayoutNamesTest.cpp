@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ondrel/device_io/CDeviceOptionUI.h"
 #include "ondrel/editors/CComboEditContainerElementUI.h"
 #include "ondrel/editors/CKeySetControlUI.h"
 #include "ondrel/editors/CLightControlUI.h"
@@ -37,6 +38,7 @@ const LayoutLookup kLookups[] = {
     {"CShootControlUI", kShootControlLayout, &ShootControlChildNames},
     {"CMacroControlUI", kMacroControlLayout, &MacroControlChildNames},
     {"CComboEditContainerElementUI", kComboEditElementItemLayout, &ComboEditElementChildNames},
+    {"CDeviceOptionUI", L"XML\\CustomControlXML\\DeviceOption.xml", &DeviceOptionChildNames},
 };
 
 std::filesystem::path SkinFile(std::wstring name) {
