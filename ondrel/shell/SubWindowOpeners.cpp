@@ -1,6 +1,10 @@
 #include "ondrel/shell/SubWindowOpeners.h"
 
+#include <filesystem>
+
 #include "ondrel/device_model/JsonFile.h"
+#include "ondrel/shell/CColorSelectWnd.h"
+#include "platform/base/Folders.h"
 
 std::vector<DriverCatalogEntry> RowsForSettingsWindow(std::vector<DriverCatalogEntry>& rows) {
     std::vector<DriverCatalogEntry> shown;
@@ -30,4 +34,21 @@ int SaveAudioDocument(const std::wstring& audioFilePath, const Json::Value& devi
     }
     document["Device"] = deviceDocument;
     return json.WriteJsonFile(audioFilePath, document);
+}
+
+void DeleteColorPaletteFile() {
+    std::error_code ignored;
+    std::filesystem::remove(platform::PathFromWide(CColorSelectWnd::UserPaletteFile()), ignored);
+}
+
+void SetStageColour(std::vector<DpiStage>& stages, int n, uint32_t colour) {
+    if (n < 0 || n > 255) {
+        return;
+    }
+    if (static_cast<std::size_t>(n) >= stages.size()) {
+        stages.resize(static_cast<std::size_t>(n) + 1, DpiStage{});
+    }
+    stages[n].red = static_cast<std::uint8_t>(colour >> 16);
+    stages[n].green = static_cast<std::uint8_t>(colour >> 8);
+    stages[n].blue = static_cast<std::uint8_t>(colour);
 }

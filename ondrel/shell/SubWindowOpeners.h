@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "ondrel/device_model/ProfileRecords.h"
 #include "ondrel/shell/CSetWnd.h"
 #include "platform/ui/UiTypes.h"
 
@@ -22,6 +23,14 @@ std::vector<DriverCatalogEntry> RowsForSettingsWindow(std::vector<DriverCatalogE
 // width minus 30 scaled pixels, 60 scaled pixels below its top edge.
 platform::ui::POINT SettingsSidePosition(const platform::ui::RECT& mainWindow, int windowWidth,
                                          double scale);
+
+// Stage n takes the red, green and blue of the ARGB colour; a list shorter than n + 1 stages
+// is first extended with zeroed stages. An index outside 0 to 255 changes nothing.
+void SetStageColour(std::vector<DpiStage>& stages, int n, uint32_t colour);
+
+// Deletes the palette file of the user-data folder (after a reset the palette starts again
+// from its defaults); a missing file is not an error.
+void DeleteColorPaletteFile();
 
 // Reads the audio file, replaces its "Device" member with the document and writes the file
 // whole; a missing or unreadable file becomes a document holding only "Device". 0 written.

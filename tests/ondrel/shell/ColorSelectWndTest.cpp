@@ -153,3 +153,21 @@ TEST_F(ColorSelectWndTest, ClosingLeavesTheColourAndReturnsZero) {
 
 }  // namespace
 }  // namespace shell_test
+
+#include "ondrel/shell/SubWindowOpeners.h"
+
+namespace shell_test {
+namespace {
+
+TEST_F(ColorSelectWndTest, TheResetDeletesThePaletteFileAndAMissingOneIsFine) {
+    WriteUserData("color_option_info.config", "{}");
+    WriteUserData("main.ini", "[SKINIMAGE]\r\n");
+    DeleteColorPaletteFile();
+    EXPECT_FALSE(std::filesystem::exists(UserData("color_option_info.config")));
+    EXPECT_TRUE(std::filesystem::exists(UserData("main.ini")));
+    DeleteColorPaletteFile();
+    EXPECT_FALSE(std::filesystem::exists(UserData("color_option_info.config")));
+}
+
+}  // namespace
+}  // namespace shell_test

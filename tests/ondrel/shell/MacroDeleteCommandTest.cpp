@@ -13,6 +13,7 @@
 
 #include "ondrel/device_model/BasicProfiledata.h"
 #include "ondrel/editors/MacroEditorModel.h"
+#include "ondrel/shell/MacroCommands.h"
 #include "ondrel/shell/MacroDeleteCommand.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Folders.h"
@@ -191,6 +192,77 @@ TEST_F(MacroDeleteCommandTest, AnUnusedLastMacroRewritesNothingAndSendsNothing) 
     EXPECT_EQ(Bytes("p1.json"), before[1]);
     EXPECT_EQ(sends_, 0);
     EXPECT_EQ(macros_.Macros().size(), 2u);
+}
+
+// New and rename on the same macro folder, as a mouse or a keyboard page would run them.
+class MacroCommandsTest : public MacroDeleteCommandTest {
+protected:
+    MacroCommandSteps Commands(bool mouse, unsigned answer = 1) {
+        MacroCommandSteps steps;
+        steps.isMousePage = mouse;
+        steps.confirm = [answer](const wchar_t*) { return answer; };
+        steps.notice = [this](const wchar_t* id, bool overMain) {
+            notices_.push_back(std::wstring(id) + (overMain ? L" over main" : L""));
+        };
+        steps.newMacro = [this] {
+            clock_.Advance(10);
+            return macros_.NewMacro();
+        };
+        steps.renameMacro = [this](int& row) { return macros_.RenameMacro(row); };
+        steps.addMacroItem = [this](std::wstring_view name) { comboNames_.emplace_back(name); };
+        steps.setMacroItemText = [this](int row, std::wstring_view name) {
+            comboNames_.push_back(std::to_wstring(row) + L":" + std::wstring(name));
+        };
+        steps.reloadMacroAndLightLists = [this] { ++reloads_; };
+        steps.refreshKeyTexts = [this] { ++keyTextRefreshes_; };
+        return steps;
+    }
+
+    std::vector<std::wstring> notices_;
+    std::vector<std::wstring> comboNames_;
+};
+
+TEST_F(MacroCommandsTest, ANewMacroReachesTheComboAndTheFiftyFirstIsRefusedAloudOnAMouse) {
+    const std::string list = Bytes("macro/macro.config");
+    NewMacroCommand(Commands(true, 0));
+    EXPECT_EQ(Bytes("macro/macro.config"), list);
+    NewMacroCommand(Commands(true));
+    EXPECT_EQ(comboNames_, std::vector<std::wstring>{L"macro_4"});
+    EXPECT_EQ(reloads_, 1);
+    while (macros_.Macros().size() < 50) {
+        clock_.Advance(10);
+        macros_.NewMacro();
+    }
+    NewMacroCommand(Commands(false));
+    EXPECT_TRUE(notices_.empty());
+    NewMacroCommand(Commands(true));
+    EXPECT_EQ(notices_, std::vector<std::wstring>{L"message_text_33 over main"});
+    EXPECT_EQ(macros_.Macros().size(), 50u);
+}
+
+TEST_F(MacroCommandsTest, RenameSaysWhyANameIsRefused) {
+    struct Case {
+        bool mouse;
+        const wchar_t* name;
+        std::vector<std::wstring> notices;
+    } cases[] = {
+        {true, L"MACRO_1", {L"message_text_5"}},
+        {false, L"  ", {L"message_text_5_1"}},
+        {true, L"  ", {L"message_text_5_1"}},
+        {true, L"a&b", {L"message_text_31"}},
+        {false, L"a&b", {}},
+        {true, L"Jump", {}},
+    };
+    for (const Case& c : cases) {
+        notices_.clear();
+        macros_.SelectMacro(1);
+        macros_.SetNameEditText(c.name);
+        RenameMacroCommand(Commands(c.mouse));
+        EXPECT_EQ(notices_, c.notices) << (c.mouse ? "mouse " : "keyboard ") << std::string(c.name, c.name + wcslen(c.name));
+    }
+    EXPECT_EQ(comboNames_, std::vector<std::wstring>{L"1:Jump"});
+    EXPECT_EQ(macros_.Macros()[1].name, L"Jump");
+    EXPECT_EQ(keyTextRefreshes_, 1);
 }
 
 TEST(MacroReferences, RenumberTouchesOnlyMacroTypesAtOrAfterThePosition) {

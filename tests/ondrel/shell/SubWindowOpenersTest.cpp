@@ -38,6 +38,23 @@ TEST(SettingsRows, SidePositionIsScaledWithTheMainWindow) {
     EXPECT_EQ(at144.y, 50 + 90);
 }
 
+TEST(StageColour, AStageBeyondTheListExtendsItFirst) {
+    std::vector<DpiStage> stages(4, DpiStage{1, 0, {0x20, 0x03}, {0x20, 0x03}, 9, 9, 9});
+    SetStageColour(stages, 5, 0xFF0099FFu);
+    ASSERT_EQ(stages.size(), 6u);
+    EXPECT_EQ(stages[5].red, 0x00);
+    EXPECT_EQ(stages[5].green, 0x99);
+    EXPECT_EQ(stages[5].blue, 0xFF);
+    EXPECT_EQ(stages[4].active, 0);
+    EXPECT_EQ(stages[0].red, 9);
+    SetStageColour(stages, 1, 0x00123456u);
+    EXPECT_EQ(stages[1].red, 0x12);
+    EXPECT_EQ(stages[1].dpiX[1], 0x03);
+    SetStageColour(stages, -1, 0);
+    SetStageColour(stages, 256, 0);
+    EXPECT_EQ(stages.size(), 6u);
+}
+
 TEST(AudioDocument, OnlyDeviceIsReplacedAndAMissingFileGetsOnlyDevice) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("ondrel-audio-" + std::to_string(getpid()));
