@@ -41,7 +41,7 @@ int ReadInstalledVersion() {
     std::wstring text;
     platform::SettingsStore store;
     const std::wstring key =
-        std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kShellApplicationName;
+        std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kApplicationName;
     if (store.ReadString(key, L"DisplayVersion", text) != platform::SettingsResult::Success) {
         return 0;
     }

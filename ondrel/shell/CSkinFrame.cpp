@@ -127,14 +127,14 @@ void CSkinFrame::OnClick(CControlUI* sender) {
     const std::wstring name = sender->GetName();
     if (IEquals(name, L"skin_image_btn")) {
         SkinChangedParam param;
-        param.colourFlag = false;
+        param.isColor = false;
         param.imagePath = sender->GetUserData();
         BroadcastSkinChanged(param);
         NoteSkinImage(1, param.imagePath);
     } else if (IEquals(name, L"skin_color_btn")) {
         SkinChangedParam param;
-        param.colourFlag = true;
-        param.colour = sender->GetBkColor();
+        param.isColor = true;
+        param.color = sender->GetBkColor();
         BroadcastSkinChanged(param);
     } else if (IEquals(name, L"skin_color")) {
         SelectSkinTab(m_pm, 1);

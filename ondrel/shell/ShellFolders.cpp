@@ -6,7 +6,7 @@
 std::wstring ShellUserDataFolder() {
     std::wstring folder = platform::WideFromPath(platform::LocalAppDataFolder());
     folder += L"\\";
-    folder += kShellApplicationName;
+    folder += kApplicationName;
     folder += L"\\";
     platform::EnsureFolder(platform::PathFromWide(folder));
     return folder;

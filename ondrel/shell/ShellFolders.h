@@ -5,7 +5,7 @@
 
 #include <string>
 
-inline constexpr wchar_t kShellApplicationName[] = L"BRENVO Gaming Mouse Driver";
+#include "ondrel/shell/ShellMessages.h"
 
 // Local application data + "\" + application name + "\"; created when missing.
 std::wstring ShellUserDataFolder();

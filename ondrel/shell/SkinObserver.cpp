@@ -1,8 +1,7 @@
 #include "ondrel/shell/SkinObserver.h"
 
 SkinObserver& GetSkinObserver() {
-    // Never destroyed: receivers may still unregister during the process's own shut-down.
-    static SkinObserver* observer = new SkinObserver;
+    static SkinObserver* observer = new SkinObserver;  // lives until the process ends
     return *observer;
 }
 
@@ -10,6 +9,6 @@ void AddSkinReceiver(SkinReceiver* receiver) {
     GetSkinObserver().AddReceiver(receiver);
 }
 
-void BroadcastSkinChanged(SkinChangedParam param) {
-    GetSkinObserver().Broadcast(param);
+platform::ui::BOOL BroadcastSkinChanged(SkinChangedParam param) {
+    return GetSkinObserver().Broadcast(std::move(param));
 }

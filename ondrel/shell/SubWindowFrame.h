@@ -5,15 +5,11 @@
 
 #include <string>
 
+#include "ondrel/shell/ShellMessages.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CWindowWnd.h"
 #include "platform/ui/UiTypes.h"
 
-// Sent by the main window to its open sub-windows after the language changed, and by the
-// settings window to its owner with the chosen language index.
-constexpr platform::ui::UINT WM_LANGUAGE_CHANGED_MSG = 3089;
-// Sent by the settings window to its owner when every update row is done.
-constexpr platform::ui::UINT WM_UPDATE_FINISHED_MSG = 3094;
 
 class SubWindowFrame {
 public:

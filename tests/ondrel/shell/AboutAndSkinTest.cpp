@@ -61,9 +61,9 @@ protected:
 class Receiver : public SkinReceiver {
 public:
     std::vector<SkinChangedParam> received;
-    bool Receive(SkinChangedParam param) override {
+    BOOL Receive(SkinChangedParam param) override {
         received.push_back(param);
-        return true;
+        return TRUE;
     }
 };
 
@@ -107,8 +107,8 @@ TEST_F(SkinFrameTest, AColourButtonBroadcastsItsColourAndWritesNoNote) {
     ASSERT_NE(colour, nullptr);
     frame->OnClick(colour);
     ASSERT_EQ(receiver_.received.size(), 1u);
-    EXPECT_TRUE(receiver_.received[0].colourFlag);
-    EXPECT_EQ(receiver_.received[0].colour, colour->GetBkColor());
+    EXPECT_TRUE(receiver_.received[0].isColor);
+    EXPECT_EQ(receiver_.received[0].color, colour->GetBkColor());
     EXPECT_FALSE(std::filesystem::exists(UserData("main.ini")));
     frame->Close(0);
     driver_.Pump();
@@ -119,7 +119,7 @@ TEST_F(SkinFrameTest, ImageAndResetAreNotedInMainIni) {
     CControlUI* image = Find(frame->GetPaintManager(), L"skin_image_btn");
     frame->OnClick(image);
     ASSERT_EQ(receiver_.received.size(), 1u);
-    EXPECT_FALSE(receiver_.received[0].colourFlag);
+    EXPECT_FALSE(receiver_.received[0].isColor);
     EXPECT_EQ(receiver_.received[0].imagePath, L"skinframe/background_1.png");
     EXPECT_EQ(ReadBytes(UserData("main.ini")),
               "[SKINIMAGE]\r\nFLAGS=1\r\nIMAGE=skinframe/background_1.png\r\n");
