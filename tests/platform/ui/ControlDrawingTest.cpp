@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "platform/ui/CColorPaletteUI.h"
 #include "platform/ui/CComboUI.h"
+#include "platform/ui/CComboWnd.h"
 #include "platform/ui/CListLabelElementUI.h"
 #include "platform/ui/CListUI.h"
 #include "platform/ui/CMenuElementUI.h"
@@ -232,6 +233,65 @@ TEST_F(ControlDrawingTest, LayoutsChooseTheComboRowAndTheTabPageShownFirst) {
     // Selecting from code later still works as before.
     EXPECT_TRUE(tabs->SelectItem(2, false));
     EXPECT_TRUE(Find(L"page_2")->IsVisible());
+}
+
+TEST_F(ControlDrawingTest, AClickOnAComboOpensItsListUnderItAndARowChosenThereIsSelected) {
+    auto* combo = Find<CComboUI>(L"combo_by_id", DUI_CTR_COMBO);
+    ASSERT_NE(combo, nullptr);
+    window_->TakeNotes();
+    ASSERT_TRUE(driver_.Click(combo));
+    CComboWnd* drop = combo->GetDropWindow();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_TRUE(combo->IsDropped());
+    const HWND dropHwnd = drop->GetHWND();
+    RECT main;
+    RECT placed;
+    ASSERT_TRUE(GetWindowRect(window_->GetHWND(), &main));
+    ASSERT_TRUE(GetWindowRect(dropHwnd, &placed));
+    EXPECT_EQ(placed.left, main.left + combo->GetPos().left);
+    EXPECT_EQ(placed.top, main.top + combo->GetPos().bottom);
+    EXPECT_EQ(placed.Width(), combo->GetWidth());
+
+    // Its rows are the combo's, the selected one selected.
+    auto* rows = static_cast<CListUI*>(drop->GetPaintManager().FindControl(L"combo_drop_list"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetCount(), 3);
+    EXPECT_EQ(rows->GetItemAt(1)->GetText(), L"beta");
+    EXPECT_EQ(rows->GetCurSel(), 2);
+    EXPECT_GE(placed.Height(), rows->GetItemAt(2)->GetPos().bottom) << "every row shows";
+
+    // A click on a row there selects it as the user does and closes the list.
+    const POINT pt = Centre(rows->GetItemAt(0)->GetPos());
+    SendMessage(dropHwnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    SendMessage(dropHwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    SendMessage(dropHwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    driver_.Pump();
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_FALSE(IsWindow(dropHwnd));
+    EXPECT_EQ(combo->GetDropWindow(), nullptr);
+    EXPECT_FALSE(combo->IsDropped());
+    const auto notes = window_->TakeNotes();
+    EXPECT_TRUE(std::find(notes.begin(), notes.end(),
+                          Recorded{L"itemselect", L"combo_by_id", 0, 2}) != notes.end());
+
+    // Losing activation closes it without a choice.
+    ASSERT_TRUE(driver_.Click(combo));
+    ASSERT_NE(combo->GetDropWindow(), nullptr);
+    const HWND second = combo->GetDropWindow()->GetHWND();
+    SendMessage(second, WM_ACTIVATE, WA_INACTIVE, 0);
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(combo->GetDropWindow(), nullptr);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+
+    // A combo removed while its list is open takes the list with it.
+    ASSERT_TRUE(driver_.Click(combo));
+    ASSERT_NE(combo->GetDropWindow(), nullptr);
+    const HWND third = combo->GetDropWindow()->GetHWND();
+    auto* parent = static_cast<CContainerUI*>(combo->GetParent()->GetInterface(DUI_CTR_CONTAINER));
+    ASSERT_TRUE(parent->Remove(combo));
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(third));
 }
 
 TEST_F(ControlDrawingTest, RichEditRunsFollowOneAnotherAndWrap) {
