@@ -67,8 +67,7 @@ void CComboWnd::InitWindow() {
         row->SetEnabled(source->IsEnabled());
         list->Add(row);
         if (source->IsVisible()) {
-            const int height = std::max(
-                1, row->EstimateSize(SIZE{m_pCombo->GetWidth(), 0}).cy);
+            const int height = std::max(1, row->EstimateSize(SIZE{m_pCombo->GetWidth(), 0}).cy);
             contentHeight += height;
             if (i < kMostRowsShown) {
                 shownHeight += height;
@@ -80,8 +79,8 @@ void CComboWnd::InitWindow() {
     }
     const RECT inset = list->GetInset();
     const int rowFallback = m_pm.ScaleValue(kDefaultRowHeight);
-    const int height = std::max(shownHeight, std::min(contentHeight, rowFallback)) + inset.top +
-                       inset.bottom;
+    const int height =
+        std::max(shownHeight, std::min(contentHeight, rowFallback)) + inset.top + inset.bottom;
 
     // Under the combo in screen pixels; above it when the screen ends first.
     RECT window;
@@ -120,6 +119,13 @@ LRESULT CComboWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, B
         Close(0);
         bHandled = TRUE;
         return 0;
+    }
+    // Typing while the list is open goes on to the combo (an editable combo takes the text).
+    if ((msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_KEYUP) && m_pCombo &&
+        m_pCombo->GetManager()) {
+        bHandled = TRUE;
+        return platform::ui::SendMessage(m_pCombo->GetManager()->GetPaintWindow(), msg, wParam,
+                                         lParam);
     }
     return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, bHandled);
 }
