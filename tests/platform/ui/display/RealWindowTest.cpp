@@ -10,10 +10,12 @@
 #include "platform/ui/TFontInfo.h"
 #include "platform/ui/display/CairoPainter.h"
 
-// Fontconfig and pango keep process-lifetime caches that the leak checker would report.
+// Fontconfig, pango, GTK and the bus libraries keep process-lifetime caches that the leak
+// checker would report.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libpango\n"
-           "leak:libcairo\nleak:libharfbuzz\n";
+           "leak:libcairo\nleak:libharfbuzz\nleak:libdbus\nleak:libgtk\nleak:libgdk\n"
+           "leak:libayatana\nleak:libdbusmenu\n";
 }
 
 namespace platform::ui::test {
