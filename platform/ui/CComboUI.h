@@ -3,8 +3,12 @@
 // control shows the selected row's text. A click opens the drop list ("dropdown"); choosing a
 // row there selects it with notification. SelectItem with bTriggerEvent sends "itemselect"
 // (wParam the new row, lParam the previous one); without it the change is silent.
+// The layout chooses the row shown first with the combo's "selectedid" or a row's
+// selected="true"; either takes effect, silently, when that row is added.
+// Text attributes: "font", "textcolor", "disabledtextcolor", "textpadding", "align".
 
 #include "platform/ui/CContainerUI.h"
+#include "platform/ui/IPainter.h"
 
 namespace platform::ui {
 
@@ -45,9 +49,14 @@ protected:
     IListItemUI* ItemAt(int index) const;
 
     int m_iCurSel = -1;
+    // The row "selectedid" asked for before it was added; -1 when none is waiting.
+    int m_iInitSel = -1;
     bool m_bDropped = false;
     int m_iFont = -1;
     DWORD m_dwTextColor = 0xFF000000;
+    DWORD m_dwDisabledTextColor = 0;
+    RECT m_rcTextPadding;
+    UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
 };
 
 }  // namespace platform::ui
