@@ -15,6 +15,20 @@ namespace platform::ui {
 namespace {
 constexpr int kDefaultRowHeight = 28;  // layout pixels
 constexpr int kMostRowsShown = 8;
+
+// What a row shows: its own text, or for a row made of controls the first text inside it.
+std::wstring RowTextOf(CControlUI* row) {
+    std::wstring text = row->GetText();
+    if (!text.empty()) {
+        return text;
+    }
+    if (auto* container = static_cast<CContainerUI*>(row->GetInterface(DUI_CTR_CONTAINER))) {
+        for (int i = 0; i < container->GetCount() && text.empty(); ++i) {
+            text = RowTextOf(container->GetItemAt(i));
+        }
+    }
+    return text;
+}
 }  // namespace
 
 CComboWnd* CComboWnd::Open(CComboUI* combo) {
@@ -62,7 +76,7 @@ void CComboWnd::InitWindow() {
             swprintf(color, std::size(color), L"#%08X", m_pCombo->GetTextColor());
             row->SetAttribute(L"textcolor", color);
         }
-        row->SetText(source->GetText());
+        row->SetText(RowTextOf(source));
         row->SetVisible(source->IsVisible());
         row->SetEnabled(source->IsEnabled());
         list->Add(row);

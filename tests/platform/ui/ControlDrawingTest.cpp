@@ -246,7 +246,8 @@ TEST_F(ControlDrawingTest, LayoutsChooseTheComboRowAndTheTabPageShownFirst) {
 
 TEST_F(ControlDrawingTest, AClickOnAComboOpensItsListUnderItAndARowChosenThereIsSelected) {
     auto* combo = Find<CComboUI>(L"combo_by_id", DUI_CTR_COMBO);
-    ASSERT_NE(combo, nullptr);
+    auto* beyond = Find<CComboUI>(L"combo_beyond", DUI_CTR_COMBO);
+    ASSERT_TRUE(combo && beyond);
     window_->TakeNotes();
     ASSERT_TRUE(driver_.Click(combo));
     CComboWnd* drop = combo->GetDropWindow();
@@ -292,6 +293,17 @@ TEST_F(ControlDrawingTest, AClickOnAComboOpensItsListUnderItAndARowChosenThereIs
     EXPECT_FALSE(IsWindow(second));
     EXPECT_EQ(combo->GetDropWindow(), nullptr);
     EXPECT_EQ(combo->GetCurSel(), 0);
+
+    // A row made of controls is listed with the text inside it.
+    ASSERT_TRUE(driver_.Click(beyond));
+    ASSERT_NE(beyond->GetDropWindow(), nullptr);
+    auto* beyondRows = static_cast<CListUI*>(
+        beyond->GetDropWindow()->GetPaintManager().FindControl(L"combo_drop_list"));
+    ASSERT_NE(beyondRows, nullptr);
+    ASSERT_EQ(beyondRows->GetCount(), 2);
+    EXPECT_EQ(beyondRows->GetItemAt(1)->GetText(), L"inner");
+    beyond->CloseDropList();
+    driver_.Pump();
 
     // Typing while the list of an editable combo is open edits its text.
     auto* editable = Find<CComboExUI>(L"combo_edit", DUI_CTR_COMBOEX);
