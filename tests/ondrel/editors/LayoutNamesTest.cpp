@@ -16,6 +16,8 @@
 #include "ondrel/editors/CMpDevicePowerUI.h"
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/PanelLayout.h"
+#include "ondrel/device_model/TessaronMouseDevice.h"
+#include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/XmlDocument.h"
 
@@ -23,6 +25,12 @@ namespace {
 
 using platform::ui::XmlDocument;
 using platform::ui::XmlNode;
+
+// The Quenta mouse's power view also shows which model variant is connected.
+const std::vector<std::wstring>& QuentaPowerNames() {
+    static const std::vector<std::wstring> names = {L"device_powering_Pro", L"device_powering_Ultra"};
+    return names;
+}
 
 struct LayoutLookup {
     const char* owner;                              // the class that looks the names up
@@ -37,6 +45,17 @@ const LayoutLookup kLookups[] = {
     {"CShootControlUI", kShootControlLayout, &ShootControlChildNames},
     {"CMacroControlUI", kMacroControlLayout, &MacroControlChildNames},
     {"CComboEditContainerElementUI", kComboEditElementItemLayout, &ComboEditElementChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice1.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Pelta.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Quenta.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Sorvin.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMousePadDevice", L"XML\\DeviceXml\\mousepaddevice.xml", &CTessaronMousePadDevice::ChildNames},
+    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Pelta.xml", &MpDevicePowerChildNames},
+    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Rastel.xml", &MpDevicePowerChildNames},
+    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Sorvin.xml", &MpDevicePowerChildNames},
+    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &MpDevicePowerChildNames},
+    {"CMpDevicePowerUI (model variant)", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &QuentaPowerNames},
 };
 
 std::filesystem::path SkinFile(std::wstring name) {
