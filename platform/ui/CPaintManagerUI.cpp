@@ -1,6 +1,7 @@
 #include "platform/ui/CPaintManagerUI.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Folders.h"
@@ -8,8 +9,14 @@
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/IWindowHost.h"
+#include "platform/ui/ControlTimerTable.h"
 #include "platform/ui/ControlTreeLookup.h"
+#include "platform/ui/FontTable.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/InputRouter.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/NotifyDispatcher.h"
+#include "platform/ui/OptionGroupTable.h"
 #include "platform/ui/PaintManagerRegistry.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/WindowApi.h"
@@ -24,7 +31,19 @@ constexpr UINT kAsyncNotifyMsg = 0x7FF0;
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() {
+struct CPaintManagerUI::Impl {
+    explicit Impl(CPaintManagerUI& manager) : input(manager) {}
+
+    InputRouter input;
+    NotifyDispatcher dispatch;
+    OptionGroupTable optionGroups;
+    std::map<std::wstring, std::wstring, std::less<>> defaultAttributes;
+    FontTable fonts;
+    ImageCache images;
+    ControlTimerTable timers;
+};
+
+CPaintManagerUI::CPaintManagerUI() : m_impl(std::make_unique<Impl>(*this)) {
     m_ownPainter = std::make_unique<CRecordingPainter>();
     m_pPainter = m_ownPainter.get();
     m_nDPI = PaintManagerRegistry::Instance().Add(this);
@@ -35,7 +54,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     RemoveAllTimers();
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
-    m_input.Clear();
+    m_impl->input.Clear();
     delete root;
 }
 
@@ -160,13 +179,13 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (!control) {
         return;
     }
-    m_input.Forget(control);
-    m_dispatch.ForgetSender(control);
+    m_impl->input.Forget(control);
+    m_impl->dispatch.ForgetSender(control);
     if (m_pRoot == control) {
         m_pRoot = nullptr;
     }
     KillTimer(control);
-    m_optionGroups.Forget(control);
+    m_impl->optionGroups.Forget(control);
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
@@ -197,57 +216,57 @@ std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* par
 }
 
 bool CPaintManagerUI::AddOptionGroup(std::wstring_view group, CControlUI* control) {
-    return m_optionGroups.Add(group, control);
+    return m_impl->optionGroups.Add(group, control);
 }
 
 std::vector<CControlUI*> CPaintManagerUI::GetOptionGroup(std::wstring_view group) const {
-    return m_optionGroups.Get(group);
+    return m_impl->optionGroups.Get(group);
 }
 
 void CPaintManagerUI::RemoveOptionGroup(std::wstring_view group, CControlUI* control) {
-    m_optionGroups.Remove(group, control);
+    m_impl->optionGroups.Remove(group, control);
 }
 
 void CPaintManagerUI::RemoveAllOptionGroups() {
-    m_optionGroups.Clear();
+    m_impl->optionGroups.Clear();
 }
 
 void CPaintManagerUI::AddDefaultAttributeList(std::wstring_view controlName,
                                               std::wstring_view list) {
-    m_defaultAttributes[ToLower(controlName)] = list;
+    m_impl->defaultAttributes[ToLower(controlName)] = list;
 }
 
 std::wstring CPaintManagerUI::GetDefaultAttributeList(std::wstring_view controlName) const {
-    auto it = m_defaultAttributes.find(ToLower(controlName));
-    return it == m_defaultAttributes.end() ? std::wstring() : it->second;
+    auto it = m_impl->defaultAttributes.find(ToLower(controlName));
+    return it == m_impl->defaultAttributes.end() ? std::wstring() : it->second;
 }
 
 const TFontInfo* CPaintManagerUI::AddFont(int id, std::wstring_view name, int size, bool bold,
                                           bool underline, bool italic, bool shared) {
     const int sharedDpi = PaintManagerRegistry::Instance().GetAllDpi();
-    return m_fonts.Add(id, name, size, bold, underline, italic, shared,
+    return m_impl->fonts.Add(id, name, size, bold, underline, italic, shared,
                        shared ? sharedDpi : m_nDPI);
 }
 
 const TFontInfo* CPaintManagerUI::GetFontInfo(int id) const {
-    return m_fonts.Get(id);
+    return m_impl->fonts.Get(id);
 }
 
 bool CPaintManagerUI::HasFont(int id) const {
-    return m_fonts.Has(id);
+    return m_impl->fonts.Has(id);
 }
 
 void CPaintManagerUI::SetDefaultFont(std::wstring_view name, int size, bool bold, bool underline,
                                      bool italic, bool /*shared*/) {
-    m_fonts.SetDefault(name, size, bold, underline, italic, m_nDPI);
+    m_impl->fonts.SetDefault(name, size, bold, underline, italic, m_nDPI);
 }
 
 const TFontInfo* CPaintManagerUI::GetDefaultFontInfo() const {
-    return m_fonts.Default();
+    return m_impl->fonts.Default();
 }
 
 void CPaintManagerUI::RemoveAllFonts() {
-    m_fonts.RemoveAll();
+    m_impl->fonts.RemoveAll();
 }
 
 void CPaintManagerUI::RemoveAllSharedFonts() {
@@ -256,15 +275,15 @@ void CPaintManagerUI::RemoveAllSharedFonts() {
 
 const TImageInfo* CPaintManagerUI::GetImageEx(std::wstring_view name, std::wstring_view /*type*/,
                                               DWORD mask, bool /*hsl*/, void* /*instance*/) {
-    return m_images.GetImage(name, mask);
+    return m_impl->images.GetImage(name, mask);
 }
 
 const TDrawInfo* CPaintManagerUI::GetDrawInfo(std::wstring_view image, std::wstring_view modify) {
-    return m_images.GetDrawInfo(image, modify);
+    return m_impl->images.GetDrawInfo(image, modify);
 }
 
 void CPaintManagerUI::ResetDPIAssets() {
-    m_images.ForgetDrawInfos();
+    m_impl->images.ForgetDrawInfos();
     NeedUpdate();
     Invalidate();
 }
@@ -278,7 +297,7 @@ bool CPaintManagerUI::SetDPI(int dpi) {
     }
     const int old = m_nDPI;
     m_nDPI = dpi;
-    m_fonts.Rescale(dpi);
+    m_impl->fonts.Rescale(dpi);
     m_bUpdateNeeded = true;
     if (m_pRoot) {
         m_pRoot->NeedUpdate();
@@ -305,11 +324,11 @@ SIZE CPaintManagerUI::GetClientSize() const {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    return m_dispatch.AddNotifier(notifier);
+    return m_impl->dispatch.AddNotifier(notifier);
 }
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-    return m_dispatch.RemoveNotifier(notifier);
+    return m_impl->dispatch.RemoveNotifier(notifier);
 }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
@@ -319,15 +338,15 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
         msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
     }
     if (async) {
-        if (m_dispatch.Defer(msg) &&
+        if (m_impl->dispatch.Defer(msg) &&
             (!m_hWndPaint || !PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0, 0))) {
             // The window is gone or not made yet: nothing would ever deliver it.
-            while (m_dispatch.TakeDeferred()) {
+            while (m_impl->dispatch.TakeDeferred()) {
             }
         }
         return;
     }
-    m_dispatch.Notify(msg);
+    m_impl->dispatch.Notify(msg);
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, std::wstring_view type, WPARAM wParam,
@@ -341,30 +360,30 @@ void CPaintManagerUI::SendNotify(CControlUI* control, std::wstring_view type, WP
 }
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
-    return m_dispatch.AddPreMessageFilter(filter);
+    return m_impl->dispatch.AddPreMessageFilter(filter);
 }
 
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
-    return m_dispatch.RemovePreMessageFilter(filter);
+    return m_impl->dispatch.RemovePreMessageFilter(filter);
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
-    return m_dispatch.AddMessageFilter(filter);
+    return m_impl->dispatch.AddMessageFilter(filter);
 }
 
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
-    return m_dispatch.RemoveMessageFilter(filter);
+    return m_impl->dispatch.RemoveMessageFilter(filter);
 }
 
 bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
     if (!control || !m_hWndPaint) {
         return false;
     }
-    return MessageQueue::Instance().SetTimer(m_hWndPaint, m_timers.Arm(control, id), elapseMs);
+    return MessageQueue::Instance().SetTimer(m_hWndPaint, m_impl->timers.Arm(control, id), elapseMs);
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {
-    const std::optional<UINT_PTR> windowId = m_timers.Remove(control, id);
+    const std::optional<UINT_PTR> windowId = m_impl->timers.Remove(control, id);
     if (!windowId) {
         return false;
     }
@@ -373,26 +392,26 @@ bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* control) {
-    for (UINT_PTR windowId : m_timers.RemoveAll(control)) {
+    for (UINT_PTR windowId : m_impl->timers.RemoveAll(control)) {
         MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
     }
 }
 
 void CPaintManagerUI::RemoveAllTimers() {
-    for (UINT_PTR windowId : m_timers.RemoveAll(nullptr)) {
+    for (UINT_PTR windowId : m_impl->timers.RemoveAll(nullptr)) {
         MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
     }
 }
 
 bool CPaintManagerUI::HasTimer(CControlUI* control, UINT id) const {
-    return m_timers.Has(control, id);
+    return m_impl->timers.Has(control, id);
 }
 
 bool CPaintManagerUI::OnTimer(UINT_PTR windowId) {
     if (!ControlTimerTable::IsControlTimerId(windowId)) {
         return false;
     }
-    const std::optional<std::pair<CControlUI*, UINT>> timer = m_timers.Lookup(windowId);
+    const std::optional<std::pair<CControlUI*, UINT>> timer = m_impl->timers.Lookup(windowId);
     if (!timer) {
         // Armed by another thread just as it was killed here.
         MessageQueue::Instance().KillTimer(m_hWndPaint, windowId);
@@ -402,8 +421,16 @@ bool CPaintManagerUI::OnTimer(UINT_PTR windowId) {
     return true;
 }
 
+CControlUI* CPaintManagerUI::GetFocus() const {
+    return m_impl->input.GetFocus();
+}
+
+CControlUI* CPaintManagerUI::GetHover() const {
+    return m_impl->input.GetHover();
+}
+
 void CPaintManagerUI::SetFocus(CControlUI* control) {
-    m_input.SetFocus(control);
+    m_impl->input.SetFocus(control);
 }
 
 void CPaintManagerUI::Invalidate() {
@@ -465,12 +492,12 @@ void CPaintManagerUI::Paint() {
 }
 
 bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    return m_dispatch.RunPreMessageFilters(msg, wParam, lParam, result);
+    return m_impl->dispatch.RunPreMessageFilters(msg, wParam, lParam, result);
 }
 
 bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
-    if (m_dispatch.RunMessageFilters(msg, wParam, lParam, result)) {
+    if (m_impl->dispatch.RunMessageFilters(msg, wParam, lParam, result)) {
         return true;
     }
     switch (msg) {
@@ -493,18 +520,18 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         case kAsyncNotifyMsg:
             // One notification per message, the wake for the rest posted first: a notifier
             // may close (and delete) the window, after which nothing here may be touched.
-            if (std::optional<TNotifyUI> notify = m_dispatch.TakeDeferred()) {
-                if (m_dispatch.HasDeferred()) {
+            if (std::optional<TNotifyUI> notify = m_impl->dispatch.TakeDeferred()) {
+                if (m_impl->dispatch.HasDeferred()) {
                     PostMessage(m_hWndPaint, kAsyncNotifyMsg, 0, 0);
                 }
                 SendNotify(*notify, false);
             }
             return true;
         case WM_DESTROY:
-            m_input.Reset();
+            m_impl->input.Reset();
             return false;
         default:
-            return m_input.HandleMessage(msg, wParam, lParam);
+            return m_impl->input.HandleMessage(msg, wParam, lParam);
     }
 }
 

@@ -2,7 +2,9 @@
 // The paint manager of one window: its control tree, default attributes, fonts by id, images,
 // DPI and scaling, control timers and painting. Tree lookups are in ControlTreeLookup, focus
 // and mouse routing in InputRouter, notifiers and filters in NotifyDispatcher, option groups
-// in OptionGroupTable, what all managers share in PaintManagerRegistry.
+// in OptionGroupTable, what all managers share in PaintManagerRegistry. Those helpers live
+// behind a private implementation (CPaintManagerUI.cpp), so a change to one of them rebuilds
+// the paint manager only, not every control that includes this header.
 //
 // Notifications {type, sender, wParam, lParam} go synchronously to the window's notifiers in
 // the order they were added. "windowinit" is sent once, at the first paint; "windowsize" at
@@ -11,19 +13,17 @@
 // Threads: everything on the UI thread, except SetTimer and KillTimer of control timers,
 // which any thread may call (the timer then fires on the UI thread).
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/CControlUI.h"
-#include "platform/ui/ControlTimerTable.h"
-#include "platform/ui/FontTable.h"
-#include "platform/ui/ImageCache.h"
-#include "platform/ui/InputRouter.h"
-#include "platform/ui/NotifyDispatcher.h"
-#include "platform/ui/OptionGroupTable.h"
+#include "platform/ui/TDrawInfo.h"
+#include "platform/ui/TFontInfo.h"
+#include "platform/ui/TImageInfo.h"
+#include "platform/ui/UiInterfaces.h"
+#include "platform/ui/UiTypes.h"
 
 namespace platform::ui {
 
@@ -139,11 +139,11 @@ public:
     void RemoveAllTimers();
     bool HasTimer(CControlUI* control, UINT id) const;
 
-    CControlUI* GetFocus() const { return m_input.GetFocus(); }
+    CControlUI* GetFocus() const;
     // Moves the focus: the old control gets UIEVENT_KILLFOCUS and "killfocus", the new one
     // UIEVENT_SETFOCUS and "setfocus".
     void SetFocus(CControlUI* control);
-    CControlUI* GetHover() const { return m_input.GetHover(); }
+    CControlUI* GetHover() const;
 
     void NeedUpdate() { m_bUpdateNeeded = true; }
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
@@ -163,16 +163,14 @@ private:
     void Paint();
     bool OnTimer(UINT_PTR windowId);
 
+    // The helpers: input routing, notifiers and filters, option groups, default attributes,
+    // fonts, images and control timers.
+    struct Impl;
+
     HWND m_hWndPaint = nullptr;
     std::wstring m_sName;
     CControlUI* m_pRoot = nullptr;
-    InputRouter m_input{*this};
-    NotifyDispatcher m_dispatch;
-    OptionGroupTable m_optionGroups;
-    std::map<std::wstring, std::wstring, std::less<>> m_defaultAttributes;
-    FontTable m_fonts;
-    ImageCache m_images;
-    ControlTimerTable m_timers;
+    const std::unique_ptr<Impl> m_impl;
     int m_nDPI = 96;
     SIZE m_szInitWindowSize;
     SIZE m_szMinWindow;

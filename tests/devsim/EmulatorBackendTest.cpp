@@ -45,14 +45,13 @@ protected:
 
 }  // namespace
 
-TEST_F(EmulatorFixture, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) {
-    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
-    ASSERT_NE(host_->Plug(device), 0u);
-    ExpectCollectionsListAndReadApart(*device, 1000, 20);
+// Listing, reads, close, stop and unplug as every backend has them: HidBackendTypedTest.
+TEST_F(EmulatorFixture, PathsNameTheDevsimInstance) {
+    host_->Plug(std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse()));
     std::vector<std::string> paths;
     ASSERT_TRUE(ListHidInterfacePaths(paths));
     ASSERT_EQ(paths.size(), 3u);
-    EXPECT_NE(paths[2].find("&col02#devsim&"), std::string::npos);  // devsim names the instance
+    EXPECT_NE(paths[2].find("&col02#devsim&"), std::string::npos);
 }
 
 TEST_F(EmulatorFixture, FeatureReportsReadBackWhatWasSet) {
@@ -76,41 +75,6 @@ TEST_F(EmulatorFixture, FeatureReportsReadBackWhatWasSet) {
     EXPECT_EQ(0, std::memcmp(get, expected, 8));
     uint8_t unknown[8] = {9};
     EXPECT_EQ(device->GetFeature(unknown), HidTransferStatus::InvalidArgument);
-}
-
-TEST_F(EmulatorFixture, UnplugEndsReadsAndTheReplugGetsNewPaths) {
-    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
-    host_->Plug(device);
-    std::vector<std::string> before;
-    ASSERT_TRUE(ListHidInterfacePaths(before));
-    auto vendor = HidDevice::Open(before[2], HidAccess::ReadWrite);
-    ASSERT_TRUE(vendor);
-    HidTransferStatus status = HidTransferStatus::Success;
-    {
-        // The clock stands still, so only the unplug can end the read.
-        platform::VirtualClock clock;
-        platform::ScopedClockOverride installed(clock);
-        std::thread reader([&] {
-            uint8_t buffer[64];
-            size_t bytes = 0;
-            status = vendor->Read(buffer, bytes, kLongWaitMs);
-        });
-        AwaitWaiters(clock, 1);
-        ASSERT_TRUE(host_->Unplug(*device));
-        reader.join();
-    }
-    EXPECT_EQ(status, HidTransferStatus::Disconnected);
-    std::vector<std::string> gone;
-    ASSERT_TRUE(ListHidInterfacePaths(gone));
-    EXPECT_TRUE(gone.empty());
-    EXPECT_FALSE(IsHidPathPresent(before[2]));
-
-    host_->Plug(device);
-    std::vector<std::string> after;
-    ASSERT_TRUE(ListHidInterfacePaths(after));
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_NE(after[2], before[2]);
-    EXPECT_TRUE(IsHidPathPresent(after[2]));
 }
 
 TEST_F(EmulatorFixture, StopEventEndsAWriteWaitingForAnAnswer) {

@@ -52,11 +52,34 @@ void ApplyMask(cairo_surface_t* image, DWORD mask) {
     cairo_surface_mark_dirty(image);
 }
 
+// Glyph masks larger than this (pixels) are not kept; such texts draw straight from the layout.
+constexpr int kLargestTextMask = 256 * 256;
+
 }  // namespace
 
+void CairoPainter::FreeCachedText(CachedText& cached) {
+    g_object_unref(cached.layout);
+    if (cached.mask) {
+        maskBytes_ -= static_cast<size_t>(cairo_image_surface_get_stride(cached.mask)) *
+                      cairo_image_surface_get_height(cached.mask);
+        cairo_surface_destroy(cached.mask);
+    }
+}
+
+void CairoPainter::TrimTextCache() {
+    while (layoutOrder_.size() > 1 &&
+           (layoutOrder_.size() > kLayoutCacheSize || maskBytes_ > kTextMaskBytes)) {
+        auto& oldest = layoutOrder_.back();
+        layouts_.erase(oldest.first);
+        FreeCachedText(oldest.second);
+        layoutOrder_.pop_back();
+    }
+}
+
 CairoPainter::CairoPainter() {
-    measureSurface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    measureCr_ = cairo_create(measureSurface_);
+    // One context for every layout: our frames draw untransformed with the default font
+    // options, so the layouts need not follow each frame's cairo context.
+    pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
 }
 
 CairoPainter::~CairoPainter() {
@@ -68,8 +91,13 @@ CairoPainter::~CairoPainter() {
             cairo_surface_destroy(image.surface);
         }
     }
-    cairo_destroy(measureCr_);
-    cairo_surface_destroy(measureSurface_);
+    for (auto& [key, cached] : layoutOrder_) {
+        FreeCachedText(cached);
+    }
+    for (auto& [key, description] : fonts_) {
+        pango_font_description_free(description);
+    }
+    g_object_unref(pango_);
 }
 
 void CairoPainter::SetTarget(cairo_surface_t* surface) {
@@ -147,11 +175,18 @@ void CairoPainter::DrawRect(const RECT& rc, int lineSize, DWORD color) {
         return;
     }
     SetColor(color);
-    const double half = lineSize / 2.0;
-    cairo_set_line_width(cr_, lineSize);
-    cairo_rectangle(cr_, rc.left + half, rc.top + half, rc.Width() - lineSize,
-                    rc.Height() - lineSize);
-    cairo_stroke(cr_);
+    // Four bands on whole pixels: the pixels a stroke would cover, without the stroker's cost
+    // (every bordered control draws one).
+    const int l = lineSize;
+    if (rc.Width() <= 2 * l || rc.Height() <= 2 * l) {
+        cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), rc.Height());
+    } else {
+        cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), l);
+        cairo_rectangle(cr_, rc.left, rc.bottom - l, rc.Width(), l);
+        cairo_rectangle(cr_, rc.left, rc.top + l, l, rc.Height() - 2 * l);
+        cairo_rectangle(cr_, rc.right - l, rc.top + l, l, rc.Height() - 2 * l);
+    }
+    cairo_fill(cr_);
 }
 
 void CairoPainter::FillRoundRect(const RECT& rc, int radius, DWORD color) {
@@ -209,9 +244,14 @@ void CairoPainter::FillPie(const RECT& rc, float startDegrees, float sweepDegree
     cairo_fill(cr_);
 }
 
-PangoLayout* CairoPainter::LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style,
-                                     int width, int height) {
-    PangoLayout* layout = pango_cairo_create_layout(cr_ ? cr_ : measureCr_);
+PangoFontDescription* CairoPainter::FontFor(const TFontInfo* font) {
+    const int px = font ? std::max(1, font->iScaledSize) : std::max(1, 12 * dpi_ / 96);
+    auto key = std::make_tuple(font ? font->sFontName : std::wstring(), px,
+                               font && font->bBold, font && font->bItalic);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) {
+        return it->second;
+    }
     PangoFontDescription* description = pango_font_description_new();
     const std::string family = font && !font->sFontName.empty()
                                    ? Utf8FromWide(font->sFontName)
@@ -220,7 +260,6 @@ PangoLayout* CairoPainter::LayoutFor(std::wstring_view text, const TFontInfo* fo
     pango_font_description_set_family(description, (family + ",Noto Sans,Noto Sans CJK SC,"
                                                              "Noto Sans Thai,sans-serif")
                                                        .c_str());
-    const int px = font ? std::max(1, font->iScaledSize) : std::max(1, 12 * dpi_ / 96);
     pango_font_description_set_absolute_size(description, px * PANGO_SCALE);
     if (font && font->bBold) {
         pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
@@ -228,32 +267,69 @@ PangoLayout* CairoPainter::LayoutFor(std::wstring_view text, const TFontInfo* fo
     if (font && font->bItalic) {
         pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
     }
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
+    fonts_.emplace(std::move(key), description);
+    return description;
+}
+
+CairoPainter::CachedText& CairoPainter::LayoutFor(std::wstring_view text, const TFontInfo* font,
+                                                  UINT style, int width, int height) {
+    const bool singleLine = (style & DT_SINGLELINE) != 0;
+    const bool wraps = (style & DT_WORDBREAK) != 0 && !singleLine;
+    const bool ellipsis = (style & DT_END_ELLIPSIS) != 0 && width > 0;
+    const bool aligned = (style & (DT_CENTER | DT_RIGHT)) != 0;
+    // Only what changes the layout is in the key, so texts of different boxes share one.
+    const bool widthUsed = width > 0 && ((style & DT_WORDBREAK) != 0 || ellipsis || aligned);
+    const bool heightUsed = ellipsis && !singleLine && height > 0;
+    std::string key;
+    key.reserve(text.size() * sizeof(wchar_t) + 64);
+    key += std::to_string(font ? font->iScaledSize : -dpi_);
+    key += font && font->bBold ? 'b' : '-';
+    key += font && font->bItalic ? 'i' : '-';
+    key += font && font->bUnderline ? 'u' : '-';
+    key += std::to_string(style & (DT_SINGLELINE | DT_WORDBREAK | DT_END_ELLIPSIS | DT_CENTER |
+                                   DT_RIGHT));
+    key += ',';
+    key += std::to_string(widthUsed ? width : 0);
+    key += ',';
+    key += std::to_string(heightUsed ? height : 0);
+    key += ',';
+    if (font) {
+        key += Utf8FromWide(font->sFontName);
+    }
+    key += '\x1f';
+    // The text's own code units: a hit costs no conversion.
+    key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    if (auto it = layouts_.find(key); it != layouts_.end()) {
+        layoutOrder_.splice(layoutOrder_.begin(), layoutOrder_, it->second);
+        return it->second->second;
+    }
+
+    const std::string utf8 = Utf8FromWide(text);
+    PangoLayout* layout = pango_layout_new(pango_);
+    pango_layout_set_font_description(layout, FontFor(font));
     if (font && font->bUnderline) {
         PangoAttrList* attributes = pango_attr_list_new();
         pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         pango_layout_set_attributes(layout, attributes);
         pango_attr_list_unref(attributes);
     }
-    std::wstring shown(text);
-    const bool singleLine = (style & DT_SINGLELINE) != 0;
     if (singleLine) {
-        std::replace(shown.begin(), shown.end(), L'\n', L' ');
+        std::string shown = utf8;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
         pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
+    } else {
+        pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     }
-    const std::string utf8 = Utf8FromWide(shown);
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    if (width > 0 && ((style & DT_WORDBREAK) != 0 || (style & DT_END_ELLIPSIS) != 0 ||
-                      (style & (DT_CENTER | DT_RIGHT)) != 0)) {
+    if (widthUsed) {
         pango_layout_set_width(layout, width * PANGO_SCALE);
-        if ((style & DT_WORDBREAK) != 0 && !singleLine) {
+        if (wraps) {
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         }
     }
-    if ((style & DT_END_ELLIPSIS) != 0 && width > 0) {
+    if (ellipsis) {
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        if (!singleLine && height > 0) {
+        if (heightUsed) {
             pango_layout_set_height(layout, height * PANGO_SCALE);
         }
     }
@@ -262,7 +338,13 @@ PangoLayout* CairoPainter::LayoutFor(std::wstring_view text, const TFontInfo* fo
     } else if ((style & DT_RIGHT) != 0) {
         pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
     }
-    return layout;
+    CachedText cached;
+    cached.layout = layout;
+    pango_layout_get_pixel_size(layout, &cached.size.cx, &cached.size.cy);
+    layoutOrder_.emplace_front(key, cached);
+    layouts_.emplace(std::move(key), layoutOrder_.begin());
+    TrimTextCache();
+    return layoutOrder_.front().second;
 }
 
 void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
@@ -270,24 +352,59 @@ void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
     if (!cr_ || text.empty() || rc.IsEmpty()) {
         return;
     }
-    PangoLayout* layout = LayoutFor(text, font, style, rc.Width(), rc.Height());
-    int width = 0;
-    int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
+    CachedText& cached = LayoutFor(text, font, style, rc.Width(), rc.Height());
+    const int height = cached.size.cy;
     double y = rc.top;
     if ((style & DT_VCENTER) != 0) {
         y = rc.top + (rc.Height() - height) / 2.0;
     } else if ((style & DT_BOTTOM) != 0) {
         y = rc.bottom - height;
     }
-    cairo_save(cr_);
-    cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), rc.Height());
-    cairo_clip(cr_);
+    const int top = static_cast<int>(std::floor(y));
+    if (!cached.maskTried) {
+        // The glyphs are rasterised once; later frames lay the mask down in the text colour.
+        cached.maskTried = true;
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(cached.layout, &cached.ink, &logical);
+        const PangoRectangle& ink = cached.ink;
+        if (ink.width > 0 && ink.height > 0 && ink.width * ink.height <= kLargestTextMask) {
+            cached.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width, ink.height);
+            cairo_t* c = cairo_create(cached.mask);
+            cairo_move_to(c, -ink.x, -ink.y);
+            pango_cairo_show_layout(c, cached.layout);
+            cairo_destroy(c);
+            cairo_surface_flush(cached.mask);
+            maskBytes_ += static_cast<size_t>(cairo_image_surface_get_stride(cached.mask)) *
+                          ink.height;
+            // The text drawn now is the newest entry, so trimming keeps it.
+            TrimTextCache();
+        }
+    }
+    const PangoRectangle& ink = cached.ink;
+    if (ink.width <= 0 || ink.height <= 0) {
+        return;
+    }
+    const RECT inkBox{rc.left + ink.x, top + ink.y, rc.left + ink.x + ink.width,
+                      top + ink.y + ink.height};
+    // Text that stays inside its box needs no clip of its own.
+    const bool inside = inkBox.left >= rc.left && inkBox.top >= rc.top &&
+                        inkBox.right <= rc.right && inkBox.bottom <= rc.bottom;
+    if (!inside) {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), rc.Height());
+        cairo_clip(cr_);
+    }
     SetColor(color);
-    cairo_move_to(cr_, rc.left, std::floor(y));
-    pango_cairo_show_layout(cr_, layout);
-    cairo_restore(cr_);
-    g_object_unref(layout);
+    if (cached.mask) {
+        cairo_mask_surface(cr_, cached.mask, inkBox.left, inkBox.top);
+    } else {
+        cairo_move_to(cr_, rc.left, top);
+        pango_cairo_show_layout(cr_, cached.layout);
+        cairo_new_path(cr_);
+    }
+    if (!inside) {
+        cairo_restore(cr_);
+    }
 }
 
 SIZE CairoPainter::MeasureText(std::wstring_view text, const TFontInfo* font, UINT style,
@@ -297,19 +414,12 @@ SIZE CairoPainter::MeasureText(std::wstring_view text, const TFontInfo* font, UI
         return SIZE{0, px};
     }
     const UINT measureStyle = style & ~(DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS);
-    PangoLayout* layout = LayoutFor(text, font, measureStyle, maxWidth, 0);
-    int width = 0;
-    int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
-    return SIZE{width, height};
+    return LayoutFor(text, font, measureStyle, maxWidth, 0).size;
 }
 
 int CairoPainter::CountMissingGlyphs(std::wstring_view text, const TFontInfo* font) {
-    PangoLayout* layout = LayoutFor(text, font, DT_SINGLELINE, 0, 0);
-    const int missing = pango_layout_get_unknown_glyphs_count(layout);
-    g_object_unref(layout);
-    return missing;
+    PangoLayout* layout = LayoutFor(text, font, DT_SINGLELINE, 0, 0).layout;
+    return pango_layout_get_unknown_glyphs_count(layout);
 }
 
 cairo_surface_t* CairoPainter::ImageFor(const std::wstring& file, double* factor) {

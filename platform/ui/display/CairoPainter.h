@@ -2,14 +2,21 @@
 // The painter of a real window: draws into a cairo surface (the window's back buffer) with
 // pango for text. Coordinates are window pixels; the toolkit has already scaled the layout by
 // the window's DPI, and images take their "@2x" file from 144 DPI when it exists. Decoded
-// images are cached per file; fonts per description. UI thread only.
+// images are cached per file. Text is laid out once per font, text, alignment bits and width:
+// the laid-out text and its glyphs as an alpha mask are kept (the most recently used
+// kLayoutCacheSize texts, their masks together at most kTextMaskBytes), so a repaint only lays
+// the masks down. UI thread only.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <functional>
+#include <list>
 #include <map>
+#include <tuple>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/IPainter.h"
@@ -52,12 +59,32 @@ public:
     // Characters of text that no installed font has a glyph for (drawn as boxes).
     int CountMissingGlyphs(std::wstring_view text, const TFontInfo* font);
 
+    static constexpr size_t kLayoutCacheSize = 512;
+    static constexpr size_t kTextMaskBytes = 8u << 20;
+    // Laid-out texts and the bytes of their masks kept now (tests).
+    size_t CachedLayouts() const { return layouts_.size(); }
+    size_t CachedMaskBytes() const { return maskBytes_; }
+
 private:
     // The decoded image of a file at this DPI (the 2x file from 144 DPI when present), and
     // the factor from the 1x pixels that source and corner rectangles are given in.
     cairo_surface_t* ImageFor(const std::wstring& file, double* factor);
-    PangoLayout* LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style, int width,
-                           int height);
+    // A laid-out text and, once drawn, its glyphs as an alpha mask (ink is the mask's place
+    // relative to the layout's origin); texts too large to keep as a mask are drawn directly.
+    struct CachedText {
+        PangoLayout* layout = nullptr;
+        cairo_surface_t* mask = nullptr;
+        PangoRectangle ink{};
+        SIZE size{};  // the logical size in pixels
+        bool maskTried = false;
+    };
+    // The text's cache entry, owned by the cache (valid until the next LayoutFor).
+    CachedText& LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style, int width,
+                          int height);
+    PangoFontDescription* FontFor(const TFontInfo* font);
+    void FreeCachedText(CachedText& cached);
+    // Drops the least recently used texts while the cache is over its bounds, never the newest.
+    void TrimTextCache();
     void SetColor(DWORD color);
     void DrawImagePart(cairo_surface_t* image, double factor, const RECT& src, const RECT& dst,
                        bool xtiled, bool ytiled, double alpha);
@@ -66,8 +93,7 @@ private:
     std::function<void(const RECT&)> afterFrame_;
     cairo_surface_t* target_ = nullptr;
     cairo_t* cr_ = nullptr;
-    cairo_surface_t* measureSurface_ = nullptr;
-    cairo_t* measureCr_ = nullptr;
+    PangoContext* pango_ = nullptr;
     int dpi_ = 96;
     RECT frame_;
     int clipDepth_ = 0;
@@ -76,6 +102,12 @@ private:
         double factor = 1;
     };
     std::map<std::pair<std::wstring, bool>, CachedImage> images_;
+    std::map<std::tuple<std::wstring, int, bool, bool>, PangoFontDescription*> fonts_;
+    // Most recently used first; the map finds a key's place in the list.
+    std::list<std::pair<std::string, CachedText>> layoutOrder_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, CachedText>>::iterator>
+        layouts_;
+    size_t maskBytes_ = 0;
 };
 
 }  // namespace platform::ui

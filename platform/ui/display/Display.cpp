@@ -1,11 +1,13 @@
 #include "platform/ui/display/Display.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gio/gio.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Utf.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/GtkDialogHosts.h"
+#include "platform/ui/display/GtkTrayHost.h"
 #include "platform/ui/display/GtkWindowHost.h"
 
 namespace platform::ui {
@@ -98,7 +101,12 @@ bool InitDisplay(std::string* message) {
     // The toolkit scales by the window's DPI itself; GDK scaling on top would scale twice.
     setenv("GDK_SCALE", "1", 1);
     setenv("GDK_DPI_SCALE", "1", 1);
-    if (!gtk_init_check(nullptr, nullptr)) {
+    // Fontconfig reads its configuration and caches before the first text is drawn; that work
+    // runs beside GTK's start-up instead of after it (FcInit is safe on any thread).
+    std::thread fonts([] { FcInit(); });
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    fonts.join();
+    if (!opened) {
         if (message) {
             const char* name = getenv("DISPLAY");
             *message = std::string("cannot open the display") +
@@ -112,6 +120,8 @@ bool InitDisplay(std::string* message) {
     g_host = &host;
     SetWindowHost(&host);
     InstallGtkDialogHosts();
+    static GtkTrayHost trayHost;
+    SetTrayHost(&trayHost);
     MessageQueue::Instance().SetWaitInMainContext(true);
     TellScreenSize();
     GdkDisplay* display = gdk_display_get_default();

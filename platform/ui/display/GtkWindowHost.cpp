@@ -13,6 +13,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowTable.h"
 #include "platform/ui/display/CairoPainter.h"
+#include "platform/ui/display/GtkTooltip.h"
 #include "platform/ui/display/KeyCodes.h"
 
 namespace platform::ui {
@@ -28,8 +29,12 @@ struct GtkWindowHost::Native {
     GtkIMContext* im = nullptr;
     cairo_surface_t* buffer = nullptr;
     CairoPainter painter;
+    GtkTooltip* tooltip = nullptr;
     bool popup = false;
     bool grabbed = false;
+    // The toolkit holds the mouse capture; a leave seen meanwhile waits for its release.
+    bool captured = false;
+    bool leftWhileCaptured = false;
     int frames = 0;
 };
 
@@ -138,19 +143,29 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
 }
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
-    Post(static_cast<Native*>(data), WM_MOUSEMOVE, MouseKeys(event->state),
-         PointParam(event->x, event->y));
+    auto* native = static_cast<Native*>(data);
+    Post(native, WM_MOUSEMOVE, MouseKeys(event->state), PointParam(event->x, event->y));
+    if ((event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) == 0) {
+        native->tooltip->OnMotion(native->hwnd, native->window,
+                                  POINT{static_cast<int>(event->x), static_cast<int>(event->y)},
+                                  static_cast<int>(event->x_root),
+                                  static_cast<int>(event->y_root));
+    }
     return TRUE;
 }
 
 gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     auto* native = static_cast<Native*>(data);
     const POINT pt{static_cast<int>(event->x), static_cast<int>(event->y)};
+    native->tooltip->OnPress(native->hwnd);
     if (native->popup) {
         const int width = gtk_widget_get_allocated_width(widget);
         const int height = gtk_widget_get_allocated_height(widget);
         if (pt.x < 0 || pt.y < 0 || pt.x >= width || pt.y >= height) {
+            // A pop-up never holds the keyboard focus, so losing activation is also where it
+            // loses the focus (pop-ups close on either).
             Post(native, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+            Post(native, WM_KILLFOCUS, 0, 0);
             return TRUE;
         }
     }
@@ -207,15 +222,36 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     return TRUE;
 }
 
+// A drag holds X's implicit grab, so the capturing window keeps getting the moves and the
+// button-up outside it; its leave is told only once the capture ends, as the toolkit expects.
+// A release outside the window ends the grab with a leave of mode "ungrab".
 gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
-    if (event->mode == GDK_CROSSING_NORMAL) {
-        Post(static_cast<Native*>(data), WM_MOUSELEAVE, 0, 0);
+    auto* native = static_cast<Native*>(data);
+    if (event->detail == GDK_NOTIFY_INFERIOR) {
+        return TRUE;
+    }
+    if (event->mode == GDK_CROSSING_NORMAL || event->mode == GDK_CROSSING_UNGRAB) {
+        native->tooltip->OnLeave(native->hwnd);
+        if (native->captured) {
+            native->leftWhileCaptured = true;
+        } else {
+            Post(native, WM_MOUSELEAVE, 0, 0);
+        }
+    }
+    return TRUE;
+}
+
+gboolean OnEnter(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    auto* native = static_cast<Native*>(data);
+    if (event->detail != GDK_NOTIFY_INFERIOR) {
+        native->leftWhileCaptured = false;
     }
     return TRUE;
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* native = static_cast<Native*>(data);
+    native->tooltip->OnPress(native->hwnd);
     const WPARAM vk = VirtualKeyFromKeyval(event->keyval);
     if (vk != 0) {
         Post(native, WM_KEYDOWN, vk, 1);
@@ -274,6 +310,7 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     }
     auto native = std::make_unique<Native>();
     native->hwnd = hwnd;
+    native->tooltip = &tooltip_;
     native->popup = (state.exStyle & WS_EX_TOOLWINDOW) != 0;
     GtkWidget* window = gtk_window_new(native->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     if (!window) {
@@ -298,7 +335,8 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     gtk_window_move(gtkWindow, state.rect.left, state.rect.top);
     gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
                                       GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
-                                      GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
+                                      GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK |
+                                      GDK_KEY_PRESS_MASK |
                                       GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
                                       GDK_STRUCTURE_MASK);
     gtk_widget_realize(window);
@@ -318,6 +356,7 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     g_signal_connect(window, "button-release-event", G_CALLBACK(OnButtonRelease), raw);
     g_signal_connect(window, "scroll-event", G_CALLBACK(OnScroll), raw);
     g_signal_connect(window, "leave-notify-event", G_CALLBACK(OnLeave), raw);
+    g_signal_connect(window, "enter-notify-event", G_CALLBACK(OnEnter), raw);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), raw);
     g_signal_connect(window, "key-release-event", G_CALLBACK(OnKeyRelease), raw);
     g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
@@ -339,6 +378,7 @@ void GtkWindowHost::OnDestroy(HWND hwnd) {
     }
     std::unique_ptr<Native> native = std::move(it->second);
     windows_.erase(it);
+    tooltip_.OnLeave(hwnd);
     Ungrab(native.get());
     g_signal_handlers_disconnect_by_data(native->window, native.get());
     g_signal_handlers_disconnect_by_data(native->im, native.get());
@@ -359,6 +399,7 @@ void GtkWindowHost::OnShow(HWND hwnd, int showCommand, bool visible) {
     Native* native = it->second.get();
     GtkWindow* window = GTK_WINDOW(native->window);
     if (!visible) {
+        tooltip_.OnLeave(hwnd);
         Ungrab(native);
         gtk_widget_hide(native->window);
         return;
@@ -440,9 +481,25 @@ void GtkWindowHost::OnInvalidate(HWND, const RECT&) {
     // The toolkit paints from its queue; the painted region is shown at the end of the frame.
 }
 
-void GtkWindowHost::OnCapture(HWND, bool) {
-    // X gives the window an implicit grab while a button is held, which is what capture is
-    // used for; pop-ups take their own grab when shown.
+void GtkWindowHost::OnCapture(HWND hwnd, bool captured) {
+    // X gives the window an implicit grab while a button is held: every move and the button-up
+    // reach it wherever the pointer goes, as a capture does. Without a held button a capture
+    // covers only the window itself, so no grab of our own is taken (none can be left behind
+    // to lock the desktop's pointer); pop-ups take their own grab when shown.
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) {
+        return;
+    }
+    Native* native = it->second.get();
+    native->captured = captured;
+    if (!captured && native->leftWhileCaptured) {
+        native->leftWhileCaptured = false;
+        Post(native, WM_MOUSELEAVE, 0, 0);
+    }
+}
+
+const GtkTooltip& GtkWindowHost::Tooltip() const {
+    return tooltip_;
 }
 
 void GtkWindowHost::OnCursor(HWND hwnd, std::string_view name) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/ui/IWindowHost.h"
+#include "platform/ui/display/GtkTooltip.h"
 
 namespace platform::ui {
 
@@ -37,10 +38,13 @@ public:
     void* NativeWindow(HWND hwnd) const;
     // Frames painted into a window's back buffer so far (tests and benchmarks).
     int FramesPainted(HWND hwnd) const;
+    // The one tooltip of every window.
+    const GtkTooltip& Tooltip() const;
 
     struct Native;
 
 private:
+    GtkTooltip tooltip_;
     std::map<HWND, std::unique_ptr<Native>> windows_;
 };
 

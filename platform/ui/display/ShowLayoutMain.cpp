@@ -3,7 +3,8 @@
 //                      [--print-notes] [--print-layout]
 // LAYOUT_FILE is relative to SKIN_DIR (or an id of its res.xml). Once the first frame is on
 // screen it prints "window 0xID WIDTHxHEIGHT" (the X window id), so scripts can find it.
-// With --print-notes every notification prints "note TYPE SENDER [TEXT]"; with --print-layout
+// With --print-notes every notification prints "note TYPE SENDER [TEXT]" (a slider's or a
+// progress bar's then also "value SENDER N"); with --print-layout
 // the first frame is followed by "control NAME LEFT TOP RIGHT BOTTOM" for every named control
 // (client pixels), then "layout end" (tests read them).
 
@@ -14,6 +15,7 @@
 
 #include "platform/base/Utf.h"
 #include "platform/ui/CContainerUI.h"
+#include "platform/ui/CProgressUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiText.h"
@@ -65,6 +67,11 @@ public:
             std::printf("note %s %s %s\n", platform::Utf8FromWide(msg.sType).c_str(),
                         platform::Utf8FromWide(msg.pSender->GetName()).c_str(),
                         platform::Utf8FromWide(msg.pSender->GetText()).c_str());
+            if (auto* progress =
+                    static_cast<CProgressUI*>(msg.pSender->GetInterface(DUI_CTR_PROGRESS))) {
+                std::printf("value %s %d\n", platform::Utf8FromWide(msg.pSender->GetName()).c_str(),
+                            progress->GetValue());
+            }
             std::fflush(stdout);
         }
         WindowImplBase::Notify(msg);

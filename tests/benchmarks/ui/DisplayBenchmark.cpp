@@ -111,6 +111,8 @@ void IdleWakeUps(benchmark::State& state) {
         ended = false;
         wakeUps = 0;
         SetTimer(window, kEnd, 10000);
+        // Arming the timer wakes the loop once; that wake-up is ours, not the window's.
+        MessageQueue::Instance().PumpPending();
         MessageQueue::Instance().RunUntil([&] {
             ++wakeUps;
             return ended;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ondrel/device_io/CDeviceOptionUI.h"
 #include "ondrel/editors/CComboEditContainerElementUI.h"
 #include "ondrel/editors/CKeySetControlUI.h"
 #include "ondrel/editors/CLightControlUI.h"
@@ -56,6 +57,7 @@ const LayoutLookup kLookups[] = {
     {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Sorvin.xml", &MpDevicePowerChildNames},
     {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &MpDevicePowerChildNames},
     {"CMpDevicePowerUI (model variant)", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &QuentaPowerNames},
+    {"CDeviceOptionUI", L"XML\\CustomControlXML\\DeviceOption.xml", &DeviceOptionChildNames},
 };
 
 std::filesystem::path SkinFile(std::wstring name) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
-#include <thread>
 
 #include "devsim/ReportDescriptors.h"
 #include "devsim/ScopedInProcessHost.h"
@@ -31,74 +29,24 @@ std::string PathOf(uint16_t usagePage) {
 
 }  // namespace
 
-TEST(HidDeviceTransfer, TwoCollectionsListAsTwoPathsAndReadOnlyTheirOwnReports) {
-    devsim::ScopedInProcessHost host;
-    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
-    ASSERT_NE(host.Plug(device), 0u);
-    ExpectCollectionsListAndReadApart(*device, 100, 0);
-}
-
-// A time-out no test reaches: with the virtual clock standing still, only the event under
-// test can end such a wait.
-constexpr int kLongWaitMs = 1'000'000;
-
-// Returns once `count` threads wait on the clock, so the test acts while they wait.
-void AwaitWaiters(VirtualClock& clock, int count) {
-    while (clock.WaiterCount() < count) {
-        std::this_thread::yield();
-    }
-}
-
-TEST(HidDeviceTransfer, CloseFromAnotherThreadEndsAWaitingRead) {
-    devsim::ScopedInProcessHost host;
-    host.Plug(std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{}));
-    auto vendor = HidDevice::Open(PathOf(0xFF1C), HidAccess::ReadWrite);
-    ASSERT_TRUE(vendor);
-    // The clock stands still, so only the close can end the read.
-    VirtualClock clock;
-    ScopedClockOverride installed(clock);
-    HidTransferStatus status = HidTransferStatus::Success;
-    std::thread reader([&] {
-        uint8_t buffer[64];
-        size_t bytes = 0;
-        status = vendor->Read(buffer, bytes, kLongWaitMs);
-    });
-    AwaitWaiters(clock, 1);
-    vendor->Close();
-    reader.join();
-    EXPECT_EQ(status, HidTransferStatus::Closed);
-}
-
-TEST(HidDeviceTransfer, AStopEventEndsAWaitingReadAndTheHandleStaysUsable) {
+// In-process reports are queued by the time SendInput returns: a report that is there is read
+// even with the stop set. (Stop, close and unplug of a waiting read: HidBackendTypedTest.)
+TEST(HidDeviceTransfer, AQueuedReportIsReadBeforeASetStopCounts) {
     devsim::ScopedInProcessHost host;
     auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
     host.Plug(device);
     auto vendor = HidDevice::Open(PathOf(0xFF1C), HidAccess::ReadWrite);
     ASSERT_TRUE(vendor);
-    Event stop(Event::Reset::Manual);
-    HidTransferStatus status = HidTransferStatus::Success;
-    {
-        VirtualClock clock;
-        ScopedClockOverride installed(clock);
-        std::thread reader([&] {
-            uint8_t buffer[64];
-            size_t bytes = 0;
-            status = vendor->Read(buffer, bytes, kLongWaitMs, &stop);
-        });
-        AwaitWaiters(clock, 1);
-        stop.Set();
-        reader.join();
-    }
-    EXPECT_EQ(status, HidTransferStatus::Stopped);
-
+    Event stop(Event::Reset::Manual, true);
     std::vector<uint8_t> report(64, 0);
     report[0] = 4;
     report[1] = 0x5A;
     device->SendInput(0, report);
     uint8_t buffer[64] = {};
     size_t bytes = 0;
-    EXPECT_EQ(vendor->Read(buffer, bytes, 0, &stop), HidTransferStatus::Success);  // queued first
+    EXPECT_EQ(vendor->Read(buffer, bytes, 0, &stop), HidTransferStatus::Success);
     EXPECT_EQ(buffer[1], 0x5A);
+    EXPECT_EQ(vendor->Read(buffer, bytes, 0, &stop), HidTransferStatus::Stopped);
     stop.ResetEvent();
     EXPECT_EQ(vendor->Read(buffer, bytes, 0, &stop), HidTransferStatus::TimedOut);
 }
@@ -141,7 +89,7 @@ TEST(HidDeviceTransfer, TransfersCheckAccessLengthsAndReportIds) {
     EXPECT_EQ(none->Read(small, bytes, 0), HidTransferStatus::InvalidArgument);
 }
 
-TEST(HidDeviceTransfer, AFlushDropsQueuedReportsAndAnUnplugEndsTheHandle) {
+TEST(HidDeviceTransfer, AFlushDropsQueuedReports) {
     devsim::ScopedInProcessHost host;
     auto device = std::make_shared<devsim::GenericTestDevice>(devsim::GenericTestDeviceConfig{});
     host.Plug(device);
@@ -155,10 +103,6 @@ TEST(HidDeviceTransfer, AFlushDropsQueuedReportsAndAnUnplugEndsTheHandle) {
     uint8_t buffer[64];
     size_t bytes = 0;
     EXPECT_EQ(vendor->Read(buffer, bytes, 0), HidTransferStatus::TimedOut);
-
-    host.Unplug(*device);
-    EXPECT_EQ(vendor->Read(buffer, bytes, -1), HidTransferStatus::Disconnected);
-    EXPECT_EQ(vendor->Write(report, 100), HidTransferStatus::Disconnected);
 }
 
 TEST(HidDeviceTransfer, AModelCanUnplugItselfFromItsOwnCallback) {

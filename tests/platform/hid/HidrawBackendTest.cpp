@@ -18,65 +18,11 @@
 #include "platform/base/Event.h"
 #include "platform/hid/HidrawBackend.h"
 #include "platform/hid/HidrawTransport.h"
+#include "tests/platform/hid/FakeSysfs.h"
 
 using namespace platform::hid;
 namespace fs = std::filesystem;
 
-namespace {
-
-// A sysfs tree as the kernel lays it out, in a private temporary folder:
-// devices/<usb device>/<usb interface>/<hid device>/hidraw/hidrawN, linked from class/hidraw.
-class FakeSysfs {
-public:
-    FakeSysfs() {
-        std::string pattern = (fs::temp_directory_path() / "hidraw-test-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directories(root_ / "sys" / "class" / "hidraw");
-        fs::create_directories(root_ / "dev");
-    }
-    ~FakeSysfs() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    HidrawRoots Roots() const { return {root_ / "sys", root_ / "dev"}; }
-
-    // A USB HID interface; usbInterfaces 0 leaves the USB folders out (a Bluetooth device, whose
-    // version is then its input device's).
-    void AddNode(int node, const std::string& hidId, const std::vector<uint8_t>& descriptor,
-                 int usbInterfaces, int interfaceNumber, const std::string& bcdDevice) {
-        fs::path parent = root_ / "sys" / "devices" / ("bus" + std::to_string(node));
-        if (usbInterfaces > 0) {
-            Write(parent / "bNumInterfaces", " " + std::to_string(usbInterfaces) + "\n");
-            Write(parent / "bcdDevice", bcdDevice + "\n");
-            parent /= "1-2:1." + std::to_string(interfaceNumber);
-            char number[8];
-            std::snprintf(number, sizeof number, "%02x\n", interfaceNumber);
-            Write(parent / "bInterfaceNumber", number);
-        }
-        const fs::path hid = parent / hidId;
-        const std::string name = "hidraw" + std::to_string(node);
-        fs::create_directories(hid / "hidraw" / name);
-        Write(hid / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
-        if (usbInterfaces == 0 && !bcdDevice.empty()) {
-            Write(hid / "input" / "input7" / "id" / "version", bcdDevice + "\n");
-        }
-        fs::create_directory_symlink("../..", hid / "hidraw" / name / "device");
-        fs::create_directory_symlink(hid / "hidraw" / name,
-                                     root_ / "sys" / "class" / "hidraw" / name);
-    }
-
-    fs::path DevNode(int node) const { return root_ / "dev" / ("hidraw" + std::to_string(node)); }
-
-private:
-    static void Write(const fs::path& file, const std::string& text) {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    fs::path root_;
-};
-
-}  // namespace
 
 TEST(HidrawBackend, ListsAndParsesAFakeSysfsTree) {
     FakeSysfs sysfs;

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "XSession.h"
 #include "platform/ui/TFontInfo.h"
 #include "platform/ui/display/CairoPainter.h"
 
-// Fontconfig and pango keep process-lifetime caches that the leak checker would report.
+// Fontconfig, pango, GTK and the bus libraries keep process-lifetime caches that the leak
+// checker would report.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libpango\n"
-           "leak:libcairo\nleak:libharfbuzz\n";
+           "leak:libcairo\nleak:libharfbuzz\nleak:libdbus\nleak:libgtk\nleak:libgdk\n"
+           "leak:libayatana\nleak:libdbusmenu\n";
 }
 
 namespace platform::ui::test {
@@ -48,8 +52,8 @@ protected:
         ASSERT_TRUE(x_->IsRunning()) << "Xvfb did not start";
     }
 
-    void Open(std::vector<std::string> extraArgs = {}) {
-        std::vector<std::string> args{ONDREL_TEST_DATA_DIR "/ui/display", "gallery.xml",
+    void Open(std::vector<std::string> extraArgs = {}, const std::string& layout = "gallery.xml") {
+        std::vector<std::string> args{ONDREL_TEST_DATA_DIR "/ui/display", layout,
                                       "--print-notes", "--print-layout"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         program_ = std::make_unique<ChildProcess>(
@@ -224,6 +228,88 @@ TEST_F(RealWindowTest, ChineseAndThaiTextIsDrawnWithInstalledGlyphs) {
         << "no text drawn";
 }
 
+// A drag holds the pointer for the control it began on: moves and the button-up outside the
+// window still reach it.
+TEST_F(RealWindowTest, ADragOutOfTheWindowKeepsReachingTheSliderUntilItsButtonUp) {
+    Open({}, "pointer.xml");
+    const Box& slider = controls_.at("sld");
+    const int y = slider.CentreY();
+    struct Drag {
+        int outsideX;
+        std::string value;
+    };
+    const Drag drags[] = {{width_ + 60, "value sld 100"}, {-60, "value sld 0"}};
+    for (const Drag& drag : drags) {
+        ASSERT_TRUE(MouseTo(slider.CentreX(), y));
+        ASSERT_TRUE(x_->XDoTool({"mousedown", "1"}));
+        ASSERT_TRUE(MouseTo(drag.outsideX, y));
+        ASSERT_TRUE(WaitForNote("note movevaluechanged sld ")) << drag.value;
+        ASSERT_TRUE(WaitForNote(drag.value)) << "the moves outside the window";
+        ASSERT_TRUE(x_->XDoTool({"mouseup", "1"}));
+        ASSERT_TRUE(WaitForNote("note valuechanged sld ")) << "the button-up outside the window";
+        EXPECT_TRUE(WaitForNote(drag.value));
+    }
+}
+
+TEST_F(RealWindowTest, AButtonPressedAndReleasedOutsideTheWindowIsNoClickAndIsNotLeftPushed) {
+    Open({}, "pointer.xml");
+    const Box& btn = controls_.at("btn");
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"mousedown", "1"}));
+    ASSERT_TRUE(WaitForColour("btn", 0x103050)) << "pushed";
+    ASSERT_TRUE(MouseTo(btn.CentreX(), height_ + 40));
+    EXPECT_TRUE(WaitForColour("btn", 0x2060A0)) << "not pushed while the pointer is outside";
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    EXPECT_TRUE(WaitForColour("btn", 0x103050)) << "pushed again back over it";
+    ASSERT_TRUE(MouseTo(btn.CentreX(), height_ + 40));
+    ASSERT_TRUE(WaitForColour("btn", 0x2060A0));
+    ASSERT_TRUE(x_->XDoTool({"mouseup", "1"}));
+    // A click inside afterwards is the first click the program reports.
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->XDoTool({"click", "1"}));
+    ASSERT_TRUE(WaitForNote("note click btn Go"));
+    int clicks = 0;
+    for (const std::string& line : program_->Lines()) {
+        clicks += line == "note click btn Go" ? 1 : 0;
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RealWindowTest, ATooltipShowsBelowTheRestingPointerAndGoesOnAClickAndOnLeavingTheWindow) {
+    Open({}, "pointer.xml");
+    const Box& btn = controls_.at("btn");
+    auto tipBelow = [&](int pointerY) {
+        for (const XSession::Place& popup : x_->MappedPopups()) {
+            if (popup.y > pointerY && popup.width > 20 &&
+                Near(x_->Pixel(popup.x + 2, popup.y + 2), 0x262A33)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto noTip = [&] { return x_->MappedPopups().empty(); };
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->WaitUntil([&] { return tipBelow(windowY_ + btn.CentreY()); }, kReactMs));
+    // The text is drawn in the theme's text colour.
+    const XSession::Place tip = x_->MappedPopups().front();
+    int lit = 0;
+    for (int y = tip.y; y < tip.y + tip.height; ++y) {
+        for (int x = tip.x; x < tip.x + tip.width; ++x) {
+            lit += Near(x_->Pixel(x, y), 0xE7E9EE, 60) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 10);
+    ASSERT_TRUE(x_->XDoTool({"click", "1"}));
+    EXPECT_TRUE(x_->WaitUntil(noTip, kReactMs)) << "a click hides it";
+    // Over a control without a tip and back: it shows again, and leaving the window hides it.
+    const Box& plain = controls_.at("plain");
+    ASSERT_TRUE(MouseTo(plain.CentreX(), plain.CentreY()));
+    ASSERT_TRUE(MouseTo(btn.CentreX(), btn.CentreY()));
+    ASSERT_TRUE(x_->WaitUntil([&] { return tipBelow(windowY_ + btn.CentreY()); }, kReactMs));
+    ASSERT_TRUE(MouseTo(-30, -30));
+    EXPECT_TRUE(x_->WaitUntil(noTip, kReactMs)) << "leaving the window hides it";
+}
+
 TEST(CairoPainterGlyphTest, ChineseAndThaiHaveGlyphsInTheInstalledFonts) {
     CairoPainter painter;
     TFontInfo font;
@@ -232,6 +318,88 @@ TEST(CairoPainterGlyphTest, ChineseAndThaiHaveGlyphsInTheInstalledFonts) {
     EXPECT_EQ(painter.CountMissingGlyphs(L"中文字体 ภาษาไทย Latin", &font), 0);
     // A private-use character no font has: the count sees missing glyphs.
     EXPECT_GT(painter.CountMissingGlyphs(L"\U0010FFFD", &font), 0);
+}
+
+// Lays the text out in the box of a 120 x 40 surface and returns its pixels.
+std::vector<uint32_t> DrawnPixels(CairoPainter& painter, cairo_surface_t* surface,
+                                  std::wstring_view text, const TFontInfo& font, RECT box,
+                                  UINT style) {
+    painter.SetTarget(surface);
+    painter.BeginFrame(RECT{0, 0, 120, 40}, 96);
+    painter.FillRect(RECT{0, 0, 120, 40}, 0xFF000000);
+    painter.DrawText(box, text, 0xFFFFFFFF, &font, style);
+    painter.EndFrame();
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            pixels.push_back(data[y * stride + x] & 0xFFFFFFu);
+        }
+    }
+    return pixels;
+}
+
+TEST(CairoPainterTextCacheTest, ATextIsLaidOutOnceAndTheCacheStaysBounded) {
+    CairoPainter painter;
+    TFontInfo font;
+    font.sFontName = L"Noto Sans";
+    font.iSize = font.iScaledSize = 14;
+    const SIZE first = painter.MeasureText(L"Profile 1", &font, DT_SINGLELINE, 0);
+    EXPECT_GT(first.cx, 0);
+    EXPECT_EQ(painter.MeasureText(L"Profile 1", &font, DT_SINGLELINE, 0).cx, first.cx);
+    EXPECT_EQ(painter.CachedLayouts(), 1u);
+    TFontInfo bigger = font;
+    bigger.iScaledSize = 21;
+    EXPECT_GT(painter.MeasureText(L"Profile 1", &bigger, DT_SINGLELINE, 0).cx, first.cx);
+    EXPECT_EQ(painter.CachedLayouts(), 2u);
+    for (size_t i = 0; i < CairoPainter::kLayoutCacheSize + 10; ++i) {
+        painter.MeasureText(L"text " + std::to_wstring(i), &font, DT_SINGLELINE, 0);
+    }
+    EXPECT_EQ(painter.CachedLayouts(), CairoPainter::kLayoutCacheSize);
+    // Laid out again after it left the cache, with the same size.
+    EXPECT_EQ(painter.MeasureText(L"Profile 1", &font, DT_SINGLELINE, 0).cx, first.cx);
+}
+
+TEST(CairoPainterTextCacheTest, ACachedTextDrawsTheSamePixelsAndStaysInsideItsBox) {
+    CairoPainter painter;
+    TFontInfo font;
+    font.sFontName = L"Noto Sans";
+    font.iSize = font.iScaledSize = 14;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 40);
+    const RECT box{10, 5, 110, 35};
+    const auto firstFrame = DrawnPixels(painter, surface, L"中文 Text", font, box,
+                                        DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    const auto secondFrame = DrawnPixels(painter, surface, L"中文 Text", font, box,
+                                         DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    EXPECT_EQ(firstFrame, secondFrame);
+    EXPECT_GT(std::count_if(firstFrame.begin(), firstFrame.end(),
+                            [](uint32_t p) { return p != 0; }),
+              20);
+    // A box narrower than the text: nothing is drawn outside it, on either frame.
+    const RECT narrow{10, 5, 30, 35};
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto pixels = DrawnPixels(painter, surface, L"A long line of text", font, narrow,
+                                        DT_SINGLELINE | DT_VCENTER);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                if (!narrow.Contains(POINT{x, y})) {
+                    ASSERT_EQ(pixels[y * 120 + x], 0u) << x << "," << y << " frame " << frame;
+                }
+            }
+        }
+    }
+    // Large texts: their masks together stay within the cache's budget.
+    TFontInfo huge = font;
+    huge.iScaledSize = 150;
+    for (int i = 0; i < 400; ++i) {
+        DrawnPixels(painter, surface, L"W" + std::to_wstring(i % 10) + std::wstring(1, L'A' + i / 10),
+                    huge, box, DT_SINGLELINE);
+    }
+    EXPECT_LE(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes);
+    EXPECT_GT(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes / 2);
+    painter.SetTarget(nullptr);
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace

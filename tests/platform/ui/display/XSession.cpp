@@ -240,6 +240,30 @@ bool XSession::Geometry(unsigned long window, int* x, int* y, int* width, int* h
     return true;
 }
 
+std::vector<XSession::Place> XSession::MappedPopups() {
+    auto* display = static_cast<Display*>(x_);
+    std::vector<Place> popups;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        return popups;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.override_redirect) {
+            popups.push_back(Place{attributes.x, attributes.y, attributes.width,
+                                   attributes.height});
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return popups;
+}
+
 bool XSession::XDoTool(const std::vector<std::string>& args) {
     static const std::string xdotool = FindProgram("xdotool");
     if (xdotool.empty()) {

@@ -57,6 +57,11 @@ public:
     uint32_t Pixel(int x, int y);
     // The window's place on the screen and size.
     bool Geometry(unsigned long window, int* x, int* y, int* width, int* height);
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // The mapped override-redirect windows on the screen (pop-ups: menus, tooltips).
+    std::vector<Place> MappedPopups();
     // Runs xdotool with args on this display; true on exit status 0.
     bool XDoTool(const std::vector<std::string>& args);
     // Polls until condition holds (true) or timeoutMs passes (false).

@@ -1,0 +1,220 @@
+#pragma once
+// A headless main window for the device manager: the device bar, the two tab layouts and the
+// "no device" label; a skin folder of its own with the shipped entry layout and small page and
+// power-view layouts at the paths the tables name; devsim in-process for the devices and the
+// capture thread's pass run on the test thread, its messages sent to the window as the thread
+// sends them. Runs on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devsim/ScopedInProcessHost.h"
+#include "devsim/models/vendor/VendorDeviceSetups.h"
+#include "devsim/models/vendor/VendorModels.h"
+#include "ondrel/device_io/CDeviceManager.h"
+#include "ondrel/device_io/CDeviceOptionUI.h"
+#include "ondrel/device_io/DeviceCaptureThread.h"
+#include "ondrel/device_io/SupportedDeviceTable.h"
+#include "ondrel/device_model/DeviceMessages.h"
+#include "ondrel/device_model/TessaronUSBDevice.h"
+#include "ondrel/editors/KeyAndLightControls.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/CControlFactory.h"
+#include "platform/ui/CResourceManager.h"
+#include "platform/ui/CTabLayoutUI.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/WindowImplBase.h"
+#include "platform/ui/testing/UiTestDriver.h"
+
+namespace device_manager_test {
+
+using namespace platform::ui;
+
+// A device page that counts what the entry's timers ask of it and asks the receiver whether
+// its device answers.
+class ProbeDevice : public CTessaronUSBDevice {
+public:
+    int connected = 0;
+    int powerQueries = 0;
+    int syncRequests = 0;
+    int frames = 0;
+    std::vector<uint32_t> ledWrites;  // the last colour word per LED index written
+
+    void OnDeviceConnected() override { ++connected; }
+    void QueryPowerState() override { ++powerQueries; }
+    void OnDeviceSyncRequest() override { ++syncRequests; }
+    void OutputLightFrame() override { ++frames; }
+    int IsLinkAlive() override { return CommandChannel().QueryLinkState() ? 1 : 0; }
+};
+
+inline const wchar_t* kMainLayout = LR"(<Window size="800,572">
+  <VerticalLayout>
+    <HorizontalLayout name="device_select_layout" height="48"/>
+    <Label name="No_device_Link" height="20" text="none"/>
+    <TabLayout name="device_power_switch" height="32"/>
+    <TabLayout name="device_switch"/>
+    <Button name="Main_setfocus_test_btn" width="8" height="8"/>
+  </VerticalLayout>
+</Window>)";
+
+class ManagerWindow : public WindowImplBase {
+public:
+    CDeviceManager* manager = nullptr;
+    std::vector<std::pair<WPARAM, LPARAM>> linkMessages;
+    int keyHookMessages = 0;
+
+    CPaintManagerUI& Manager() { return m_pm; }
+
+protected:
+    std::wstring GetWindowClassName() const override { return L"DeviceManagerTestWnd"; }
+    std::wstring GetSkinFile() override { return kMainLayout; }
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override {
+        if (msg == WM_DEVICE_LINK_MSG) {
+            linkMessages.emplace_back(wParam, lParam);
+        }
+        if (msg == CDeviceManager::kKeyHookMessage) {
+            ++keyHookMessages;
+        }
+        LRESULT result = 0;
+        if (manager && manager->HandleMessage(msg, wParam, lParam, result)) {
+            handled = TRUE;
+            return result;
+        }
+        return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
+    }
+};
+
+class DeviceManagerFixture : public ::testing::Test {
+protected:
+    DeviceManagerFixture() : clockOverride_(clock_), driver_(clock_) {
+        MakeSkin();
+        UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
+        CDeviceManager::RegisterControls();
+        RegisterKeyAndLightControls();
+        CPaintManagerUI::SetAllDPI(96);
+        window_ = std::make_unique<ManagerWindow>();
+        window_->Create(nullptr, L"device manager test", WS_POPUP | WS_VISIBLE, 0);
+        driver_.Pump();
+        CDeviceManager::Hooks hooks;
+        hooks.createDevice = [this](int kind) {
+            auto* device = new ProbeDevice();
+            created_.push_back({kind, device});
+            return device;
+        };
+        hooks.restoreAndRaise = [this] { ++raises_; };
+        hooks.isDeviceSelectEnabled = [this] { return selectEnabled_; };
+        hooks.endKeyCapture = [this] { ++captureEnds_; };
+        manager_ = std::make_unique<CDeviceManager>(window_->Manager(), nullptr, slots_, hooks);
+        window_->manager = manager_.get();
+        manager_->CreateAllDevices();
+    }
+
+    ~DeviceManagerFixture() override {
+        capture_.reset();
+        manager_->DestroyAllDevices();
+        window_->manager = nullptr;
+        window_.reset();
+        manager_.reset();
+        CResourceManager::GetInstance().Release();
+        std::error_code ignored;
+        std::filesystem::remove_all(skin_, ignored);
+    }
+
+    // One capture pass, its messages sent to the window as the capture thread sends them.
+    void Pass() {
+        capture_->RunPass();
+        driver_.Pump();
+    }
+    void Advance(uint64_t ms) { driver_.Advance(ms); }
+
+    CDeviceOptionUI* Entry(int index) { return manager_->EntryAt(index); }
+    ProbeDevice* Device(int entryIndex) {
+        CDeviceOptionUI* entry = Entry(entryIndex);
+        return entry ? dynamic_cast<ProbeDevice*>(entry->GetDevice()) : nullptr;
+    }
+    std::vector<int> ShownEntries() {
+        std::vector<int> shown;
+        for (int i = 0; i < manager_->EntryCount(); ++i) {
+            if (Entry(i) && Entry(i)->IsShown()) {
+                shown.push_back(i);
+            }
+        }
+        return shown;
+    }
+    int SelectedEntry() {
+        for (int i = 0; i < manager_->EntryCount(); ++i) {
+            if (Entry(i) && Entry(i)->IsSelected()) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    CTabLayoutUI* Tab(const wchar_t* name) {
+        return static_cast<CTabLayoutUI*>(
+            window_->Manager().FindControl(name)->GetInterface(L"TabLayout"));
+    }
+    bool NoDeviceShown() { return window_->Manager().FindControl(L"No_device_Link")->IsVisible(); }
+
+    static std::shared_ptr<devsim::VendorDevice> Mouse(uint16_t pid, uint8_t wirelessMode = 0) {
+        return std::make_shared<devsim::VendorDevice>(
+            devsim::MouseSetup(pid, 0x0100, wirelessMode, 0x3950));
+    }
+
+    std::filesystem::path skin_;
+    platform::VirtualClock clock_{1000};
+    platform::ScopedClockOverride clockOverride_;
+    UiTestDriver driver_;
+    devsim::ScopedInProcessHost host_;
+    DeviceSlotVector slots_{SupportedDeviceTable()};
+    std::unique_ptr<ManagerWindow> window_;
+    std::unique_ptr<CDeviceManager> manager_;
+    std::unique_ptr<DeviceCaptureThread> capture_ = std::make_unique<DeviceCaptureThread>(
+        slots_, DeviceCaptureTarget{[this](UINT msg, WPARAM slot) {
+                                        SendMessage(window_->GetHWND(), msg, slot, 0);
+                                    },
+                                    nullptr});
+    std::vector<std::pair<int, ProbeDevice*>> created_;
+    int raises_ = 0;
+    bool selectEnabled_ = true;
+    int captureEnds_ = 0;
+
+private:
+    void MakeSkin() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "device-manager-skin-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "no temporary folder";
+            return;
+        }
+        skin_ = pattern;
+        const std::filesystem::path custom = skin_ / "XML" / "CustomControlXML";
+        const std::filesystem::path pages = skin_ / "XML" / "DeviceXml";
+        std::filesystem::create_directories(custom);
+        std::filesystem::create_directories(pages);
+        std::filesystem::copy_file(
+            std::filesystem::path(ONDREL_SKIN_DIR) / "XML" / "CustomControlXML" / "DeviceOption.xml",
+            custom / "DeviceOption.xml");
+        Write(custom / "MpDevicePower.xml", "<MpDevicePower height=\"32\"/>");
+        for (const char* name : {"DevicePower_Pelta.xml", "DevicePower_Rastel.xml",
+                                 "DevicePower_Sorvin.xml", "DevicePower_Quenta.xml"}) {
+            Write(pages / name, "<MpDevicePower height=\"32\"/>");
+        }
+        // Page content without a device class of its own: the manager's hook makes the device.
+        for (const char* name :
+             {"keyboarddevice.xml", "mousedevice.xml", "mousedevice_Pelta.xml",
+              "mousedevice_Sorvin.xml", "mousedevice_Quenta.xml", "mousedevice1.xml",
+              "mousepaddevice.xml", "hs6533device.xml"}) {
+            Write(pages / name, "<VerticalLayout/>");
+        }
+    }
+    static void Write(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+    }
+};
+
+}  // namespace device_manager_test
