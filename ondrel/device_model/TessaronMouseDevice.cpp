@@ -318,7 +318,7 @@ void CTessaronMouseDevice::OnInputReportCode(int kind, uint16_t code) {
     if (code == kCodeSyncRequest || code == kCodeSyncRequest2) {
         CTessaronUSBDevice::OnInputReportCode(kind, code);
     } else if (code == kCodeRandomFade && kind == kInputWired) {
-        light_.RequestRandomFadeRestart();
+        RestartRandomFade();
     } else if (code >= kCodeRandomFade) {
         OnProfileSwitchReport(code);
     }

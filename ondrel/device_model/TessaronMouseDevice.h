@@ -93,6 +93,12 @@ public:
     void SendShootData();
     // A profile-switch report (input thread): codes 0x10nn and 0x11nn while the channel is open.
     void OnProfileSwitchReport(uint16_t code);
+    // The random fade (light mode 6): every LED restarts at full level with a fresh colour. Any
+    // thread may ask; the light thread restarts the fade with its next frame.
+    void RestartRandomFade() { light_.RequestRandomFadeRestart(); }
+    // Light thread (the fade state belongs to it).
+    void StartLedFadeIfRandom(int index, uint8_t state) { light_.StartLedFadeIfRandom(index, state); }
+    void StartLedFade(int index, uint8_t state) { light_.StartLedFade(index, state); }
     int GetActiveProfileIndex() const { return activeProfileIndex_.load(); }
     // The DPI stage the device reported it is on.
     int GetDeviceDpiStage() const { return deviceDpiStage_.load(); }
