@@ -15,6 +15,20 @@ namespace platform::ui {
 namespace {
 constexpr int kDefaultRowHeight = 28;  // layout pixels
 constexpr int kMostRowsShown = 8;
+
+// What a row shows: its own text, or for a row made of controls the first text inside it.
+std::wstring RowTextOf(CControlUI* row) {
+    std::wstring text = row->GetText();
+    if (!text.empty()) {
+        return text;
+    }
+    if (auto* container = static_cast<CContainerUI*>(row->GetInterface(DUI_CTR_CONTAINER))) {
+        for (int i = 0; i < container->GetCount() && text.empty(); ++i) {
+            text = RowTextOf(container->GetItemAt(i));
+        }
+    }
+    return text;
+}
 }  // namespace
 
 CComboWnd* CComboWnd::Open(CComboUI* combo) {
@@ -62,13 +76,12 @@ void CComboWnd::InitWindow() {
             swprintf(color, std::size(color), L"#%08X", m_pCombo->GetTextColor());
             row->SetAttribute(L"textcolor", color);
         }
-        row->SetText(source->GetText());
+        row->SetText(RowTextOf(source));
         row->SetVisible(source->IsVisible());
         row->SetEnabled(source->IsEnabled());
         list->Add(row);
         if (source->IsVisible()) {
-            const int height = std::max(
-                1, row->EstimateSize(SIZE{m_pCombo->GetWidth(), 0}).cy);
+            const int height = std::max(1, row->EstimateSize(SIZE{m_pCombo->GetWidth(), 0}).cy);
             contentHeight += height;
             if (i < kMostRowsShown) {
                 shownHeight += height;
@@ -80,8 +93,8 @@ void CComboWnd::InitWindow() {
     }
     const RECT inset = list->GetInset();
     const int rowFallback = m_pm.ScaleValue(kDefaultRowHeight);
-    const int height = std::max(shownHeight, std::min(contentHeight, rowFallback)) + inset.top +
-                       inset.bottom;
+    const int height =
+        std::max(shownHeight, std::min(contentHeight, rowFallback)) + inset.top + inset.bottom;
 
     // Under the combo in screen pixels; above it when the screen ends first.
     RECT window;
@@ -120,6 +133,13 @@ LRESULT CComboWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, B
         Close(0);
         bHandled = TRUE;
         return 0;
+    }
+    // Typing while the list is open goes on to the combo (an editable combo takes the text).
+    if ((msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_KEYUP) && m_pCombo &&
+        m_pCombo->GetManager()) {
+        bHandled = TRUE;
+        return platform::ui::SendMessage(m_pCombo->GetManager()->GetPaintWindow(), msg, wParam,
+                                         lParam);
     }
     return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, bHandled);
 }

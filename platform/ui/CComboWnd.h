@@ -2,9 +2,9 @@
 // The drop list of a combo: a pop-up window under the combo (above it when the screen ends
 // below) listing the combo's rows, the selected one marked. Choosing a row selects it in the
 // combo as the user does ("itemselect") and closes the list; a press elsewhere (the list loses
-// activation) closes it without a choice. The rows are drawn with the look the combo's window
-// gives "List", "ListLabelElement" and "VScrollBar" (the theme), in the combo's font and text
-// colour.
+// activation) or Escape closes it without a choice; other keys typed while it is open go to
+// the combo. The rows are drawn with the look the combo's window gives "List",
+// "ListLabelElement" and "VScrollBar" (the theme), in the combo's font and text colour.
 //
 // Threads: the UI thread. The window deletes itself when it is destroyed; a combo that goes
 // first detaches itself.
