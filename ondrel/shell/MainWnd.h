@@ -33,6 +33,9 @@
 #include "platform/ui/WindowImplBase.h"
 
 class CDeviceManager;
+class CShootControlUI;
+class CTessaronMouseDevice;
+struct MouseSystemSettings;
 class CTessaronUSBDevice;
 class CMpDevicePowerUI;
 class DeviceSlotVector;
@@ -189,6 +192,13 @@ public:
     void OnPageEditLeft(const std::wstring& name);
     void OnLightSelectionEnd(platform::ui::TNotifyUI& msg);
     void RefreshKeyTextsAfterLanguage();
+    void SendShootData();
+    void ImportGunData();
+    void ExportGunData();
+    // The current device when it is a mouse page, else null.
+    CTessaronMouseDevice* GetCurrentMouse();
+    // The current mouse page's recoil panel, else null.
+    CShootControlUI* ShootPanel();
 
     // Commands of other files: profiles and macros, key assignment, sub-windows, the firmware
     // launcher and the device manager.
@@ -281,6 +291,7 @@ private:
     void SetLightColorFromEdit(int component);
     void OnUlmorDpiEditKillFocus(int index);
     void SendSettingsNow();
+    void StoreMouseSettings(CTessaronMouseDevice& mouse, const MouseSystemSettings& settings, bool send);
     // Ends the process at once (the tray menu's exit): no thread is joined, nothing is torn down.
     [[noreturn]] static void ExitProcessNow(int code);
     static void DeleteMenuWindow(platform::ui::CMenuWnd*& menu);

@@ -80,6 +80,10 @@ CShootControlUI* ShootPanelOf(CTessaronUSBDevice* device) {
 
 }  // namespace
 
+CShootControlUI* CMainWnd::ShootPanel() {
+    return ShootPanelOf(GetCurrentDevice());
+}
+
 void CMainWnd::StoreLight(CTessaronUSBDevice* device, LightInfo info, bool pause) {
     if (pause) {
         device->CommandChannel().SetLightSync(0);

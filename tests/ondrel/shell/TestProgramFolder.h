@@ -25,7 +25,9 @@ inline std::filesystem::path MakeProgramFolder(
         }
     }
     for (const auto& entry : fs::directory_iterator(stage / "skin" / "XML")) {
-        fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
+        if (entry.path().filename() != "DeviceXml") {
+            fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
+        }
     }
     const char* pages[] = {"keyboarddevice", "mousedevice", "mousedevice1", "mousedevice_Pelta",
                            "mousedevice_Quenta", "mousedevice_Sorvin", "mousepaddevice",
