@@ -112,6 +112,9 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     if (is(L"TessaronMousePadDevice")) return CTessaronMousePadDevice::CreateControl();
     if (is(L"TessaronMouseDevice")) return CTessaronMouseDevice::CreateControl();
     if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
+    // The device pages are the roots of their own layouts.
+    if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
+    if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
     // The editors' panels take their content from a layout of their own.
     if (is(L"LightControl") || is(L"LightSetControlUI")) {
         return Fill(new CLightControlUI(), kLightControlLayout, &m_pm);
