@@ -201,8 +201,8 @@ void CColorPaletteUI::PaintBkColor(HDC hDC) {
     hDC->PushClip(m_rcItem);
     if (!field.IsEmpty()) {
         const int x = field.left + m_nHue * width / 359;
-        const int y = field.top + (kResolution - m_nSaturation) * std::max(0, field.Height() - 1) /
-                                      kResolution;
+        const int y = field.top +
+                      (kResolution - m_nSaturation) * std::max(0, field.Height() - 1) / kResolution;
         const int r = std::max(2, scaled(3));
         CRenderEngine::DrawRect(hDC, RECT{x - r - 1, y - r - 1, x + r + 2, y + r + 2}, 1,
                                 0xFF000000);

@@ -2,12 +2,38 @@
 
 #include <algorithm>
 
+#include "platform/ui/CComboWnd.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CRenderEngine.h"
 #include "platform/ui/ListRowBookkeeping.h"
 #include "platform/ui/UiText.h"
 
 namespace platform::ui {
+
+CComboUI::~CComboUI() {
+    CloseDropList();
+}
+
+void CComboUI::CloseDropList() {
+    m_bDropped = false;
+    if (CComboWnd* window = m_pWindow) {
+        m_pWindow = nullptr;
+        window->Detach();
+    }
+}
+
+void CComboUI::OnDropListChoice(int index) {
+    m_pWindow = nullptr;
+    m_bDropped = false;
+    SelectItem(index, false, true);
+}
+
+void CComboUI::OnDropListClosed(CComboWnd* window) {
+    if (m_pWindow == window) {
+        m_pWindow = nullptr;
+        m_bDropped = false;
+    }
+}
 
 void* CComboUI::GetInterface(std::wstring_view name) {
     if (name == DUI_CTR_COMBO) {
@@ -50,7 +76,7 @@ void CComboUI::RemoveAll() {
 }
 
 bool CComboUI::SelectItem(int index, bool bTakeFocus, bool bTriggerEvent) {
-    m_bDropped = false;
+    CloseDropList();
     m_iInitSel = -1;
     if (index == m_iCurSel) {
         return true;
@@ -98,9 +124,16 @@ bool CComboUI::Activate() {
     if (!CControlUI::Activate()) {
         return false;
     }
+    if (m_pWindow) {
+        return true;
+    }
     m_bDropped = true;
     if (m_pManager) {
         m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    }
+    // The rows a "dropdown" handler filled in are listed too.
+    if (m_bDropped && !m_pWindow) {
+        m_pWindow = CComboWnd::Open(this);
     }
     return true;
 }
@@ -120,7 +153,10 @@ void CComboUI::DoEvent(TEventUI& event) {
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled() && m_rcItem.Contains(event.ptMouse)) {
                 Activate();
-                m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+                // An open list takes the pointer, so the release never comes back here.
+                if (!m_pWindow) {
+                    m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+                }
             }
             return;
         case UIEVENT_BUTTONUP:

@@ -277,17 +277,17 @@ void CContainerUI::ArrangeScrolled(const RECT& rc, const Arranger& arrange) {
         arrange(area, m_szScrollPos);
     }
     if (vbar) {
-        vbar->SetPos(vShown ? RECT{area.right, area.top, area.right + vbar->GetThickness(),
-                                   area.bottom}
-                            : RECT{},
-                     false);
+        vbar->SetPos(
+            vShown ? RECT{area.right, area.top, area.right + vbar->GetThickness(), area.bottom}
+                   : RECT{},
+            false);
         vbar->SetScrollState(m_szScrollRange.cy, m_szScrollPos.cy, area.Height());
     }
     if (hbar) {
-        hbar->SetPos(hShown ? RECT{area.left, area.bottom, area.right,
-                                   area.bottom + hbar->GetThickness()}
-                            : RECT{},
-                     false);
+        hbar->SetPos(
+            hShown ? RECT{area.left, area.bottom, area.right, area.bottom + hbar->GetThickness()}
+                   : RECT{},
+            false);
         hbar->SetScrollState(m_szScrollRange.cx, m_szScrollPos.cx, area.Width());
     }
 }
@@ -295,8 +295,8 @@ void CContainerUI::ArrangeScrolled(const RECT& rc, const Arranger& arrange) {
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
     ArrangeScrolled(rc, [this](const RECT& area, SIZE scroll) {
-        FillWithChildren(RECT{area.left - scroll.cx, area.top - scroll.cy,
-                              area.right - scroll.cx, area.bottom - scroll.cy});
+        FillWithChildren(RECT{area.left - scroll.cx, area.top - scroll.cy, area.right - scroll.cx,
+                              area.bottom - scroll.cy});
         return SIZE{area.Width(), area.Height()};
     });
 }
@@ -321,8 +321,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
     // wParam carries the wheel direction: non-zero scrolls down (or right, for a container
     // that scrolls only sideways). Without a range the wheel goes on to the parent.
     if (event.Type == UIEVENT_SCROLLWHEEL) {
-        const int step = m_pManager ? m_pManager->ScaleValue(kScrollLinePixels * 3)
-                                    : kScrollLinePixels * 3;
+        const int step =
+            m_pManager ? m_pManager->ScaleValue(kScrollLinePixels * 3) : kScrollLinePixels * 3;
         const int sign = event.wParam != 0 ? 1 : -1;
         if (m_szScrollRange.cy > 0) {
             SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + sign * step});

@@ -145,7 +145,8 @@ void CRichEditUI::PaintText(HDC hDC) {
     }
     const TFontInfo* font = m_pManager ? m_pManager->GetFontInfo(m_iFont) : nullptr;
     constexpr UINT kStyle = DT_SINGLELINE | DT_NOPREFIX;
-    const int lineHeight = std::max(1, static_cast<int>(hDC->MeasureText(L"Ag", font, kStyle, 0).cy));
+    const int lineHeight =
+        std::max(1, static_cast<int>(hDC->MeasureText(L"Ag", font, kStyle, 0).cy));
 
     // Lay the runs out: a piece is text of one colour at one place of one line.
     struct Piece {

@@ -58,10 +58,9 @@ RECT CScrollBarUI::GetThumbRect() const {
     const int minThumb =
         std::min(track, m_pManager ? m_pManager->ScaleValue(kMinThumbLength) : kMinThumbLength);
     const long long total = static_cast<long long>(m_nPage) + m_nRange;
-    const int length = std::max(minThumb, static_cast<int>(track * static_cast<long long>(m_nPage) /
-                                                           std::max(1LL, total)));
-    const int offset =
-        static_cast<int>(static_cast<long long>(track - length) * m_nPos / m_nRange);
+    const int length = std::max(
+        minThumb, static_cast<int>(track * static_cast<long long>(m_nPage) / std::max(1LL, total)));
+    const int offset = static_cast<int>(static_cast<long long>(track - length) * m_nPos / m_nRange);
     if (m_bHorizontal) {
         return RECT{m_rcItem.left + offset, m_rcItem.top, m_rcItem.left + offset + length,
                     m_rcItem.bottom};

@@ -46,8 +46,8 @@ DWORD RowText::ColorFor(UINT state, bool enabled) const {
     return plain;
 }
 
-void RowText::Paint(IPainter* hDC, CPaintManagerUI* manager, const RECT& rc,
-                    std::wstring_view text, UINT state, bool enabled) const {
+void RowText::Paint(IPainter* hDC, CPaintManagerUI* manager, const RECT& rc, std::wstring_view text,
+                    UINT state, bool enabled) const {
     if (text.empty()) {
         return;
     }

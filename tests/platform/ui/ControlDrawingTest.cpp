@@ -5,7 +5,9 @@
 
 #include "UiFixture.h"
 #include "platform/ui/CColorPaletteUI.h"
+#include "platform/ui/CComboExUI.h"
 #include "platform/ui/CComboUI.h"
+#include "platform/ui/CComboWnd.h"
 #include "platform/ui/CListLabelElementUI.h"
 #include "platform/ui/CListUI.h"
 #include "platform/ui/CMenuElementUI.h"
@@ -120,8 +122,8 @@ TEST_F(ControlDrawingTest, PaletteDrawsItsFieldBarAndChoiceAndPicksColours) {
               2);
     // The bar now runs to red, the chosen hue.
     const auto after = Within(box, Kind::FillGradient);
-    auto newBar = std::find_if(after.begin(), after.end(),
-                               [](const PaintCommand& c) { return !c.vertical; });
+    auto newBar =
+        std::find_if(after.begin(), after.end(), [](const PaintCommand& c) { return !c.vertical; });
     ASSERT_NE(newBar, after.end());
     EXPECT_EQ(Rgb(newBar->color2), 0xFF0000u);
 }
@@ -137,17 +139,24 @@ TEST(RowTextTest, RowsDrawInTheirOwnOrTheThemeColours) {
     const Case cases[] = {
         {"no colour: the theme's text", {}, 0, true, RowText::kThemeTextColor},
         {"own colour", {{L"textcolor", L"#FF112233"}}, 0, true, 0xFF112233},
-        {"selected colour", {{L"textcolor", L"#FF112233"}, {L"selectedtextcolor", L"#FF00B4D8"}},
-         UISTATE_SELECTED, true, 0xFF00B4D8},
+        {"selected colour",
+         {{L"textcolor", L"#FF112233"}, {L"selectedtextcolor", L"#FF00B4D8"}},
+         UISTATE_SELECTED,
+         true,
+         0xFF00B4D8},
         {"hot without a hot colour", {{L"textcolor", L"#FF112233"}}, UISTATE_HOT, true, 0xFF112233},
-        {"disabled, no colour", {{L"textcolor", L"#FF112233"}}, 0, false,
+        {"disabled, no colour",
+         {{L"textcolor", L"#FF112233"}},
+         0,
+         false,
          RowText::kThemeDisabledTextColor},
         {"disabled colour", {{L"disabledtextcolor", L"#FF445566"}}, 0, false, 0xFF445566},
     };
     for (const Case& c : cases) {
         CListLabelElementUI row;
         CMenuElementUI item;
-        for (CControlUI* control : {static_cast<CControlUI*>(&row), static_cast<CControlUI*>(&item)}) {
+        for (CControlUI* control :
+             {static_cast<CControlUI*>(&row), static_cast<CControlUI*>(&item)}) {
             for (const auto& [name, value] : c.attributes) {
                 control->SetAttribute(name, value);
             }
@@ -157,8 +166,9 @@ TEST(RowTextTest, RowsDrawInTheirOwnOrTheThemeColours) {
             control->SetEnabled(c.enabled);
             CRecordingPainter painter;
             control->DoPaint(&painter, RECT{0, 0, 100, 20}, nullptr);
-            auto text = std::find_if(painter.Commands().begin(), painter.Commands().end(),
-                                     [](const PaintCommand& p) { return p.kind == Kind::DrawText; });
+            auto text =
+                std::find_if(painter.Commands().begin(), painter.Commands().end(),
+                             [](const PaintCommand& p) { return p.kind == Kind::DrawText; });
             ASSERT_NE(text, painter.Commands().end()) << c.what;
             EXPECT_EQ(text->color, c.expected) << c.what << " " << control->GetClass().size();
         }
@@ -232,6 +242,90 @@ TEST_F(ControlDrawingTest, LayoutsChooseTheComboRowAndTheTabPageShownFirst) {
     // Selecting from code later still works as before.
     EXPECT_TRUE(tabs->SelectItem(2, false));
     EXPECT_TRUE(Find(L"page_2")->IsVisible());
+}
+
+TEST_F(ControlDrawingTest, AClickOnAComboOpensItsListUnderItAndARowChosenThereIsSelected) {
+    auto* combo = Find<CComboUI>(L"combo_by_id", DUI_CTR_COMBO);
+    auto* beyond = Find<CComboUI>(L"combo_beyond", DUI_CTR_COMBO);
+    ASSERT_TRUE(combo && beyond);
+    window_->TakeNotes();
+    ASSERT_TRUE(driver_.Click(combo));
+    CComboWnd* drop = combo->GetDropWindow();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_TRUE(combo->IsDropped());
+    const HWND dropHwnd = drop->GetHWND();
+    RECT main;
+    RECT placed;
+    ASSERT_TRUE(GetWindowRect(window_->GetHWND(), &main));
+    ASSERT_TRUE(GetWindowRect(dropHwnd, &placed));
+    EXPECT_EQ(placed.left, main.left + combo->GetPos().left);
+    EXPECT_EQ(placed.top, main.top + combo->GetPos().bottom);
+    EXPECT_EQ(placed.Width(), combo->GetWidth());
+
+    // Its rows are the combo's, the selected one selected.
+    auto* rows = static_cast<CListUI*>(drop->GetPaintManager().FindControl(L"combo_drop_list"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetCount(), 3);
+    EXPECT_EQ(rows->GetItemAt(1)->GetText(), L"beta");
+    EXPECT_EQ(rows->GetCurSel(), 2);
+    EXPECT_GE(placed.Height(), rows->GetItemAt(2)->GetPos().bottom) << "every row shows";
+
+    // A click on a row there selects it as the user does and closes the list.
+    const POINT pt = Centre(rows->GetItemAt(0)->GetPos());
+    SendMessage(dropHwnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    SendMessage(dropHwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    SendMessage(dropHwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    driver_.Pump();
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_FALSE(IsWindow(dropHwnd));
+    EXPECT_EQ(combo->GetDropWindow(), nullptr);
+    EXPECT_FALSE(combo->IsDropped());
+    const auto notes = window_->TakeNotes();
+    EXPECT_TRUE(std::find(notes.begin(), notes.end(),
+                          Recorded{L"itemselect", L"combo_by_id", 0, 2}) != notes.end());
+
+    // Losing activation closes it without a choice.
+    ASSERT_TRUE(driver_.Click(combo));
+    ASSERT_NE(combo->GetDropWindow(), nullptr);
+    const HWND second = combo->GetDropWindow()->GetHWND();
+    SendMessage(second, WM_ACTIVATE, WA_INACTIVE, 0);
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(combo->GetDropWindow(), nullptr);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+
+    // A row made of controls is listed with the text inside it.
+    ASSERT_TRUE(driver_.Click(beyond));
+    ASSERT_NE(beyond->GetDropWindow(), nullptr);
+    auto* beyondRows = static_cast<CListUI*>(
+        beyond->GetDropWindow()->GetPaintManager().FindControl(L"combo_drop_list"));
+    ASSERT_NE(beyondRows, nullptr);
+    ASSERT_EQ(beyondRows->GetCount(), 2);
+    EXPECT_EQ(beyondRows->GetItemAt(1)->GetText(), L"inner");
+    beyond->CloseDropList();
+    driver_.Pump();
+
+    // Typing while the list of an editable combo is open edits its text.
+    auto* editable = Find<CComboExUI>(L"combo_edit", DUI_CTR_COMBOEX);
+    ASSERT_NE(editable, nullptr);
+    ASSERT_TRUE(driver_.Click(editable));
+    ASSERT_NE(editable->GetDropWindow(), nullptr);
+    SendMessage(editable->GetDropWindow()->GetHWND(), WM_CHAR, L'7', 0);
+    driver_.Pump();
+    EXPECT_EQ(editable->GetEditText(), L"7");
+    const HWND fourth = editable->GetDropWindow()->GetHWND();
+    SendMessage(fourth, WM_KEYDOWN, VK_ESCAPE, 0);
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(fourth));
+
+    // A combo removed while its list is open takes the list with it.
+    ASSERT_TRUE(driver_.Click(combo));
+    ASSERT_NE(combo->GetDropWindow(), nullptr);
+    const HWND third = combo->GetDropWindow()->GetHWND();
+    auto* parent = static_cast<CContainerUI*>(combo->GetParent()->GetInterface(DUI_CTR_CONTAINER));
+    ASSERT_TRUE(parent->Remove(combo));
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(third));
 }
 
 TEST_F(ControlDrawingTest, RichEditRunsFollowOneAnotherAndWrap) {
@@ -311,7 +405,8 @@ TEST_F(ControlDrawingTest, AListTooLongForItsBoxGetsADraggableScrollBar) {
     // 10 rows of 20 in a view of 96: the bar (10 wide, from the window's default) sits in the
     // inset area at the right and the rows make room for it.
     EXPECT_EQ(bar->GetScrollRange(), 200 - 96);
-    EXPECT_EQ(bar->GetPos(), (RECT{box.right - 2 - 10, box.top + 2, box.right - 2, box.bottom - 2}));
+    EXPECT_EQ(bar->GetPos(),
+              (RECT{box.right - 2 - 10, box.top + 2, box.right - 2, box.bottom - 2}));
     EXPECT_EQ(list->GetItemAt(0)->GetPos().right, box.right - 2 - 10);
     // Its thumb is drawn with the skin's image, a page long.
     const RECT thumb = bar->GetThumbRect();
