@@ -7,6 +7,8 @@
 #include "ondrel/device_io/DeviceSlotVector.h"
 #include "ondrel/device_io/SupportedDeviceTable.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
+#include "ondrel/device_model/TessaronMouseDevice.h"
+#include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/editors/CAudioRecordUI.h"
 #include "ondrel/editors/CCircleProgressUI.h"
@@ -104,6 +106,9 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     if (is(L"RedioMacroButton")) return new CRedioMacroButtonUI();
     if (is(L"ComboEditContainerElement")) return new CComboEditContainerElementUI();
     if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
+    // The device pages are the roots of their own layouts.
+    if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
+    if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
     // The editors' panels take their content from a layout of their own.
     if (is(L"LightControl") || is(L"LightSetControlUI")) {
         return Fill(new CLightControlUI(), kLightControlLayout, &m_pm);

@@ -85,7 +85,10 @@ inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& root
         }
     }
     for (const auto& entry : fs::directory_iterator(stage / "skin" / "XML")) {
-        fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
+        // The device layouts are the test's own (below).
+        if (entry.path().filename() != "DeviceXml") {
+            fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
+        }
     }
     const char* pages[] = {"keyboarddevice", "mousedevice", "mousedevice1", "mousedevice_Pelta",
                            "mousedevice_Quenta", "mousedevice_Sorvin", "mousepaddevice",
