@@ -1,3 +1,5 @@
+#include <stdlib.h>
+
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -33,11 +35,11 @@ TEST(ShippedLayouts, PassTheLayoutCheck) {
 class LayoutCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("layout-check-" + std::string(::testing::UnitTest::GetInstance()
-                                                     ->current_test_info()
-                                                     ->name()));
-        fs::remove_all(folder_);
+        // A folder of its own: a name made from the test's would be shared with the same
+        // test run from another checkout at the same time.
+        std::string pattern = (fs::temp_directory_path() / "layout-check-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
         fs::create_directories(folder_ / "skin" / "common");
         fs::create_directory_symlink(kStage / "Font", folder_ / "Font");
         fs::copy_file(kStage / "skin/common/panel.png", folder_ / "skin/common/panel.png");
