@@ -1,10 +1,9 @@
-#include <stdlib.h>
-
 #include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/platform/base/TestFolder.h"
 #include "tools/layout_check/LayoutCheck.h"
 
 namespace platform::ui {
@@ -35,11 +34,8 @@ TEST(ShippedLayouts, PassTheLayoutCheck) {
 class LayoutCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A folder of its own: a name made from the test's would be shared with the same
-        // test run from another checkout at the same time.
-        std::string pattern = (fs::temp_directory_path() / "layout-check-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        folder_ = scratch_.Path();
+        ASSERT_FALSE(folder_.empty());
         fs::create_directories(folder_ / "skin" / "common");
         fs::create_directory_symlink(kStage / "Font", folder_ / "Font");
         fs::copy_file(kStage / "skin/common/panel.png", folder_ / "skin/common/panel.png");
@@ -55,7 +51,6 @@ protected:
               "<Window><Font id=\"8\" name=\"Noto Sans\" size=\"12\" shared=\"true\"/>"
               "<Default name=\"Button\" value=\"font=&quot;8&quot;\"/></Window>");
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(folder_ / "skin" / name) << text;
@@ -73,6 +68,8 @@ protected:
         return lines;
     }
 
+    // A folder of its own per run, so parallel runs of the suite never share one.
+    TestFolder scratch_;
     fs::path folder_;
 };
 
