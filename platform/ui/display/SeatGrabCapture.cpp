@@ -1,5 +1,6 @@
 #include "platform/ui/display/SeatGrabCapture.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -50,14 +51,6 @@ void OnGrabWindowGone(GtkWidget*, gpointer data) {
 
 GdkSeat* SeatOf(GtkWidget* widget) {
     return gdk_display_get_default_seat(gtk_widget_get_display(widget));
-}
-
-bool IsOutside(GdkWindow* window, double x, double y) {
-    if (!window) {
-        return false;
-    }
-    return x < 0 || y < 0 || x >= gdk_window_get_width(window) ||
-           y >= gdk_window_get_height(window);
 }
 
 }  // namespace
@@ -126,13 +119,18 @@ bool SeatGrabCaptureSource::Grab(void* widgetPointer) {
     // be clicked while everything else of the desktop comes to the grab window.
     const GdkGrabStatus status = gdk_seat_grab(SeatOf(widget), gdkWindow, GDK_SEAT_CAPABILITY_ALL,
                                                TRUE, nullptr, nullptr, nullptr, nullptr);
+    const bool x11 = GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
     if (status != GDK_GRAB_SUCCESS) {
         DebugOutput(std::string("key capture: seat grab: ") + GrabStatusText(status) + "\n");
-        return false;
+        if (x11) {
+            return false;
+        }
+        // Where no client may grab (Wayland), the keys that reach our focused window are all
+        // there is to capture.
     }
     widget_ = widget;
     gdkWindow_ = gdkWindow;
-    grabbed_ = true;
+    grabbed_ = status == GDK_GRAB_SUCCESS;
     g_signal_connect(widget, "unmap", G_CALLBACK(OnGrabWindowGone), this);
     g_signal_connect(widget, "destroy", G_CALLBACK(OnGrabWindowGone), this);
     return true;
@@ -145,8 +143,22 @@ void SeatGrabCaptureSource::Release() {
     auto* widget = static_cast<GtkWidget*>(widget_);
     g_signal_handlers_disconnect_by_data(widget, this);
     if (grabbed_) {
-        gdk_seat_ungrab(SeatOf(widget));
-        gdk_display_flush(gtk_widget_get_display(widget));
+        // Device by device, not the seat: a pop-up of ours may hold the pointer by now, and that
+        // grab is the pop-up's to end, while the seat's ungrab would end only the kinds the
+        // latest grab took and could leave our keyboard grab behind. Only we grab the keyboard.
+        GdkDisplay* display = gtk_widget_get_display(widget);
+        GdkSeat* seat = gdk_display_get_default_seat(display);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_device_ungrab(gdk_seat_get_keyboard(seat), GDK_CURRENT_TIME);
+        GdkDevice* pointer = gdk_seat_get_pointer(seat);
+        GdkWindow* holder = nullptr;
+        gboolean ownerEvents = FALSE;
+        if (!gdk_device_grab_info_libgtk_only(display, pointer, &holder, &ownerEvents) ||
+            holder == gdkWindow_) {
+            gdk_device_ungrab(pointer, GDK_CURRENT_TIME);
+        }
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        gdk_display_flush(display);
     }
     grabbed_ = false;
     widget_ = nullptr;
@@ -196,21 +208,18 @@ bool SeatGrabCaptureSource::Filter(void* gdkEvent) {
                     watcher->OnMouse(mapped->message, record);
                 }
             }
-            return grabbed_ && IsOutside(event->button.window, event->button.x, event->button.y);
+            return IsMeantForOthers(event->button.window, event->button.x, event->button.y);
         }
         case GDK_2BUTTON_PRESS:
         case GDK_3BUTTON_PRESS:
-            return grabbed_ && IsOutside(event->button.window, event->button.x, event->button.y);
+            return IsMeantForOthers(event->button.window, event->button.x, event->button.y);
         case GDK_SCROLL:
-            return grabbed_ && IsOutside(event->scroll.window, event->scroll.x, event->scroll.y);
+            return IsMeantForOthers(event->scroll.window, event->scroll.x, event->scroll.y);
         case GDK_GRAB_BROKEN:
             if (gdkWindow_ && event->any.window == gdkWindow_) {
-                // Taken over by another window of ours (whose owner releases the seat when it is
-                // done), or lost (the window became unviewable): either way no longer ours to
-                // keep, and what may be left of it goes.
-                if (event->grab_broken.grab_window) {
-                    grabbed_ = false;
-                }
+                // Taken over by another window of ours, or lost (the window became
+                // unviewable): either way what is left of ours goes; a grab of another window
+                // of ours is left to it.
                 Release();
             }
             return false;
@@ -222,6 +231,17 @@ bool SeatGrabCaptureSource::Filter(void* gdkEvent) {
         default:
             return false;
     }
+}
+
+bool SeatGrabCaptureSource::IsMeantForOthers(void* window, double x, double y) const {
+    // Only our grab brings the pointer of other programs to the grab window; a pop-up of ours
+    // with its own grab must still hear of presses outside it, which close it.
+    if (!grabbed_ || !window || window != gdkWindow_) {
+        return false;
+    }
+    auto* gdkWindow = static_cast<GdkWindow*>(window);
+    return x < 0 || y < 0 || x >= gdk_window_get_width(gdkWindow) ||
+           y >= gdk_window_get_height(gdkWindow);
 }
 
 void InstallSeatGrabCapture() {

@@ -14,10 +14,9 @@
 //
 // The grab is released when capture stops, when the grab window is hidden, unmapped or
 // destroyed, when GDK reports it broken, and when the source is destroyed (the process-wide one
-// at exit); the X server drops it anyway when our connection closes. A grab taken over by
-// another window of ours (a pop-up menu's pointer grab) is left to that window, which releases
-// the seat when it closes. After a lost grab the sink stays attached and still gets the keys
-// that reach our windows, until capture stops.
+// at exit); the X server drops it anyway when our connection closes. A pointer grab taken over
+// by another window of ours (a pop-up menu's) is left to that window. After a lost grab the
+// sink stays attached and still gets the keys that reach our windows, until capture stops.
 //
 // Nothing captured is written anywhere; the debug sink hears only why a grab was refused.
 // UI thread only.
@@ -56,6 +55,8 @@ public:
 
 private:
     bool Grab(void* widget);
+    // A button or wheel event at x, y of window that the grab took from another program.
+    bool IsMeantForOthers(void* window, double x, double y) const;
     void UpdateEventHandler();
 
     input::CaptureSink* sink_ = nullptr;

@@ -58,7 +58,11 @@ class OurWindow final : public CWindowWnd {
 public:
     std::vector<WPARAM> keyDowns;
     int leftPresses = 0;
+    int deactivations = 0;
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
+            ++deactivations;
+        }
         if (msg == WM_KEYDOWN) {
             keyDowns.push_back(wParam);
         }
@@ -233,7 +237,7 @@ TEST_F(SeatGrabCaptureTest, TheGrabIsReleasedHoweverCaptureEnds) {
         const char* how;
         std::function<void()> end;
     };
-    std::unique_ptr<CWindowWnd> popup;
+    std::unique_ptr<OurWindow> popup;
     const Case cases[] = {
         {"capture stopped", [this] { source_->StopKeys(); }},
         {"window hidden", [this] { ours_.ShowWindow(false); }},
@@ -245,6 +249,10 @@ TEST_F(SeatGrabCaptureTest, TheGrabIsReleasedHoweverCaptureEnds) {
          [this, &popup] {
              popup = std::make_unique<OurWindow>();
              ASSERT_TRUE(OpenOurWindow(*popup, WS_EX_TOOLWINDOW));
+             // A press outside the pop-up still reaches it, so it can close.
+             ASSERT_TRUE(PointAtOther());
+             ASSERT_TRUE(Click(1));
+             EXPECT_TRUE(Pump([&] { return popup->deactivations > 0; }));
              source_->StopKeys();
          }},
     };
