@@ -196,7 +196,8 @@ public:
     void OnPageSliderMoved(const std::wstring& prefix, int index);
     void OnPageItemSelected(const std::wstring& name);
     void OnPageEditLeft(const std::wstring& name);
-    void OnLightSelectionEnd(platform::ui::TNotifyUI& msg);
+    void OnMouseLightSelectionEnd(platform::ui::TNotifyUI& msg);
+    void OnKeyboardLightSelectionEnd(platform::ui::TNotifyUI& msg);
     void RefreshKeyTextsAfterLanguage();
     void SendShootData();
     void ImportGunData();

@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <json/json.h>
+
 #include "ondrel/device_model/TessaronUSBDevice.h"
+#include "ondrel/device_model/JsonFile.h"
+#include "ondrel/device_model/TextConversions.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
 #include "ondrel/editors/CLightControlUI.h"
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/shell/MainWnd.h"
 #include "platform/ui/CContainerUI.h"
+#include "platform/base/TextCase.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/UiDefines.h"
 #include "platform/ui/CPaintManagerUI.h"
@@ -438,4 +444,73 @@ void CMainWnd::SetWindowActive(int state) {
             device->SetPanelRepaint(state != 0);
         }
     }
+}
+
+namespace {
+
+// Per LED, whether the rubber band took it (or it is hidden); false when nothing was selected.
+bool CollectLightSelection(CControlUI* area, int ledCount, std::vector<int>& flags) {
+    flags.assign(static_cast<size_t>(std::max(0, ledCount)), 0);
+    auto* container = area ? static_cast<CContainerUI*>(area->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
+    if (!container) {
+        return false;
+    }
+    bool any = false;
+    std::vector<CControlUI*> pending{container};
+    while (!pending.empty()) {
+        auto* parent = static_cast<CContainerUI*>(pending.back()->GetInterface(DUI_CTR_CONTAINER));
+        pending.pop_back();
+        for (int i = 0; parent && i < parent->GetCount(); ++i) {
+            CControlUI* child = parent->GetItemAt(i);
+            if (!child) {
+                continue;
+            }
+            if (child->GetClass() != L"DeviceKeyButton") {
+                pending.push_back(child);
+                continue;
+            }
+            const auto* button = static_cast<CDeviceKeyButtonUI*>(child);
+            for (const std::wstring& text : {child->GetName(), child->GetUserData()}) {
+                std::wstring prefix;
+                int index = 0;
+                if (!SplitNameIndex(text, prefix, index) || !platform::EqualsIgnoringCase(prefix, L"light_")) {
+                    continue;
+                }
+                const bool selected = button->IsRangeSelected() != 0;
+                any = any || selected;
+                if (index >= 0 && index < ledCount) {
+                    flags[index] = selected || !child->IsVisible() ? 1 : 0;
+                }
+            }
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+void CMainWnd::OnMouseLightSelectionEnd(TNotifyUI& msg) {
+    CTessaronUSBDevice* device = GetCurrentDevice();
+    if (!device) {
+        return;
+    }
+    std::vector<int> flags;
+    const bool any = CollectLightSelection(msg.pSender, device->GetLedCount(), flags);
+    const bool all = std::all_of(flags.begin(), flags.end(), [](int flag) { return flag == 1; });
+    // A full selection reloads the profile named by the window's profile name. No name is ever
+    // set, and a file called only ".json" is no profile of ours, so nothing is read without one.
+    if (!any || !all || m_sProfileName.empty()) {
+        return;
+    }
+    const Json::Value document = CJsonFile().ReadJsonFile(GetUserDataFolder() + m_sProfileName + L".json");
+    if (!document.isNull()) {
+        device->LoadSelectedProfile();
+        device->RefreshFromProfile();
+        device->SendDeviceSettings(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+        device->ApplyLightSettings();
+    }
+}
+
+void CMainWnd::OnKeyboardLightSelectionEnd(TNotifyUI&) {
+    // The end of a rubber band over the keyboard's key-light area has no effect of its own.
 }

@@ -312,7 +312,12 @@ void CMainWnd::OnColorChanged(TNotifyUI& msg) {
 }
 
 void CMainWnd::OnSelectEnd(TNotifyUI& msg) {
-    OnLightSelectionEnd(msg);
+    const std::wstring name = NameOf(msg);
+    if (Same(name, L"device_key_light")) {
+        OnKeyboardLightSelectionEnd(msg);
+    } else if (Same(name, L"mouse_device_key_light")) {
+        OnMouseLightSelectionEnd(msg);
+    }
 }
 
 void CMainWnd::OnItemActivate(TNotifyUI& msg) {
