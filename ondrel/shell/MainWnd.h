@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ondrel/device_io/CSyncLightThread.h"
 #include "ondrel/device_model/DeviceRecords.h"
 #include "ondrel/editors/CDeviceHook.h"
 #include "ondrel/shell/ShellMessages.h"
@@ -32,6 +33,9 @@
 #include "platform/ui/WindowImplBase.h"
 
 class CDeviceManager;
+class CShootControlUI;
+class CTessaronMouseDevice;
+struct MouseSystemSettings;
 class CTessaronUSBDevice;
 class CMpDevicePowerUI;
 class DeviceSlotVector;
@@ -61,7 +65,8 @@ struct MainWndEnvironment {
     std::function<platform::ui::RECT(platform::ui::HWND)> workArea;
     // The pointer's position on the screen (the tray and macro menus open there).
     std::function<platform::ui::POINT()> cursorPos;
-    // Starts the device capture thread at window initialisation.
+    // Starts the device capture thread and the synchronised-lighting thread at window
+    // initialisation.
     bool startCaptureThread = false;
     // Makes the device object of a kind (1 keyboard, 2 mouse, 3 pad, 7 headset) for a page
     // layout whose root is not a device object. Empty: the device page base class.
@@ -187,6 +192,13 @@ public:
     void OnPageEditLeft(const std::wstring& name);
     void OnLightSelectionEnd(platform::ui::TNotifyUI& msg);
     void RefreshKeyTextsAfterLanguage();
+    void SendShootData();
+    void ImportGunData();
+    void ExportGunData();
+    // The current device when it is a mouse page, else null.
+    CTessaronMouseDevice* GetCurrentMouse();
+    // The current mouse page's recoil panel, else null.
+    CShootControlUI* ShootPanel();
 
     // Commands of other files: profiles and macros, key assignment, sub-windows, the firmware
     // launcher and the device manager.
@@ -250,6 +262,8 @@ public:
     std::vector<CTessaronUSBDevice*> KeyboardDevices() const;
     std::vector<CTessaronUSBDevice*> HeadsetDevices() const;
     CDeviceManager* DeviceManager() { return m_deviceManager.get(); }
+    // The synchronised-lighting thread's settings (the window's last synchronisation).
+    SyncLightSettings GetSyncLightSettings() const;
 
     // The open sub-windows, null when closed.
     platform::ui::HWND m_hSettingsWnd = nullptr;
@@ -277,6 +291,7 @@ private:
     void SetLightColorFromEdit(int component);
     void OnUlmorDpiEditKillFocus(int index);
     void SendSettingsNow();
+    void StoreMouseSettings(CTessaronMouseDevice& mouse, const MouseSystemSettings& settings, bool send);
     // Ends the process at once (the tray menu's exit): no thread is joined, nothing is torn down.
     [[noreturn]] static void ExitProcessNow(int code);
     static void DeleteMenuWindow(platform::ui::CMenuWnd*& menu);
@@ -307,6 +322,7 @@ private:
     std::unique_ptr<CDeviceManager> m_deviceManager;
     std::vector<std::unique_ptr<ThreadSlot>> m_threadSlots;
     std::unique_ptr<DeviceCaptureThread> m_captureThread;
+    std::unique_ptr<CSyncLightThread> m_syncLight;
 
     // Cached in InitWindow; compared with the sender of a click or marked as selected.
     platform::ui::CControlUI* m_pMaxBtn = nullptr;
@@ -325,15 +341,3 @@ private:
 extern platform::ui::HWND g_hMainWnd;
 // 1 while awake; cleared by a suspend notice, set by a resume notice.
 extern uint8_t g_awake;
-// The eight bytes the synchronised-lighting thread reads.
-struct SyncLightSettings {
-    uint8_t effectType = 0;  // 0 breathing, 1 static, 2 blink, 3 colour cycle, 4 off
-    uint8_t brightness = 0;
-    uint8_t speed = 0;
-    uint8_t direction = 0;
-    uint8_t multiColor = 0;
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-};
-extern SyncLightSettings g_syncLightSettings;

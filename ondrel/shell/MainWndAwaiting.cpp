@@ -1,5 +1,5 @@
-// Members of the main window whose work lives with parts still being built: the page settings
-// of the mouse, keyboard and headset pages, the profile, macro and key commands, the
+// Members of the main window whose work lives with parts still being built: the keyboard and
+// headset pages' light selections, the profile, macro and key commands, the
 // sub-windows, and the firmware launcher. Each writes one debug line and
 // changes nothing. A part that lands its member deletes the body here (the linker reports a
 // member defined twice).
@@ -16,16 +16,7 @@ void NotBuilt(const char* member) {
 
 }  // namespace
 
-void CMainWnd::RefreshDpiStagesFromSliders(int) { NotBuilt("RefreshDpiStagesFromSliders"); }
-void CMainWnd::OnDpiEditKillFocus(int) { NotBuilt("OnDpiEditKillFocus"); }
-void CMainWnd::OnPageOptionSelected(const std::wstring&, int) {}
-void CMainWnd::OnPageCheckSelected(const std::wstring&) {}
-bool CMainWnd::OnPageSliderChanged(const std::wstring&, int) { return false; }
-void CMainWnd::OnPageSliderMoved(const std::wstring&, int) {}
-void CMainWnd::OnPageItemSelected(const std::wstring&) {}
-void CMainWnd::OnPageEditLeft(const std::wstring&) {}
 void CMainWnd::OnLightSelectionEnd(TNotifyUI&) { NotBuilt("OnLightSelectionEnd"); }
-void CMainWnd::RefreshKeyTextsAfterLanguage() {}
 
 void CMainWnd::HandleCommandClick(TNotifyUI&) {}
 void CMainWnd::OnMacroMenuCommand(const std::wstring&) { NotBuilt("OnMacroMenuCommand"); }

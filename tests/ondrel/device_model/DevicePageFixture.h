@@ -33,6 +33,7 @@
 #include "ondrel/editors/PanelLayout.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"
+#include "platform/ui/CDialogBuilder.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/CWindowWnd.h"
@@ -63,11 +64,13 @@ public:
         }
         if (IEquals(tag, L"KeySetControl")) return Fill(new CKeySetControlUI(), kKeySetControlLayout);
         if (IEquals(tag, L"LightControl")) return Fill(new CLightControlUI(), kLightControlLayout);
-        if (IEquals(tag, L"MacroControl")) {
+        if (IEquals(tag, L"MacroSetControlUI")) {
             return Fill(static_cast<CContainerUI*>(CMacroControlUI::CreateControl()), kMacroControlLayout);
         }
-        if (IEquals(tag, L"ShootControl")) {
-            return Fill(static_cast<CContainerUI*>(CShootControlUI::CreateInstance()), kShootControlLayout);
+        if (IEquals(tag, L"ShootControl")) return CShootControlUI::CreateInstance();
+        if (IEquals(tag, L"ShootKeySetControlUI")) {
+            CDialogBuilder builder;
+            return builder.Create(kShootControlLayout, {}, nullptr, &m_pm);
         }
         if (IEquals(tag, L"SelectPanel")) return CSelectPanelUI::CreateInstance();
         if (IEquals(tag, L"DeviceProfile")) return CDeviceProfileUI::CreateControl();

@@ -52,10 +52,6 @@ const LayoutLookup kLookups[] = {
     {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Quenta.xml", &CTessaronMouseDevice::ChildNames},
     {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Sorvin.xml", &CTessaronMouseDevice::ChildNames},
     {"CTessaronMousePadDevice", L"XML\\DeviceXml\\mousepaddevice.xml", &CTessaronMousePadDevice::ChildNames},
-    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Pelta.xml", &MpDevicePowerChildNames},
-    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Rastel.xml", &MpDevicePowerChildNames},
-    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Sorvin.xml", &MpDevicePowerChildNames},
-    {"CMpDevicePowerUI", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &MpDevicePowerChildNames},
     {"CMpDevicePowerUI (model variant)", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &QuentaPowerNames},
     {"CDeviceOptionUI", L"XML\\CustomControlXML\\DeviceOption.xml", &DeviceOptionChildNames},
 };
