@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devsim/DeviceHost.h"
 #include "devsim/ModelCatalog.h"
@@ -39,6 +40,13 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 constexpr int kWindowWidth = 1000;
 constexpr int kWindowHeight = 640;
+// The device bar's entries, in window coordinates: 144 wide with 8 between them, from the bar's
+// left inset and its "previous" button; the bar is 80 high below the 40-pixel caption.
+constexpr int kFirstEntryLeft = 16 + 8 + 28 + 8;
+constexpr int kEntryStep = 144 + 8;
+constexpr int kEntryWidth = 144;
+constexpr int kBarMiddle = 40 + 40;
+constexpr int kMaxEntries = 4;
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -122,6 +130,53 @@ protected:
             << "the window's background was never painted";
     }
 
+    // The entries the device bar shows: an entry's box holds something besides the bar's own
+    // plain colour (read at the bar's inset corner).
+    int ShownEntries() {
+        const uint32_t plain = x_.Pixel(left_ + 16 + 4, top_ + 40 + 4);
+        int shown = 0;
+        for (int entry = 0; entry < kMaxEntries; ++entry) {
+            const int entryLeft = left_ + kFirstEntryLeft + entry * kEntryStep;
+            bool drawn = false;
+            for (int dx = 4; dx < kEntryWidth - 4 && !drawn; dx += 2) {
+                for (int dy : {-16, -8, 0, 8, 16}) {
+                    if (x_.Pixel(entryLeft + dx, top_ + kBarMiddle + dy) != plain) {
+                        drawn = true;
+                        break;
+                    }
+                }
+            }
+            if (!drawn) {
+                break;
+            }
+            ++shown;
+        }
+        return shown;
+    }
+
+    // The entry drawn as selected (its icon in the accent colour), or -1.
+    int SelectedEntry(int shown) {
+        for (int entry = 0; entry < shown; ++entry) {
+            const int entryLeft = left_ + kFirstEntryLeft + entry * kEntryStep;
+            for (int dx = 4; dx < 48; ++dx) {
+                for (int dy = -12; dy <= 12; dy += 2) {
+                    const uint32_t pixel = x_.Pixel(entryLeft + dx, top_ + kBarMiddle + dy);
+                    const uint32_t red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+                    if (red < 90 && green > 120 && blue > 150) {
+                        return entry;
+                    }
+                }
+            }
+        }
+        return -1;
+    }
+
+    bool ClickEntry(int entry) {
+        return x_.XDoTool({"mousemove", "--window", std::to_string(window_),
+                           std::to_string(kFirstEntryLeft + entry * kEntryStep + 24),
+                           std::to_string(kBarMiddle - 8), "click", "1"});
+    }
+
     // Whether a window of the program's title is shown.
     bool IsShown() {
         ChildProcess search(xdotool_, {"search", "--onlyvisible", "--name", kWindowTitle},
@@ -176,21 +231,39 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     Picture("main");
 
+    // The device bar lists the devices; a click on an entry shows its page (pictured each).
+    int listed = 0;
+    ASSERT_TRUE(WaitFor([&] { return (listed = ShownEntries()) >= 2; }, 30000))
+        << "the device bar shows " << listed << " entries; the program wrote:\n" << DebugText();
+    Picture("device-bar");
+    for (int entry = 0; entry < listed; ++entry) {
+        ASSERT_TRUE(ClickEntry(entry));
+        EXPECT_TRUE(WaitFor([&] { return SelectedEntry(listed) == entry; }, 10000))
+            << "a click on entry " << entry << " did not select it";
+        Picture("page-" + std::to_string(entry));
+    }
+
     // The device manager takes the mice in as they come and go: the first listing finds the
-    // mouse, unplugging it removes it, plugging it back in adds it again.
+    // mice, unplugging the wired mouse without a receiver removes it and its entry, plugging it
+    // back in brings both back.
     const std::string added = "添加一个鼠标设备";
     const std::string removed = "删除一个鼠标设备";
     ASSERT_TRUE(WaitFor([&] { return DebugCount(added) > 0; }, 30000))
         << "no mouse was added; the program wrote:\n" << DebugText();
     const size_t arrivals = DebugCount(added);
     std::string message;
-    ASSERT_TRUE(control_->UnplugByName("mouse", message)) << message;
+    ASSERT_TRUE(control_->UnplugByName("mouse-2", message)) << message;
     EXPECT_TRUE(WaitFor([&] { return DebugCount(removed) > 0; }, 30000))
         << "the mouse was not removed; the program wrote:\n" << DebugText();
+    EXPECT_TRUE(WaitFor([&] { return ShownEntries() == listed - 1; }, 30000))
+        << "the device bar shows " << ShownEntries() << " entries without the mouse, " << listed
+        << " with it";
     Picture("mouse-unplugged");
-    ASSERT_TRUE(control_->PlugByName("mouse", message)) << message;
+    ASSERT_TRUE(control_->PlugByName("mouse-2", message)) << message;
     EXPECT_TRUE(WaitFor([&] { return DebugCount(added) > arrivals; }, 30000))
         << "the mouse was not added again; the program wrote:\n" << DebugText();
+    EXPECT_TRUE(WaitFor([&] { return ShownEntries() == listed; }, 30000))
+        << "the device bar shows " << ShownEntries() << " entries after the mouse came back";
     Picture("mouse-replugged");
 
     // The caption bar's close button puts the window away to the tray; the program goes on.
