@@ -26,6 +26,9 @@
 #include "ondrel/device_model/DeviceRecords.h"
 #include "ondrel/editors/CDeviceHook.h"
 #include "ondrel/shell/ShellMessages.h"
+#include "ondrel/shell/CSetWnd.h"
+#include "ondrel/shell/MacroCommands.h"
+#include "ondrel/shell/ProfileCommands.h"
 #include "ondrel/shell/SkinObserver.h"
 #include "platform/base/Event.h"
 #include "platform/ui/CMenuWnd.h"
@@ -41,6 +44,9 @@ class CMpDevicePowerUI;
 class DeviceSlotVector;
 class DeviceCaptureThread;
 class CLightControlUI;
+class CMacroControlUI;
+class CKeySetControlUI;
+class CDeviceProfileUI;
 
 namespace platform::ui {
 class COptionUI;
@@ -230,6 +236,53 @@ public:
     void SelectPreviousDevice();
     void SelectNextDevice();
     void ApplySelectedEntry();
+
+    // ---- Profile, macro and key commands, sub-windows and the update list
+    // (MainWndCommands.cpp, MainWndSubWindows.cpp, MainWndLauncher.cpp) ----
+    void NewProfile();
+    void DeleteProfile();
+    void CopyProfile();
+    void ImportProfile();
+    void ExportProfile();
+    void ToggleProfileMenu();
+    void NewMacro();
+    void DeleteMacro();
+    void RenameMacro();
+    void SaveMacro();
+    void RevertMacro();
+    void ImportMacro();
+    void ExportMacro();
+    void StartMacroRecording(int delayMode, int hookMode);
+    void RecordMacro();
+    void StopMacroRecording();
+    void SetKeyCaptureHook(int hookMode, bool install, bool keyboardHook, bool mouseHook);
+    void ApplyKeyFunction();
+    void RestoreDefaultKeyFunction();
+    void CancelKeyFunction();
+    void SendKeysAndMacros();
+    // False while a key edit is pending or a key-capture hook is installed.
+    void SetDeviceSelectEnabled(bool alsoLists, bool state);
+    bool IsDeviceSelectEnabled() const;
+    void ResetDeviceToDefaults();
+    void ResetDevicePage();
+    // The update rows of the settings window, one per driver catalogue row.
+    const std::vector<DriverCatalogEntry>& UpdateRows() const { return m_updateRows; }
+
+private:
+    CMacroControlUI* CurrentMacroPanel();
+    CKeySetControlUI* CurrentKeySetPanel();
+    CDeviceProfileUI* CurrentProfileList();
+    ProfilePrompt MakeProfilePrompt();
+    MacroCommandSteps MakeMacroSteps(CMacroControlUI& panel);
+    unsigned AskOverMain(const wchar_t* textId);
+    void NoticeText(const wchar_t* textId, bool overMainWindow);
+    void NoticeMacroOverflow(int bytes);
+    int SendMacrosOf(CTessaronUSBDevice* device);
+    std::vector<DriverCatalogEntry> m_updateRows;
+    bool m_bDeviceSelectEnabled = true;
+
+public:
+    // ---- end of the command members ----
 
     // The device the page controls act on: the page of the selected device-bar entry.
     CTessaronUSBDevice* GetCurrentDevice();
