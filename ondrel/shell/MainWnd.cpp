@@ -109,12 +109,10 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     if (is(L"HandImgSelectButton")) return new CHandImgSelectButtonUI();
     if (is(L"RedioMacroButton")) return new CRedioMacroButtonUI();
     if (is(L"ComboEditContainerElement")) return new CComboEditContainerElementUI();
-    if (is(L"TessaronMousePadDevice")) return CTessaronMousePadDevice::CreateControl();
-    if (is(L"TessaronMouseDevice")) return CTessaronMouseDevice::CreateControl();
-    if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
     // The device pages are the roots of their own layouts.
-    if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
     if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
+    if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
+    if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
     // The editors' panels take their content from a layout of their own.
     if (is(L"LightControl") || is(L"LightSetControlUI")) {
         return Fill(new CLightControlUI(), kLightControlLayout, &m_pm);

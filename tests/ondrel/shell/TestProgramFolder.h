@@ -10,13 +10,14 @@
 // A program folder with the staged data and, where the device tables name page and power
 // layouts, small ones of the test's own: every page layout holds pageContent, except those
 // that pageContentOf names.
+// An empty pageContent keeps the shipped device layouts.
 inline std::filesystem::path MakeProgramFolder(
     const std::filesystem::path& root, const std::string& pageContent,
     const std::map<std::string, std::string>& pageContentOf = {}) {
     namespace fs = std::filesystem;
     const fs::path stage = ONDREL_STAGE_DIR;
     const fs::path program = root / "program";
-    fs::create_directories(program / "skin" / "XML" / "DeviceXml");
+    fs::create_directories(program / "skin" / "XML");
     fs::create_directory_symlink(stage / "DefaultData", program / "DefaultData");
     fs::create_directory_symlink(stage / "Font", program / "Font");
     for (const auto& entry : fs::directory_iterator(stage / "skin")) {
@@ -25,10 +26,14 @@ inline std::filesystem::path MakeProgramFolder(
         }
     }
     for (const auto& entry : fs::directory_iterator(stage / "skin" / "XML")) {
-        if (entry.path().filename() != "DeviceXml") {
+        if (entry.path().filename() != "DeviceXml" || pageContent.empty()) {
             fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
         }
     }
+    if (pageContent.empty()) {
+        return program;
+    }
+    fs::create_directories(program / "skin" / "XML" / "DeviceXml");
     const char* pages[] = {"keyboarddevice", "mousedevice", "mousedevice1", "mousedevice_Pelta",
                            "mousedevice_Quenta", "mousedevice_Sorvin", "mousepaddevice",
                            "hs6533device"};
