@@ -15,7 +15,6 @@
 #include "tovelin/AdminPassword.h"
 #include "tovelin/DialogUnits.h"
 #include "tovelin/EmbeddedResources.h"
-#include "tovelin/TovelinLogUI.h"
 #include "tovelin/TovelinTexts.h"
 
 namespace tovelin {
@@ -84,13 +83,6 @@ void CTovelinDlg::InitWindow() {
     if (m_options.startAndClose) {
         PostMessage(kStartAndCloseMessage);
     }
-}
-
-CControlUI* CTovelinDlg::CreateControl(const wchar_t* pstrClass) {
-    if (std::wstring_view(pstrClass) == CTovelinLogUI::kLayoutTag) {
-        return new CTovelinLogUI();
-    }
-    return WindowImplBase::CreateControl(pstrClass);
 }
 
 CControlUI* CTovelinDlg::Control(const wchar_t* name) const {

@@ -54,7 +54,6 @@ public:
     ~CTovelinDlg() override;
 
     void InitWindow() override;
-    platform::ui::CControlUI* CreateControl(const wchar_t* pstrClass) override;
     void Notify(platform::ui::TNotifyUI& msg) override;
     platform::ui::LRESULT HandleCustomMessage(platform::ui::UINT msg, platform::ui::WPARAM wParam,
                                               platform::ui::LPARAM lParam,

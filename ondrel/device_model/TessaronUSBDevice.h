@@ -235,6 +235,13 @@ protected:
     // Button filing and light output through the key-button class.
     void FileDeviceButtons();
     void ShowFrameOnButtons(const std::vector<CDeviceKeyButtonUI*>& buttons);
+public:
+    // The colour word CDeviceKeyButtonUI::SetLight takes for a frame entry (red | green << 8 |
+    // blue << 16 | level << 24): byte 0 | byte 2 << 8 | byte 1 << 16.
+    static uint32_t PackFrameEntryForButton(uint32_t entry) {
+        return (entry & 0xFF) | ((entry >> 16) & 0xFF) << 8 | ((entry >> 8) & 0xFF) << 16;
+    }
+protected:
 
     CHidCommandChannel commandChannel_;
     CHidCommandChannel inputChannel_;

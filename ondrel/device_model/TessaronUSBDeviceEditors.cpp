@@ -39,9 +39,7 @@ void CTessaronUSBDevice::ShowFrameOnButtons(const std::vector<CDeviceKeyButtonUI
             continue;
         }
         const uint32_t entry = light_.GetLedColor(static_cast<int>(i));
-        // The button takes red in its low byte, then blue, then green.
-        const uint32_t colour = (entry & 0xFF) | ((entry >> 16) & 0xFF) << 8 | ((entry >> 8) & 0xFF) << 16;
-        button->SetLight(colour, static_cast<int>(entry >> 24), true);
+        button->SetLight(PackFrameEntryForButton(entry), static_cast<int>(entry >> 24), true);
     }
 }
 

@@ -60,7 +60,7 @@ int CDeviceHook::SetHook(int id, std::uint32_t mode, platform::ui::HWND window, 
         state.keyboardOn = false;
     }
     if (keyboard) {
-        if (!source.StartKeys(&Sink())) {
+        if (!source.StartKeys(&Sink(), window)) {
             return 0;
         }
         state.keyboardOn = true;

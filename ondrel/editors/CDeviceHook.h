@@ -20,9 +20,10 @@ public:
     CDeviceHook(const CDeviceHook&) = delete;
     CDeviceHook& operator=(const CDeviceHook&) = delete;
 
-    // Replaces a keyboard hook already on; with keyboard set, starts the key capture (0 at once
-    // when it cannot begin: id, window and mode keep their values and the mouse is not asked);
-    // with mouse set, asks the mouse-hook library; keeps id, window and mode; returns 1.
+    // Replaces a keyboard hook already on; with keyboard set, starts the key capture, grabbing
+    // on window where the capture source grabs (0 at once when it cannot begin: id, window and
+    // mode keep their values and the mouse is not asked); with mouse set, asks the mouse-hook
+    // library; keeps id, window and mode; returns 1.
     int SetHook(int id, std::uint32_t mode, platform::ui::HWND window, bool keyboard, bool mouse);
     // Ends the key capture and always releases the mouse-hook library's request for the kept
     // window. 1 when a key capture was on, else 0.

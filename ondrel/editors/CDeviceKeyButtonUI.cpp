@@ -54,7 +54,10 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
 }
 
 void CDeviceKeyButtonUI::SetLight(DWORD color, int level, bool on) {
-    m_dwLightColor = color;
+    const DWORD red = color & 0xFF;
+    const DWORD blue = (color >> 8) & 0xFF;
+    const DWORD green = (color >> 16) & 0xFF;
+    m_dwLightColor = red << 16 | green << 8 | blue;
     m_nLightLevel = level;
     m_bLightOn = on;
 }

@@ -24,9 +24,12 @@ public:
     // then the assigned overlay while the set flag is 0.
     void PaintStatusImage(platform::ui::HDC hDC) override;
 
-    // colour 0x00BBGGRR (red in the low byte), level 0 to 255. Stores only: the caller repaints,
-    // so a page that lights many LEDs repaints once.
+    // color as the device pages pack an LED frame entry: red in the low byte, then blue, then
+    // green (byte 0 | byte 2 << 8 | byte 1 << 16 of the entry); white is 0xFFFFFF either way.
+    // Kept as the light colour 0xRRGGBB, which is what the overlay is tinted with. level 0 to
+    // 255. Stores only: the caller repaints, so a page that lights many LEDs repaints once.
     void SetLight(platform::ui::DWORD color, int level, bool on);
+    // 0xRRGGBB.
     platform::ui::DWORD GetLightColor() const { return m_dwLightColor; }
     int GetLightLevel() const { return m_nLightLevel; }
     bool IsLightOn() const { return m_bLightOn; }
@@ -59,7 +62,7 @@ private:
     int m_nKeyUnsetFlag = 1;  // the unassigned overlay shows while this is 0
     int m_nSelectFlag = 0;    // read back by the pages; draws nothing itself
     bool m_bLightOn = false;
-    platform::ui::DWORD m_dwLightColor = 255;  // pure red
+    platform::ui::DWORD m_dwLightColor = 0xFF0000;  // pure red
     int m_nLightLevel = 200;
     int m_nRangeSelected = 0;
 };

@@ -5,6 +5,9 @@
 // process-wide: the headless source by default (tests inject events into it), the display
 // backend's seat grab once it installs itself. Everything runs on the UI thread.
 //
+// Which keys a source can see differs: the headless one sees what tests inject; the seat grab
+// sees every key of an X11 desktop, but on Wayland only the keys that reach our focused window.
+//
 // Nothing captured is written anywhere: the records go to the sink and nowhere else.
 
 #include <cstddef>
@@ -50,8 +53,10 @@ public:
 class CaptureSource {
 public:
     virtual ~CaptureSource() = default;
-    // Attaches the sink (replacing any other). False when capture could not begin.
-    virtual bool StartKeys(CaptureSink* sink) = 0;
+    // Attaches the sink (replacing any other). window: the toolkit window (an HWND) of ours that
+    // holds the grab, for a source that grabs; others ignore it. False when capture could not
+    // begin; the sink is then not attached.
+    virtual bool StartKeys(CaptureSink* sink, void* window) = 0;
     virtual void StopKeys() = 0;
     // Mouse watchers: any number, each told every button event while capture of either kind
     // runs for it.
@@ -84,7 +89,7 @@ private:
 // program" and is listed for the test.
 class HeadlessCaptureSource final : public CaptureSource {
 public:
-    bool StartKeys(CaptureSink* sink) override;
+    bool StartKeys(CaptureSink* sink, void* window) override;
     void StopKeys() override;
     void AddMouseWatcher(CaptureSink* watcher) override;
     void RemoveMouseWatcher(CaptureSink* watcher) override;

@@ -170,11 +170,56 @@ void CColorPaletteUI::SetAttribute(std::wstring_view name, std::wstring_view val
 
 void CColorPaletteUI::PaintBkColor(HDC hDC) {
     CControlUI::PaintBkColor(hDC);
-    // The chosen colour as a swatch below the bar; the palette itself is the backend's image.
-    const int palletHeight = m_pManager ? m_pManager->ScaleValue(m_nPalletHeight) : m_nPalletHeight;
-    const int barHeight = m_pManager ? m_pManager->ScaleValue(m_nBarHeight) : m_nBarHeight;
-    RECT swatch{m_rcItem.left, m_rcItem.top + palletHeight + barHeight, m_rcItem.right,
-                m_rcItem.bottom};
+    if (!hDC || m_rcItem.IsEmpty()) {
+        return;
+    }
+    auto scaled = [this](int v) { return m_pManager ? m_pManager->ScaleValue(v) : v; };
+    const int palletHeight = scaled(m_nPalletHeight);
+    const int barHeight = scaled(m_nBarHeight);
+    const int width = std::max(1, m_rcItem.Width() - 1);
+    const RECT field{m_rcItem.left, m_rcItem.top, m_rcItem.right,
+                     std::min(m_rcItem.bottom, m_rcItem.top + palletHeight)};
+    const RECT bar{m_rcItem.left, field.bottom, m_rcItem.right,
+                   std::min(m_rcItem.bottom, field.bottom + barHeight)};
+
+    // The field at full brightness: hue across (as PickAt reads it), saturation falling to
+    // white downwards, one narrow column of a vertical gradient per step.
+    const int step = std::max(1, scaled(2));
+    for (int x = field.left; x < field.right; x += step) {
+        const int hue = (x - field.left) * 359 / width;
+        const RECT column{x, field.top, std::min(x + step, field.right), field.bottom};
+        hDC->FillGradient(column, HsbToArgb(hue, kResolution, kResolution),
+                          HsbToArgb(hue, 0, kResolution), true);
+    }
+    // The bar: from black to the chosen hue and saturation at full brightness.
+    if (!bar.IsEmpty()) {
+        hDC->FillGradient(bar, 0xFF000000, HsbToArgb(m_nHue, m_nSaturation, kResolution), false);
+    }
+
+    // Markers of the choice: a ring on the field, a notch on the bar, each outlined twice so
+    // it shows on light and dark colours; kept inside the control at its edges.
+    hDC->PushClip(m_rcItem);
+    if (!field.IsEmpty()) {
+        const int x = field.left + m_nHue * width / 359;
+        const int y = field.top +
+                      (kResolution - m_nSaturation) * std::max(0, field.Height() - 1) / kResolution;
+        const int r = std::max(2, scaled(3));
+        CRenderEngine::DrawRect(hDC, RECT{x - r - 1, y - r - 1, x + r + 2, y + r + 2}, 1,
+                                0xFF000000);
+        CRenderEngine::DrawRect(hDC, RECT{x - r, y - r, x + r + 1, y + r + 1}, 1, 0xFFFFFFFF);
+    }
+    if (!bar.IsEmpty()) {
+        const int x = bar.left + m_nBrightness * width / kResolution;
+        const int half = std::max(1, scaled(1));
+        CRenderEngine::DrawRect(hDC, RECT{x - half - 1, bar.top, x + half + 2, bar.bottom}, 1,
+                                0xFF000000);
+        CRenderEngine::DrawRect(hDC, RECT{x - half, bar.top, x + half + 1, bar.bottom}, 1,
+                                0xFFFFFFFF);
+    }
+    hDC->PopClip();
+
+    // The chosen colour as a swatch below the bar.
+    const RECT swatch{m_rcItem.left, bar.bottom, m_rcItem.right, m_rcItem.bottom};
     CRenderEngine::DrawColor(hDC, swatch, GetSelectColor());
 }
 

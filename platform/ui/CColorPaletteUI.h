@@ -1,7 +1,8 @@
 #pragma once
 // A colour chooser: the upper part is a palette (hue across, saturation down), the bar below
-// it sets the brightness. A press or drag picks a colour and sends "colorchanged" (wParam the
-// colour as 0xAARRGGBB). SetSelectColor from code sends nothing.
+// it sets the brightness; below them a swatch shows the chosen colour. A press or drag picks a
+// colour and sends "colorchanged" (wParam the colour as 0xAARRGGBB). SetSelectColor from code
+// sends nothing.
 
 #include "platform/ui/CControlUI.h"
 

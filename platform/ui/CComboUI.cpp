@@ -2,12 +2,38 @@
 
 #include <algorithm>
 
+#include "platform/ui/CComboWnd.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CRenderEngine.h"
 #include "platform/ui/ListRowBookkeeping.h"
 #include "platform/ui/UiText.h"
 
 namespace platform::ui {
+
+CComboUI::~CComboUI() {
+    CloseDropList();
+}
+
+void CComboUI::CloseDropList() {
+    m_bDropped = false;
+    if (CComboWnd* window = m_pWindow) {
+        m_pWindow = nullptr;
+        window->Detach();
+    }
+}
+
+void CComboUI::OnDropListChoice(int index) {
+    m_pWindow = nullptr;
+    m_bDropped = false;
+    SelectItem(index, false, true);
+}
+
+void CComboUI::OnDropListClosed(CComboWnd* window) {
+    if (m_pWindow == window) {
+        m_pWindow = nullptr;
+        m_bDropped = false;
+    }
+}
 
 void* CComboUI::GetInterface(std::wstring_view name) {
     if (name == DUI_CTR_COMBO) {
@@ -28,6 +54,9 @@ bool CComboUI::AddAt(CControlUI* control, int index) {
         return false;
     }
     ListRowBookkeeping::RowAdded(*this, control, index, m_iCurSel);
+    if (m_iInitSel >= 0 && m_iInitSel == index) {
+        SelectItem(index, false, false);
+    }
     return true;
 }
 
@@ -42,11 +71,13 @@ bool CComboUI::RemoveAt(int index, bool bDoNotDestroy) {
 
 void CComboUI::RemoveAll() {
     m_iCurSel = -1;
+    m_iInitSel = -1;
     CContainerUI::RemoveAll();
 }
 
 bool CComboUI::SelectItem(int index, bool bTakeFocus, bool bTriggerEvent) {
-    m_bDropped = false;
+    CloseDropList();
+    m_iInitSel = -1;
     if (index == m_iCurSel) {
         return true;
     }
@@ -93,9 +124,16 @@ bool CComboUI::Activate() {
     if (!CControlUI::Activate()) {
         return false;
     }
+    if (m_pWindow) {
+        return true;
+    }
     m_bDropped = true;
     if (m_pManager) {
         m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    }
+    // The rows a "dropdown" handler filled in are listed too.
+    if (m_bDropped && !m_pWindow) {
+        m_pWindow = CComboWnd::Open(this);
     }
     return true;
 }
@@ -115,7 +153,10 @@ void CComboUI::DoEvent(TEventUI& event) {
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled() && m_rcItem.Contains(event.ptMouse)) {
                 Activate();
-                m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+                // An open list takes the pointer, so the release never comes back here.
+                if (!m_pWindow) {
+                    m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+                }
             }
             return;
         case UIEVENT_BUTTONUP:
@@ -152,8 +193,15 @@ bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
 }
 
 void CComboUI::PaintText(HDC hDC) {
-    CRenderEngine::DrawText(hDC, m_pManager, m_rcItem, GetText(), m_dwTextColor, m_iFont,
-                            DT_VCENTER | DT_SINGLELINE);
+    // The padding keeps the text off the box's edge and clear of the arrow on the right.
+    auto scaled = [this](int v) { return m_pManager ? m_pManager->ScaleValue(v) : v; };
+    const RECT rc{m_rcItem.left + scaled(m_rcTextPadding.left),
+                  m_rcItem.top + scaled(m_rcTextPadding.top),
+                  m_rcItem.right - scaled(m_rcTextPadding.right),
+                  m_rcItem.bottom - scaled(m_rcTextPadding.bottom)};
+    const DWORD color =
+        IsEnabled() || m_dwDisabledTextColor == 0 ? m_dwTextColor : m_dwDisabledTextColor;
+    CRenderEngine::DrawText(hDC, m_pManager, rc, GetText(), color, m_iFont, m_uTextStyle);
 }
 
 void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
@@ -161,6 +209,22 @@ void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         m_iFont = ParseInt(value, -1);
     } else if (IEquals(name, L"textcolor")) {
         m_dwTextColor = ParseColor(value);
+    } else if (IEquals(name, L"disabledtextcolor")) {
+        m_dwDisabledTextColor = ParseColor(value);
+    } else if (IEquals(name, L"textpadding")) {
+        m_rcTextPadding = ParseRect(value);
+    } else if (IEquals(name, L"align")) {
+        m_uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
+        if (value.find(L"center") != std::wstring_view::npos) {
+            m_uTextStyle |= DT_CENTER;
+        } else if (value.find(L"right") != std::wstring_view::npos) {
+            m_uTextStyle |= DT_RIGHT;
+        }
+    } else if (IEquals(name, L"selectedid")) {
+        const int index = ParseInt(value, -1);
+        if (!SelectItem(index, false, false) && index >= 0) {
+            m_iInitSel = index;
+        }
     } else {
         CContainerUI::SetAttribute(name, value);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CScrollBarUI.h"
 #include "platform/ui/UiText.h"
 
 namespace platform::ui {
@@ -129,33 +130,63 @@ void CContainerUI::SetChildPadding(int padding) {
     NeedUpdate();
 }
 
+void CContainerUI::EnableScrollBar(bool vertical, bool horizontal) {
+    auto update = [this](std::unique_ptr<CScrollBarUI>& bar, bool enable, bool isHorizontal,
+                         const std::wstring& style) {
+        if (enable == (bar != nullptr)) {
+            return;
+        }
+        if (!enable) {
+            bar.reset();
+            return;
+        }
+        bar = std::make_unique<CScrollBarUI>(this, isHorizontal);
+        bar->SetStyle(style);
+        if (m_pManager) {
+            bar->SetManager(m_pManager, this, false);
+        }
+    };
+    update(m_pVerticalScrollBar, vertical, false, m_sVScrollStyle);
+    update(m_pHorizontalScrollBar, horizontal, true, m_sHScrollStyle);
+    if (!m_pVerticalScrollBar) {
+        m_szScrollPos.cy = 0;
+        m_szScrollRange.cy = 0;
+    }
+    if (!m_pHorizontalScrollBar) {
+        m_szScrollPos.cx = 0;
+        m_szScrollRange.cx = 0;
+    }
+    NeedUpdate();
+}
+
 void CContainerUI::SetScrollPos(SIZE pos) {
     pos.cy = std::clamp(pos.cy, 0, std::max(0, m_szScrollRange.cy));
-    pos.cx = 0;
-    if (pos.cy == m_szScrollPos.cy) {
+    pos.cx = std::clamp(pos.cx, 0, std::max(0, m_szScrollRange.cx));
+    if (pos.cy == m_szScrollPos.cy && pos.cx == m_szScrollPos.cx) {
         return;
     }
     m_szScrollPos = pos;
     SetPos(m_rcItem, true);
+    Invalidate();
 }
 
 void CContainerUI::LineUp() {
-    SetScrollPos(SIZE{0, m_szScrollPos.cy - kScrollLinePixels});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - kScrollLinePixels});
 }
 void CContainerUI::LineDown() {
-    SetScrollPos(SIZE{0, m_szScrollPos.cy + kScrollLinePixels});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + kScrollLinePixels});
 }
 void CContainerUI::PageUp() {
-    SetScrollPos(SIZE{0, m_szScrollPos.cy - std::max(1, m_rcItem.Height())});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - std::max(1, m_rcItem.Height())});
 }
 void CContainerUI::PageDown() {
-    SetScrollPos(SIZE{0, m_szScrollPos.cy + std::max(1, m_rcItem.Height())});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + std::max(1, m_rcItem.Height())});
 }
 void CContainerUI::HomeUp() {
-    SetScrollPos(SIZE{0, 0});
+    SetScrollPos(SIZE{m_szScrollPos.cx, 0});
 }
 void CContainerUI::EndDown() {
-    SetScrollPos(SIZE{0, m_szScrollRange.cy});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy});
 }
 
 CControlUI* CContainerUI::FindSubControl(std::wstring_view name) {
@@ -179,6 +210,11 @@ void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bo
     for (CControlUI* item : m_items) {
         item->SetManager(pManager, this, bInit);
     }
+    for (CScrollBarUI* bar : {m_pVerticalScrollBar.get(), m_pHorizontalScrollBar.get()}) {
+        if (bar) {
+            bar->SetManager(pManager, this, bInit);
+        }
+    }
     CControlUI::SetManager(pManager, pParent, bInit);
 }
 
@@ -199,15 +235,6 @@ void CContainerUI::SetInternVisible(bool visible) {
     }
 }
 
-RECT CContainerUI::ContentRect() const {
-    RECT inset = GetInset();
-    RECT rc{m_rcItem.left + inset.left, m_rcItem.top + inset.top, m_rcItem.right - inset.right,
-            m_rcItem.bottom - inset.bottom};
-    rc.top -= m_szScrollPos.cy;
-    rc.bottom -= m_szScrollPos.cy;
-    return rc;
-}
-
 void CContainerUI::SetFloatPos(CControlUI* child) {
     RECT f = child->GetFloatPos();
     auto s = [this](int v) { return m_pManager ? m_pManager->ScaleValue(v) : v; };
@@ -216,18 +243,62 @@ void CContainerUI::SetFloatPos(CControlUI* child) {
     child->SetPos(rc, false);
 }
 
-void CContainerUI::SetContentSize(int contentHeight) {
+void CContainerUI::ArrangeScrolled(const RECT& rc, const Arranger& arrange) {
     const RECT inset = GetInset();
-    const int visible = m_rcItem.Height() - inset.top - inset.bottom;
-    m_szScrollRange.cy = m_bVScroll ? std::max(0, contentHeight - visible) : 0;
-    if (m_szScrollPos.cy > m_szScrollRange.cy) {
-        m_szScrollPos.cy = m_szScrollRange.cy;
+    RECT area{rc.left + inset.left, rc.top + inset.top, rc.right - inset.right,
+              rc.bottom - inset.bottom};
+    CScrollBarUI* vbar = m_pVerticalScrollBar.get();
+    CScrollBarUI* hbar = m_pHorizontalScrollBar.get();
+    bool vShown = false;
+    bool hShown = false;
+    SIZE content = arrange(area, m_szScrollPos);
+    // A bar narrows the view, which may call for the other bar: at most two more passes.
+    for (int pass = 0; pass < 2 && (vbar || hbar); ++pass) {
+        bool changed = false;
+        if (vbar && !vShown && content.cy > area.Height()) {
+            area.right = std::max(area.left, area.right - vbar->GetThickness());
+            vShown = changed = true;
+        }
+        if (hbar && !hShown && content.cx > area.Width()) {
+            area.bottom = std::max(area.top, area.bottom - hbar->GetThickness());
+            hShown = changed = true;
+        }
+        if (!changed) {
+            break;
+        }
+        content = arrange(area, m_szScrollPos);
+    }
+    m_szScrollRange = SIZE{hShown ? std::max(0, content.cx - area.Width()) : 0,
+                           vShown ? std::max(0, content.cy - area.Height()) : 0};
+    const SIZE clamped{std::min(m_szScrollPos.cx, m_szScrollRange.cx),
+                       std::min(m_szScrollPos.cy, m_szScrollRange.cy)};
+    if (clamped.cx != m_szScrollPos.cx || clamped.cy != m_szScrollPos.cy) {
+        m_szScrollPos = clamped;
+        arrange(area, m_szScrollPos);
+    }
+    if (vbar) {
+        vbar->SetPos(
+            vShown ? RECT{area.right, area.top, area.right + vbar->GetThickness(), area.bottom}
+                   : RECT{},
+            false);
+        vbar->SetScrollState(m_szScrollRange.cy, m_szScrollPos.cy, area.Height());
+    }
+    if (hbar) {
+        hbar->SetPos(
+            hShown ? RECT{area.left, area.bottom, area.right, area.bottom + hbar->GetThickness()}
+                   : RECT{},
+            false);
+        hbar->SetScrollState(m_szScrollRange.cx, m_szScrollPos.cx, area.Width());
     }
 }
 
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    FillWithChildren(ContentRect());
+    ArrangeScrolled(rc, [this](const RECT& area, SIZE scroll) {
+        FillWithChildren(RECT{area.left - scroll.cx, area.top - scroll.cy, area.right - scroll.cx,
+                              area.bottom - scroll.cy});
+        return SIZE{area.Width(), area.Height()};
+    });
 }
 
 void CContainerUI::FillWithChildren(const RECT& area) {
@@ -247,14 +318,20 @@ void CContainerUI::FillWithChildren(const RECT& area) {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll) {
-        // wParam carries the wheel direction: non-zero scrolls down.
-        if (event.wParam != 0) {
-            LineDown();
-        } else {
-            LineUp();
+    // wParam carries the wheel direction: non-zero scrolls down (or right, for a container
+    // that scrolls only sideways). Without a range the wheel goes on to the parent.
+    if (event.Type == UIEVENT_SCROLLWHEEL) {
+        const int step =
+            m_pManager ? m_pManager->ScaleValue(kScrollLinePixels * 3) : kScrollLinePixels * 3;
+        const int sign = event.wParam != 0 ? 1 : -1;
+        if (m_szScrollRange.cy > 0) {
+            SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + sign * step});
+            return;
         }
-        return;
+        if (m_szScrollRange.cx > 0) {
+            SetScrollPos(SIZE{m_szScrollPos.cx + sign * step, m_szScrollPos.cy});
+            return;
+        }
     }
     CControlUI::DoEvent(event);
 }
@@ -267,7 +344,19 @@ void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value)
     } else if (IEquals(name, L"mousechild")) {
         SetMouseChildEnabled(ParseBool(value));
     } else if (IEquals(name, L"vscrollbar")) {
-        EnableScrollBar(ParseBool(value));
+        EnableScrollBar(ParseBool(value), IsHScrollEnabled());
+    } else if (IEquals(name, L"hscrollbar")) {
+        EnableScrollBar(IsVScrollEnabled(), ParseBool(value));
+    } else if (IEquals(name, L"vscrollbarstyle")) {
+        m_sVScrollStyle = value;
+        if (m_pVerticalScrollBar) {
+            m_pVerticalScrollBar->SetStyle(m_sVScrollStyle);
+        }
+    } else if (IEquals(name, L"hscrollbarstyle")) {
+        m_sHScrollStyle = value;
+        if (m_pHorizontalScrollBar) {
+            m_pHorizontalScrollBar->SetStyle(m_sHScrollStyle);
+        }
     } else if (IEquals(name, L"autodestroy")) {
         SetAutoDestroy(ParseBool(value));
     } else {
@@ -285,6 +374,15 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, void* data, UINT fla
     if ((flags & UIFIND_HITTEST) != 0) {
         if (!m_rcItem.Contains(*static_cast<const POINT*>(data))) {
             return nullptr;
+        }
+        // The bars lie over the content's edge, so they come first.
+        for (CScrollBarUI* bar : {m_pVerticalScrollBar.get(), m_pHorizontalScrollBar.get()}) {
+            if (bar && bar->GetScrollRange() > 0 && bar->IsVisible() &&
+                bar->GetPos().Contains(*static_cast<const POINT*>(data))) {
+                if (CControlUI* found = bar->FindControl(proc, data, flags)) {
+                    return found;
+                }
+            }
         }
         if (!m_bMouseChildEnabled) {
             return CControlUI::FindControl(proc, data, flags);
@@ -340,6 +438,13 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
         if (!item->DoPaint(hDC, clip, pStopControl)) {
             goOn = false;
             break;
+        }
+    }
+    for (CScrollBarUI* bar : {m_pVerticalScrollBar.get(), m_pHorizontalScrollBar.get()}) {
+        RECT barClip;
+        if (goOn && bar && bar->GetScrollRange() > 0 &&
+            IntersectRect(&barClip, clip, bar->GetPos())) {
+            bar->DoPaint(hDC, clip, pStopControl);
         }
     }
     if (hDC) {

@@ -3,11 +3,15 @@
 // deletes them with itself; children are laid out over its inset area. Layout subclasses
 // place them in a column, a row or one at a time.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/CControlUI.h"
 
 namespace platform::ui {
+
+class CScrollBarUI;
 
 class CContainerUI : public CControlUI {
 public:
@@ -37,10 +41,14 @@ public:
     bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
     void SetMouseChildEnabled(bool enabled = true) { m_bMouseChildEnabled = enabled; }
 
-    // Scrolling of the content (vertical only). The range is what the last layout found
-    // beyond the visible height.
-    bool IsVScrollEnabled() const { return m_bVScroll; }
-    void EnableScrollBar(bool vertical = true) { m_bVScroll = vertical; }
+    // Scrolling of the content, with a scroll bar for each direction that is enabled
+    // ("vscrollbar", "hscrollbar"). The range is what the last layout found beyond the view;
+    // a bar takes its room beside the content only while there is a range.
+    bool IsVScrollEnabled() const { return m_pVerticalScrollBar != nullptr; }
+    bool IsHScrollEnabled() const { return m_pHorizontalScrollBar != nullptr; }
+    void EnableScrollBar(bool vertical = true, bool horizontal = false);
+    CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar.get(); }
+    CScrollBarUI* GetHorizontalScrollBar() const { return m_pHorizontalScrollBar.get(); }
     SIZE GetScrollPos() const { return m_szScrollPos; }
     SIZE GetScrollRange() const { return m_szScrollRange; }
     virtual void SetScrollPos(SIZE pos);
@@ -64,22 +72,28 @@ public:
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
 
 protected:
-    // The inset area with the scroll offset applied.
-    RECT ContentRect() const;
+    // Lays the children out in the inset area of rc by arrange (which places them in the area
+    // it is given, shifted back by the scroll position, and returns the size of the content),
+    // narrowing the area for each scroll bar the content needs; then sets the range, keeps the
+    // position inside it and places the bars.
+    using Arranger = std::function<SIZE(const RECT& area, SIZE scroll)>;
+    void ArrangeScrolled(const RECT& rc, const Arranger& arrange);
     // Every visible child fills area less its padding; floating children keep their place.
     void FillWithChildren(const RECT& area);
     // Places a float child by its float position inside this container.
     void SetFloatPos(CControlUI* child);
-    void SetContentSize(int contentHeight);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset;
     int m_iChildPadding = 0;
     bool m_bAutoDestroy = true;
     bool m_bMouseChildEnabled = true;
-    bool m_bVScroll = false;
     SIZE m_szScrollPos;
     SIZE m_szScrollRange;
+    std::unique_ptr<CScrollBarUI> m_pVerticalScrollBar;
+    std::unique_ptr<CScrollBarUI> m_pHorizontalScrollBar;
+    std::wstring m_sVScrollStyle;
+    std::wstring m_sHScrollStyle;
 };
 
 }  // namespace platform::ui

@@ -13,11 +13,11 @@ void* CHorizontalLayoutUI::GetInterface(std::wstring_view name) {
 
 void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    const RECT inset = GetInset();
-    const RECT area{rc.left + inset.left, rc.top + inset.top, rc.right - inset.right,
-                    rc.bottom - inset.bottom};
-    LinearLayout::Arrange(m_items, area, LinearLayout::Axis::Horizontal, GetChildPadding(), 0,
-                          [this](CControlUI* item) { SetFloatPos(item); });
+    ArrangeScrolled(rc, [this](const RECT& area, SIZE scroll) {
+        return LinearLayout::Arrange(m_items, area, LinearLayout::Axis::Horizontal,
+                                     GetChildPadding(), scroll,
+                                     [this](CControlUI* item) { SetFloatPos(item); });
+    });
 }
 
 }  // namespace platform::ui

@@ -1,7 +1,6 @@
 #include "platform/ui/CListLabelElementUI.h"
 
 #include "platform/ui/CPaintManagerUI.h"
-#include "platform/ui/CRenderEngine.h"
 
 namespace platform::ui {
 
@@ -20,9 +19,16 @@ SIZE CListLabelElementUI::EstimateSize(SIZE available) {
     return EstimateWithRowHeight(available, kDefaultRowHeight);
 }
 
+void CListLabelElementUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (m_text.SetAttribute(name, value)) {
+        Invalidate();
+    } else {
+        CListElementUI::SetAttribute(name, value);
+    }
+}
+
 void CListLabelElementUI::PaintText(HDC hDC) {
-    CRenderEngine::DrawText(hDC, m_pManager, m_rcItem, GetText(), 0xFF000000, -1,
-                            DT_VCENTER | DT_SINGLELINE);
+    m_text.Paint(hDC, m_pManager, m_rcItem, GetText(), m_uButtonState, IsEnabled());
 }
 
 }  // namespace platform::ui

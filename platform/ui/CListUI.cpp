@@ -165,7 +165,7 @@ void CListUI::EnsureVisible(int index) {
         offset = rc.bottom - viewBottom;
     }
     if (offset != 0) {
-        SetScrollPos(SIZE{0, m_szScrollPos.cy + offset});
+        SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + offset});
     }
 }
 

@@ -77,6 +77,16 @@ void CRecordingPainter::DrawImage(const ImageDrawParams& params) {
     Add(std::move(c));
 }
 
+void CRecordingPainter::FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) {
+    PaintCommand c;
+    c.kind = PaintCommand::Kind::FillGradient;
+    c.rect = rc;
+    c.color = from;
+    c.color2 = to;
+    c.vertical = vertical;
+    Add(std::move(c));
+}
+
 void CRecordingPainter::BeginFrame(const RECT& invalid, int dpi) {
     commands_.clear();
     clips_.clear();

@@ -12,10 +12,13 @@
 namespace platform::ui {
 
 struct PaintCommand {
-    enum class Kind { FillRect, DrawRect, DrawLine, FillPie, DrawText, DrawImage };
+    enum class Kind { FillRect, DrawRect, DrawLine, FillPie, DrawText, DrawImage, FillGradient };
     Kind kind = Kind::FillRect;
     RECT rect;
     DWORD color = 0;
+    // FillGradient: the colour at the end (color is the one at the start), and its direction.
+    DWORD color2 = 0;
+    bool vertical = false;
     int lineSize = 0;
     float startDegrees = 0;
     float sweepDegrees = 0;
@@ -36,6 +39,7 @@ public:
     void DrawText(const RECT& rc, std::wstring_view text, DWORD color, const TFontInfo* font,
                   UINT style) override;
     void DrawImage(const ImageDrawParams& params) override;
+    void FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) override;
     void BeginFrame(const RECT& invalid, int dpi) override;
     void EndFrame() override;
     void PushClip(const RECT& rc) override;

@@ -24,6 +24,9 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
         }
         control->SetVisible(false);
     }
+    if (m_iInitSel >= 0 && m_iInitSel == index) {
+        SelectItem(index, false);
+    }
     return true;
 }
 
@@ -48,6 +51,7 @@ bool CTabLayoutUI::RemoveAt(int index, bool bDoNotDestroy) {
 
 void CTabLayoutUI::RemoveAll() {
     m_iCurSel = -1;
+    m_iInitSel = -1;
     CContainerUI::RemoveAll();
 }
 
@@ -55,6 +59,7 @@ bool CTabLayoutUI::SelectItem(int index, bool bTriggerEvent) {
     if (index < 0 || index >= GetCount()) {
         return false;
     }
+    m_iInitSel = -1;
     if (index == m_iCurSel) {
         return true;
     }
@@ -86,7 +91,10 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CTabLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (IEquals(name, L"selectedid")) {
-        SelectItem(ParseInt(value), false);
+        const int index = ParseInt(value, -1);
+        if (!SelectItem(index, false) && index >= 0) {
+            m_iInitSel = index;
+        }
     } else {
         CContainerUI::SetAttribute(name, value);
     }

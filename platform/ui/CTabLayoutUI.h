@@ -1,6 +1,8 @@
 #pragma once
 // Pages of which one is shown at a time; every page fills the whole area. Selecting a page
 // hides the others and, when asked to, sends "tabselect" (wParam new page, lParam old page).
+// The layout's "selectedid" names the page shown first; the pages are added after the
+// attribute is read, so the choice waits until its page arrives.
 
 #include "platform/ui/CContainerUI.h"
 
@@ -24,6 +26,8 @@ public:
 
 private:
     int m_iCurSel = -1;
+    // The page "selectedid" asked for while it did not exist yet; -1 when none is waiting.
+    int m_iInitSel = -1;
 };
 
 }  // namespace platform::ui

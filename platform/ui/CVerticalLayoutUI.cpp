@@ -13,13 +13,11 @@ void* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    const RECT inset = GetInset();
-    const RECT area{rc.left + inset.left, rc.top + inset.top, rc.right - inset.right,
-                    rc.bottom - inset.bottom};
-    const int content =
-        LinearLayout::Arrange(m_items, area, LinearLayout::Axis::Vertical, GetChildPadding(),
-                              m_szScrollPos.cy, [this](CControlUI* item) { SetFloatPos(item); });
-    SetContentSize(content);
+    ArrangeScrolled(rc, [this](const RECT& area, SIZE scroll) {
+        return LinearLayout::Arrange(m_items, area, LinearLayout::Axis::Vertical,
+                                     GetChildPadding(), scroll,
+                                     [this](CControlUI* item) { SetFloatPos(item); });
+    });
 }
 
 }  // namespace platform::ui

@@ -7,6 +7,7 @@
 // intersects the clip in force with a rectangle until the matching PopClip; nothing drawn
 // inside shows outside it. UI thread only.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,27 @@ public:
     virtual void DrawRoundRect(const RECT& rc, int radius, int lineSize, DWORD color) {
         (void)radius;
         DrawRect(rc, lineSize, color);
+    }
+
+    // A linear gradient over rc from one colour to the other, top to bottom when vertical,
+    // else left to right. A painter without gradients fills bands of the blended colours.
+    virtual void FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) {
+        constexpr int kBands = 16;
+        const int length = vertical ? rc.Height() : rc.Width();
+        const int bands = std::max(1, std::min(kBands, length));
+        for (int i = 0; i < bands; ++i) {
+            const int start = length * i / bands;
+            const int end = length * (i + 1) / bands;
+            const RECT band = vertical ? RECT{rc.left, rc.top + start, rc.right, rc.top + end}
+                                       : RECT{rc.left + start, rc.top, rc.left + end, rc.bottom};
+            auto mix = [&](int shift) {
+                const int a = static_cast<int>((from >> shift) & 0xFF);
+                const int b = static_cast<int>((to >> shift) & 0xFF);
+                const int bandsLess = std::max(1, bands - 1);
+                return static_cast<DWORD>(a + (b - a) * i / bandsLess) << shift;
+            };
+            FillRect(band, mix(24) | mix(16) | mix(8) | mix(0));
+        }
     }
 
     // The frame of one paint: invalid is the part of the window repainted (a painter may

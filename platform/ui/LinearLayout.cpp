@@ -31,9 +31,9 @@ struct AxisView {
 
 }  // namespace
 
-int LinearLayout::Arrange(const std::vector<CControlUI*>& items, const RECT& area, Axis axis,
-                          int childPadding, int scrollOffset,
-                          const std::function<void(CControlUI*)>& placeFloat) {
+SIZE LinearLayout::Arrange(const std::vector<CControlUI*>& items, const RECT& area, Axis axis,
+                           int childPadding, SIZE scroll,
+                           const std::function<void(CControlUI*)>& placeFloat) {
     const AxisView along{axis == Axis::Vertical};
     const AxisView across{axis != Axis::Vertical};
     const SIZE available{area.Width(), area.Height()};
@@ -59,8 +59,11 @@ int LinearLayout::Arrange(const std::vector<CControlUI*>& items, const RECT& are
     const int expand =
         adjustable > 0 ? std::max(0, (along.Length(area) - fixedTotal) / adjustable) : 0;
 
-    int position = along.Start(area) - scrollOffset;
+    const int scrollAlong = along.vertical ? scroll.cy : scroll.cx;
+    const int scrollAcross = along.vertical ? scroll.cx : scroll.cy;
+    int position = along.Start(area) - scrollAlong;
     int content = 0;
+    int extent = 0;
     for (CControlUI* item : items) {
         if (!item->IsVisible()) {
             continue;
@@ -77,7 +80,8 @@ int LinearLayout::Arrange(const std::vector<CControlUI*>& items, const RECT& are
                                                    : across.Size(sz);
         const int cross = across.Clamp(*item, crossSize);
         const int mainStart = position + along.PadBefore(pad);
-        const int crossStart = across.Start(area) + across.PadBefore(pad);
+        const int crossStart = across.Start(area) - scrollAcross + across.PadBefore(pad);
+        extent = std::max(extent, across.PadBefore(pad) + cross + across.PadAfter(pad));
         const RECT child = along.vertical
                                ? RECT{crossStart, mainStart, crossStart + cross, mainStart + main}
                                : RECT{mainStart, crossStart, mainStart + main, crossStart + cross};
@@ -86,7 +90,8 @@ int LinearLayout::Arrange(const std::vector<CControlUI*>& items, const RECT& are
         position += step;
         content += step;
     }
-    return content > 0 ? content - childPadding : 0;
+    const int length = content > 0 ? content - childPadding : 0;
+    return along.vertical ? SIZE{extent, length} : SIZE{length, extent};
 }
 
 }  // namespace platform::ui

@@ -18,12 +18,12 @@ class LinearLayout {
 public:
     enum class Axis { Horizontal, Vertical };
 
-    // Places the visible children in area, the first one scrollOffset before the start of the
-    // area; a floating child goes to placeFloat instead. Returns the length of the content
-    // along the axis.
-    static int Arrange(const std::vector<CControlUI*>& items, const RECT& area, Axis axis,
-                       int childPadding, int scrollOffset,
-                       const std::function<void(CControlUI*)>& placeFloat);
+    // Places the visible children in area, shifted back by scroll (x and y); a floating child
+    // goes to placeFloat instead. Returns the size of the content: its length along the axis
+    // and the largest extent across it (paddings included).
+    static SIZE Arrange(const std::vector<CControlUI*>& items, const RECT& area, Axis axis,
+                        int childPadding, SIZE scroll,
+                        const std::function<void(CControlUI*)>& placeFloat);
 };
 
 }  // namespace platform::ui

@@ -1,12 +1,16 @@
 #pragma once
 // What every list or combo row shares, whatever control it is made of: its index and owner,
 // the selected and hot states, and the row's mouse and key handling. A row class derives from
-// ListRow<its control base> and adds its interface name and what is its own.
+// ListRow<its control base> and adds its interface name and what is its own. A layout marks
+// the row shown selected first with selected="true"; its owner adopts it when it is added.
+// "hotbkcolor" and "selectedbkcolor" fill the row under the pointer and the selected row.
 //
 // Threads: the UI thread.
 
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CRenderEngine.h"
 #include "platform/ui/ListItemEvents.h"
+#include "platform/ui/UiText.h"
 
 namespace platform::ui {
 
@@ -31,6 +35,43 @@ public:
         if (!this->IsVisible() && m_bSelected && m_pOwner) {
             m_pOwner->UnSelectItem(m_iIndex);
         }
+    }
+
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override {
+        if (IEquals(name, L"hotbkcolor")) {
+            m_dwHotBkColor = ParseColor(value);
+            this->Invalidate();
+            return;
+        }
+        if (IEquals(name, L"selectedbkcolor")) {
+            m_dwSelectedBkColor = ParseColor(value);
+            this->Invalidate();
+            return;
+        }
+        if (!IEquals(name, L"selected")) {
+            Base::SetAttribute(name, value);
+            return;
+        }
+        const bool selected = ParseBool(value);
+        if (!m_pOwner) {
+            Select(selected);
+        } else if (selected) {
+            m_pOwner->SelectItem(m_iIndex, false, false);
+        } else {
+            m_pOwner->UnSelectItem(m_iIndex);
+        }
+    }
+
+    // The selected colour over the hot one over the row's own background.
+    void PaintBkColor(HDC hDC) override {
+        const DWORD color = m_bSelected && m_dwSelectedBkColor != 0 ? m_dwSelectedBkColor
+                            : IsHot() && m_dwHotBkColor != 0        ? m_dwHotBkColor
+                                                                    : 0;
+        if (color == 0) {
+            Base::PaintBkColor(hDC);
+            return;
+        }
+        CRenderEngine::DrawColor(hDC, this->m_rcPaint, color);
     }
 
     int GetIndex() const override { return m_iIndex; }
@@ -78,6 +119,8 @@ protected:
 
     int m_iIndex = -1;
     bool m_bSelected = false;
+    DWORD m_dwHotBkColor = 0;
+    DWORD m_dwSelectedBkColor = 0;
     IListOwnerUI* m_pOwner = nullptr;
 };
 

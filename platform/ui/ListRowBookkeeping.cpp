@@ -19,12 +19,24 @@ void ListRowBookkeeping::Reindex(const CContainerUI& owner, int from) {
 
 void ListRowBookkeeping::RowAdded(CContainerUI& owner, CControlUI* control, int index,
                                   int& curSel) {
-    if (auto* item = static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM))) {
+    auto* item = static_cast<IListItemUI*>(control->GetInterface(DUI_CTR_LISTITEM));
+    if (item) {
         item->SetOwner(&owner);
     }
     Reindex(owner, index);
     if (curSel >= index) {
         ++curSel;
+    }
+    // A row that comes selected (selected="true" in a layout) becomes the owner's selection;
+    // outside multi-select it replaces the one selected before.
+    if (item && item->IsSelected() && curSel != index) {
+        IListOwnerUI* listOwner = item->GetOwner();
+        if (curSel >= 0 && !(listOwner && listOwner->IsMultiSelect())) {
+            if (IListItemUI* previous = ItemAt(owner, curSel)) {
+                previous->Select(false);
+            }
+        }
+        curSel = index;
     }
 }
 

@@ -15,7 +15,7 @@ public:
     // Gives the rows from index on their place as index.
     static void Reindex(const CContainerUI& owner, int from);
     // After a child was added at index: a row gets its owner, the rows their new places, and
-    // curSel follows its row.
+    // curSel follows its row; a row added already selected becomes curSel.
     static void RowAdded(CContainerUI& owner, CControlUI* control, int index, int& curSel);
     // After the child at index was removed: curSel follows its row or becomes -1 when it was
     // the removed one.

@@ -118,6 +118,7 @@ inline constexpr const wchar_t* DUI_CTR_LISTLABELELEMENT = L"ListLabelElement";
 inline constexpr const wchar_t* DUI_CTR_LISTCONTAINERELEMENT = L"ListContainerElement";
 inline constexpr const wchar_t* DUI_CTR_COLORPALETTE = L"ColorPalette";
 inline constexpr const wchar_t* DUI_CTR_RICHEDIT = L"RichEdit";
+inline constexpr const wchar_t* DUI_CTR_SCROLLBAR = L"ScrollBar";
 
 // Menu alignment bits of CMenuWnd::Init.
 constexpr UINT eMenuAlignment_Left = 1 << 1;

@@ -170,6 +170,23 @@ void CairoPainter::FillRect(const RECT& rc, DWORD color) {
     cairo_fill(cr_);
 }
 
+void CairoPainter::FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) {
+    if (!cr_ || rc.IsEmpty()) {
+        return;
+    }
+    cairo_pattern_t* pattern = vertical
+                                   ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
+                                   : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
+    cairo_pattern_add_color_stop_rgba(pattern, 0, Channel(from, 16), Channel(from, 8),
+                                      Channel(from, 0), Alpha(from));
+    cairo_pattern_add_color_stop_rgba(pattern, 1, Channel(to, 16), Channel(to, 8),
+                                      Channel(to, 0), Alpha(to));
+    cairo_set_source(cr_, pattern);
+    cairo_rectangle(cr_, rc.left, rc.top, rc.Width(), rc.Height());
+    cairo_fill(cr_);
+    cairo_pattern_destroy(pattern);
+}
+
 void CairoPainter::DrawRect(const RECT& rc, int lineSize, DWORD color) {
     if (!cr_ || rc.IsEmpty() || lineSize <= 0) {
         return;

@@ -50,6 +50,7 @@ public:
     void DrawImage(const ImageDrawParams& params) override;
     void FillRoundRect(const RECT& rc, int radius, DWORD color) override;
     void DrawRoundRect(const RECT& rc, int radius, int lineSize, DWORD color) override;
+    void FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) override;
     void BeginFrame(const RECT& invalid, int dpi) override;
     void EndFrame() override;
     void PushClip(const RECT& rc) override;

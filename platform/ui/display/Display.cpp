@@ -17,6 +17,7 @@
 #include "platform/ui/display/GtkDialogHosts.h"
 #include "platform/ui/display/GtkTrayHost.h"
 #include "platform/ui/display/GtkWindowHost.h"
+#include "platform/ui/display/SeatGrabCapture.h"
 
 namespace platform::ui {
 
@@ -122,6 +123,7 @@ bool InitDisplay(std::string* message) {
     InstallGtkDialogHosts();
     static GtkTrayHost trayHost;
     SetTrayHost(&trayHost);
+    InstallSeatGrabCapture();
     MessageQueue::Instance().SetWaitInMainContext(true);
     TellScreenSize();
     GdkDisplay* display = gdk_display_get_default();

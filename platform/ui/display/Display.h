@@ -2,9 +2,9 @@
 // Start-up of the real display. A program with windows calls InitDisplay once on its UI
 // thread before its first window: it opens the display (GTK 3; GDK's own scale is held at 1,
 // the toolkit scales itself by DPI), installs the GTK window host, the message box and file
-// chooser hosts and the tray host (a StatusNotifierItem per tray icon), and makes the message
-// loop wait in GLib's main context. Without a display it returns false and says why in
-// *message; the program should tell the user and exit non-zero.
+// chooser hosts, the tray host (a StatusNotifierItem per tray icon) and the seat-grab key
+// capture source, and makes the message loop wait in GLib's main context. Without a display it
+// returns false and says why in *message; the program should tell the user and exit non-zero.
 // Unit tests never call it and stay headless.
 
 #include <string>

@@ -29,7 +29,9 @@
 #include "platform/ui/CTabLayoutUI.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowImplBase.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/UiTestDriver.h"
+#include "UiThreadClock.h"
 
 namespace device_manager_test {
 
@@ -45,11 +47,19 @@ public:
     int frames = 0;
     std::vector<uint32_t> ledWrites;  // the last colour word per LED index written
 
+    int deadLinkChecks = 0;  // link checks that find no link before the real question is asked
+
     void OnDeviceConnected() override { ++connected; }
     void QueryPowerState() override { ++powerQueries; }
     void OnDeviceSyncRequest() override { ++syncRequests; }
     void OutputLightFrame() override { ++frames; }
-    int IsLinkAlive() override { return CommandChannel().QueryLinkState() ? 1 : 0; }
+    int IsLinkAlive() override {
+        if (deadLinkChecks > 0) {
+            --deadLinkChecks;
+            return 0;
+        }
+        return CommandChannel().QueryLinkState() ? 1 : 0;
+    }
 };
 
 inline const wchar_t* kMainLayout = LR"(<Window size="800,572">
@@ -66,6 +76,7 @@ class ManagerWindow : public WindowImplBase {
 public:
     CDeviceManager* manager = nullptr;
     std::vector<std::pair<WPARAM, LPARAM>> linkMessages;
+    std::vector<std::pair<UINT, WPARAM>> slotMessages;  // arrivals and removals, in order
     int keyHookMessages = 0;
 
     CPaintManagerUI& Manager() { return m_pm; }
@@ -76,6 +87,9 @@ protected:
     LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override {
         if (msg == WM_DEVICE_LINK_MSG) {
             linkMessages.emplace_back(wParam, lParam);
+        }
+        if (msg == WM_DEVICE_ARRIVED_MSG || msg == WM_DEVICE_REMOVED_MSG) {
+            slotMessages.emplace_back(msg, wParam);
         }
         if (msg == CDeviceManager::kKeyHookMessage) {
             ++keyHookMessages;
@@ -91,7 +105,7 @@ protected:
 
 class DeviceManagerFixture : public ::testing::Test {
 protected:
-    DeviceManagerFixture() : clockOverride_(clock_), driver_(clock_) {
+    DeviceManagerFixture() : clockOverride_(clock_), driver_(unusedDriverClock_) {
         MakeSkin();
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
         CDeviceManager::RegisterControls();
@@ -130,7 +144,20 @@ protected:
         capture_->RunPass();
         driver_.Pump();
     }
-    void Advance(uint64_t ms) { driver_.Advance(ms); }
+    // Runs the window's timers for `ms` of virtual time, timer by timer (device traffic on the
+    // UI thread may move time on further, as real traffic takes time).
+    void Advance(uint64_t ms) {
+        driver_.Pump();
+        const uint64_t end = clock_.NowMs() + ms;
+        while (clock_.NowMs() < end) {
+            const int64_t next = MessageQueue::Instance().MsUntilNextTimer();
+            const uint64_t left = end - clock_.NowMs();
+            clock_.Advance(next < 0 || static_cast<uint64_t>(next) > left
+                               ? left
+                               : std::max<uint64_t>(static_cast<uint64_t>(next), 1));
+            driver_.Pump();
+        }
+    }
 
     CDeviceOptionUI* Entry(int index) { return manager_->EntryAt(index); }
     ProbeDevice* Device(int entryIndex) {
@@ -166,8 +193,9 @@ protected:
     }
 
     std::filesystem::path skin_;
-    platform::VirtualClock clock_{1000};
+    UiThreadClock clock_{1000};
     platform::ScopedClockOverride clockOverride_;
+    platform::VirtualClock unusedDriverClock_;  // the driver only pumps here
     UiTestDriver driver_;
     devsim::ScopedInProcessHost host_;
     DeviceSlotVector slots_{SupportedDeviceTable()};

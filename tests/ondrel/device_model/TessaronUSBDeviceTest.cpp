@@ -257,7 +257,9 @@ TEST(DevicePageButtons, KeysAndLedsAreFiledByNameAndUserDataAndShowTheFrame) {
     EXPECT_EQ(both->GetLightColor(), 0xFFFFFFu);
     page.SetLightOutput(true);
     page.OutputLightFrame();
-    EXPECT_EQ(both->GetLightColor(), 0x223311u);  // red, then blue, then green
+    // The page packs the entry red, blue, green from the low byte up; the button shows the
+    // frame's own colour (red 0x11, green 0x22, blue 0x33), not one with green and blue swapped.
+    EXPECT_EQ(both->GetLightColor(), 0x112233u);
     EXPECT_EQ(both->GetLightLevel(), 0x80);
 }
 

@@ -99,19 +99,22 @@ TEST_F(KeyButtonsTest, AKeyButtonStartsDark) {
     EXPECT_EQ(key_->GetKeyUnsetFlag(), 1);
     EXPECT_EQ(key_->GetSelectFlag(), 0);
     EXPECT_FALSE(key_->IsLightOn());
-    EXPECT_EQ(key_->GetLightColor(), 255u);
+    EXPECT_EQ(key_->GetLightColor(), 0xFF0000u);
     EXPECT_EQ(key_->GetLightLevel(), 200);
     EXPECT_TRUE(KeyImages().empty());
 }
 
 TEST_F(KeyButtonsTest, TheLightIsPaintedTintedWithItsColourAndLevelWhileOn) {
-    key_->SetLight(0x00336699, 128, true);
+    // Red 0x33, green 0x66, blue 0x99 packed as the pages pack a frame entry: red, blue, green
+    // from the low byte up; the overlay is tinted 0xRRGGBB.
+    key_->SetLight(0x00669933, 128, true);
     Repaint();
     auto images = KeyImages();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(FileName(images[0]), L"key_light.png");
     EXPECT_TRUE(images[0].tinted);
     EXPECT_EQ(images[0].tintColor, 0x00336699u);
+    EXPECT_EQ(key_->GetLightColor(), 0x00336699u);
     EXPECT_EQ(images[0].tintLevel, 128);
 
     key_->SetLight(0xFFFFFF, 255, false);

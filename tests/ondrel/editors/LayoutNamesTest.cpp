@@ -17,6 +17,8 @@
 #include "ondrel/editors/CMpDevicePowerUI.h"
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/PanelLayout.h"
+#include "ondrel/device_model/TessaronMouseDevice.h"
+#include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/XmlDocument.h"
 
@@ -24,6 +26,12 @@ namespace {
 
 using platform::ui::XmlDocument;
 using platform::ui::XmlNode;
+
+// The Quenta mouse's power view also shows which model variant is connected.
+const std::vector<std::wstring>& QuentaPowerNames() {
+    static const std::vector<std::wstring> names = {L"device_powering_Pro", L"device_powering_Ultra"};
+    return names;
+}
 
 struct LayoutLookup {
     const char* owner;                              // the class that looks the names up
@@ -38,6 +46,13 @@ const LayoutLookup kLookups[] = {
     {"CShootControlUI", kShootControlLayout, &ShootControlChildNames},
     {"CMacroControlUI", kMacroControlLayout, &MacroControlChildNames},
     {"CComboEditContainerElementUI", kComboEditElementItemLayout, &ComboEditElementChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice1.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Pelta.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Quenta.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMouseDevice", L"XML\\DeviceXml\\mousedevice_Sorvin.xml", &CTessaronMouseDevice::ChildNames},
+    {"CTessaronMousePadDevice", L"XML\\DeviceXml\\mousepaddevice.xml", &CTessaronMousePadDevice::ChildNames},
+    {"CMpDevicePowerUI (model variant)", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &QuentaPowerNames},
     {"CDeviceOptionUI", L"XML\\CustomControlXML\\DeviceOption.xml", &DeviceOptionChildNames},
 };
 

@@ -118,7 +118,7 @@ TEST(HeadlessCaptureTest, KeysGoToTheSinkWhileCapturingAndToProgramsOtherwise) {
     HeadlessCaptureSource source;
     RecordingSink sink;
     EXPECT_TRUE(source.InjectKey(KEY_A, true));
-    ASSERT_TRUE(source.StartKeys(&sink));
+    ASSERT_TRUE(source.StartKeys(&sink, nullptr));
     EXPECT_FALSE(source.InjectKey(KEY_A, false));
     ASSERT_EQ(sink.keys.size(), 1u);
     EXPECT_EQ(sink.keys[0].first, kWmKeyUp);
@@ -136,14 +136,14 @@ TEST(HeadlessCaptureTest, KeysGoToTheSinkWhileCapturingAndToProgramsOtherwise) {
     EXPECT_EQ(source.KeysReachingPrograms()[1].record.vkCode, 0x14u);
 
     source.FailNextStart();
-    EXPECT_FALSE(source.StartKeys(&sink));
+    EXPECT_FALSE(source.StartKeys(&sink, nullptr));
     EXPECT_FALSE(source.CapturingKeys());
 }
 
 TEST(HeadlessCaptureTest, AltMakesSystemKeysUnlessCtrlIsHeld) {
     HeadlessCaptureSource source;
     RecordingSink sink;
-    ASSERT_TRUE(source.StartKeys(&sink));
+    ASSERT_TRUE(source.StartKeys(&sink, nullptr));
     source.InjectKey(KEY_LEFTALT, true);
     source.InjectKey(KEY_A, true);
     source.InjectKey(KEY_RIGHTCTRL, true);

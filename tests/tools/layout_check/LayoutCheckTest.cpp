@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/platform/base/TestFolder.h"
 #include "tools/layout_check/LayoutCheck.h"
 
 namespace platform::ui {
@@ -33,11 +34,8 @@ TEST(ShippedLayouts, PassTheLayoutCheck) {
 class LayoutCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("layout-check-" + std::string(::testing::UnitTest::GetInstance()
-                                                     ->current_test_info()
-                                                     ->name()));
-        fs::remove_all(folder_);
+        folder_ = scratch_.Path();
+        ASSERT_FALSE(folder_.empty());
         fs::create_directories(folder_ / "skin" / "common");
         fs::create_directory_symlink(kStage / "Font", folder_ / "Font");
         fs::copy_file(kStage / "skin/common/panel.png", folder_ / "skin/common/panel.png");
@@ -53,7 +51,6 @@ protected:
               "<Window><Font id=\"8\" name=\"Noto Sans\" size=\"12\" shared=\"true\"/>"
               "<Default name=\"Button\" value=\"font=&quot;8&quot;\"/></Window>");
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(folder_ / "skin" / name) << text;
@@ -71,6 +68,8 @@ protected:
         return lines;
     }
 
+    // A folder of its own per run, so parallel runs of the suite never share one.
+    TestFolder scratch_;
     fs::path folder_;
 };
 

@@ -202,6 +202,39 @@ TEST_F(RealWindowTest, AListDrawsNothingOutsideItsBoxBeforeOrAfterScrolling) {
     EXPECT_FALSE(rowColourBelow());
 }
 
+TEST_F(RealWindowTest, ThePaletteShowsItsFieldAndBarAndTheListThumbDragsTheRows) {
+    Open();
+    // Field: cyan halfway across at the top, white at its bottom; bar: black at its left.
+    struct Probe {
+        int dx, dy;
+        uint32_t colour;
+    };
+    const Probe palette[] = {{40, 2, 0x00FFFF}, {40, 49, 0xFFFFFF}, {2, 55, 0x000000}};
+    for (const Probe& probe : palette) {
+        EXPECT_TRUE(x_->WaitUntil(
+            [&] { return Near(AtControl("pal", probe.dx, probe.dy), probe.colour, 24); },
+            kReactMs))
+            << probe.dx << "," << probe.dy << " shows " << std::hex
+            << AtControl("pal", probe.dx, probe.dy) << " instead of " << probe.colour;
+    }
+
+    // The list's bar (no skin image: the plain thumb colour) at its right, over the rows.
+    const Box& list = controls_.at("list");
+    const uint32_t thumbColour = 0x808890;
+    ASSERT_TRUE(x_->WaitUntil([&] { return Near(At(list.right - 4, list.top + 3), thumbColour); },
+                              kReactMs))
+        << std::hex << At(list.right - 4, list.top + 3);
+    ASSERT_TRUE(MouseTo(list.right - 4, list.top + 6));
+    ASSERT_TRUE(x_->XDoTool({"mousedown", "1"}));
+    ASSERT_TRUE(MouseTo(list.right - 4, list.top + 30));
+    ASSERT_TRUE(MouseTo(list.right - 4, list.bottom + 40));
+    ASSERT_TRUE(x_->XDoTool({"mouseup", "1"}));
+    // Dragged to the end: the last row shows at the bottom of the box, the thumb with it.
+    EXPECT_TRUE(x_->WaitUntil([&] { return Near(At(list.left + 3, list.bottom - 3), 0xFFFF00); },
+                              kReactMs));
+    EXPECT_TRUE(Near(At(list.right - 4, list.bottom - 3), thumbColour));
+}
+
 TEST_F(RealWindowTest, At144DpiTheWindowIsOneAndAHalfTimesAsLargeWithTheTwoTimesImages) {
     Open({"--dpi", "144"});
     EXPECT_EQ(width_, 600);

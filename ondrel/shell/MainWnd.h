@@ -1,0 +1,339 @@
+#pragma once
+// CMainWnd: the configurator's one top-level window and the owner of everything that lives as
+// long as the program: the device bar and device pages built from its layout, the device lists,
+// the worker-thread slots, the tray icon, the language and the display scaling.
+//
+// Its work is split by concern over several files:
+//   MainWnd.cpp          construction, layouts' custom controls, initialisation, stop, destruction
+//   MainWndLanguage.cpp  language choice (the settings store holds the registry's value), fonts
+//   MainWndDisplay.cpp   DPI from the monitor, show/raise, tray menu and its placement
+//   MainWndDispatch.cpp  window messages and the window's timers
+//   MainWndNotify.cpp    control notifications by type and control name
+//   MainWndForward.cpp   forwarders from page controls to the current device
+// Other members (profile and macro commands, sub-window openers, key commands, the device
+// manager) live in files of their own and are declared here.
+//
+// Threads: UI thread only, except that the worker threads it starts reach it by messages.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ondrel/device_model/DeviceRecords.h"
+#include "ondrel/editors/CDeviceHook.h"
+#include "ondrel/shell/ShellMessages.h"
+#include "ondrel/shell/SkinObserver.h"
+#include "platform/base/Event.h"
+#include "platform/ui/CMenuWnd.h"
+#include "platform/ui/CTrayIcon.h"
+#include "platform/ui/WindowImplBase.h"
+
+class CDeviceManager;
+class CTessaronUSBDevice;
+class CMpDevicePowerUI;
+class DeviceSlotVector;
+class DeviceCaptureThread;
+class CLightControlUI;
+
+namespace platform::ui {
+class COptionUI;
+class CControlUI;
+}  // namespace platform::ui
+
+// The virtual notification receiver "mainpage": every notification routed to it is dropped.
+class CMainPage : public platform::ui::CNotifyPump {
+public:
+    CMainPage();
+    void SetPaintMgr(platform::ui::CPaintManagerUI* manager) { m_pm = manager; }
+
+private:
+    platform::ui::CPaintManagerUI* m_pm = nullptr;
+};
+
+// What the window needs from its surroundings; main() fills it for the desktop, tests for a
+// headless run. Defaults: the headless screen, no worker threads.
+struct MainWndEnvironment {
+    // The monitor rectangle and work area under a window (screen pixels).
+    std::function<platform::ui::RECT(platform::ui::HWND)> monitorRect;
+    std::function<platform::ui::RECT(platform::ui::HWND)> workArea;
+    // The pointer's position on the screen (the tray and macro menus open there).
+    std::function<platform::ui::POINT()> cursorPos;
+    // Starts the device capture thread at window initialisation.
+    bool startCaptureThread = false;
+    // Makes the device object of a kind (1 keyboard, 2 mouse, 3 pad, 7 headset) for a page
+    // layout whose root is not a device object. Empty: the device page base class.
+    std::function<CTessaronUSBDevice*(int typeKind)> createDevice;
+};
+
+class CMainWnd : public platform::ui::WindowImplBase, public SkinReceiver {
+public:
+    static constexpr int kThreadSlotCount = 20;
+    static constexpr int kCaptureThreadSlot = 0;
+    static constexpr int kSyncLightThreadSlot = 8;
+    static constexpr int kThreadStopBoundMs = 1000;
+    static constexpr int kMainWidth = 800;
+    static constexpr int kMainHeight = 572;
+
+    explicit CMainWnd(MainWndEnvironment environment = {});
+    ~CMainWnd() override;
+
+    // IDialogBuilderCallback: the custom tags of the main layouts.
+    platform::ui::CControlUI* CreateControl(const wchar_t* pstrClass) override;
+    // IQueryControlText: no text for any query.
+    std::wstring QueryControlText(const std::wstring& id, const std::wstring& type) override;
+    // INotifyUI (MainWndNotify.cpp).
+    void Notify(platform::ui::TNotifyUI& msg) override;
+    // The skin-change receiver: applies a colour or image to "root"; always 1.
+    platform::ui::BOOL Receive(SkinChangedParam param) override;
+
+    void InitWindow() override;
+    void OnWindowInit();
+    // Clicks are handled in Notify: the close button hides the window instead of closing it.
+    void OnClick(platform::ui::TNotifyUI&) override {}
+
+    // Messages (MainWndDispatch.cpp).
+    platform::ui::LRESULT HandleCustomMessage(platform::ui::UINT msg, platform::ui::WPARAM wParam,
+                                              platform::ui::LPARAM lParam,
+                                              platform::ui::BOOL& bHandled) override;
+    platform::ui::LRESULT OnDestroy(platform::ui::UINT msg, platform::ui::WPARAM wParam,
+                                    platform::ui::LPARAM lParam,
+                                    platform::ui::BOOL& bHandled) override;
+    platform::ui::LRESULT OnGetMinMaxInfo(platform::ui::UINT, platform::ui::WPARAM,
+                                          platform::ui::LPARAM, platform::ui::BOOL& bHandled) override;
+    platform::ui::LRESULT OnLButtonDown(platform::ui::UINT, platform::ui::WPARAM,
+                                        platform::ui::LPARAM, platform::ui::BOOL& bHandled) override;
+    platform::ui::LRESULT OnLButtonUp(platform::ui::UINT, platform::ui::WPARAM,
+                                      platform::ui::LPARAM, platform::ui::BOOL& bHandled) override;
+    platform::ui::LRESULT OnMouseMove(platform::ui::UINT, platform::ui::WPARAM,
+                                      platform::ui::LPARAM, platform::ui::BOOL& bHandled) override;
+    void OnTimer(platform::ui::UINT_PTR id);
+    void OnMenuCommand(const std::wstring& name);
+    void OnGameEvent(platform::ui::WPARAM event, platform::ui::LPARAM mode);
+    void RestoreGameLight();
+
+    // Language (MainWndLanguage.cpp).
+    int ReadLanguageIndex();
+    void WriteLanguageId(uint32_t id);
+    void ApplyLanguage(int index);
+    void SetUiFonts(const std::wstring& face);
+    int GetLanguageIndex() const { return m_nLanguageIndex; }
+
+    // Display, tray and menus (MainWndDisplay.cpp).
+    void ApplyMonitorDpi();
+    void OnWindowSize(platform::ui::CControlUI* control);
+    void OnDisplayChange(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void RestoreAndRaise(int flag);
+    void ShowTrayMenu();
+    // Moves the point and alignment so a menu opens beside the taskbar (the part of the
+    // monitor outside its work area).
+    void PlaceMenuForTaskbar(platform::ui::POINT& point, platform::ui::DWORD& alignment);
+    void ShowMacroActionMenu(platform::ui::TNotifyUI& msg);
+    void OnTrayIcon(platform::ui::LPARAM mouseMessage);
+
+    void StopWorkerThreads();
+    void CreateDeviceObjects();
+    void DestroyDeviceObjects();
+
+    // Notification handlers (MainWndNotify.cpp).
+    void HandleClick(platform::ui::TNotifyUI& msg);
+    void OnSelectChanged(platform::ui::TNotifyUI& msg);
+    void OnValueChanged(platform::ui::TNotifyUI& msg);
+    void OnMoveValueChanged(platform::ui::TNotifyUI& msg);
+    void OnItemSelect(platform::ui::TNotifyUI& msg);
+    void OnTextChanged(platform::ui::TNotifyUI& msg);
+    void OnKillFocus(platform::ui::TNotifyUI& msg);
+    void OnColorChanged(platform::ui::TNotifyUI& msg);
+    void OnSelectEnd(platform::ui::TNotifyUI& msg);
+    void OnItemActivate(platform::ui::TNotifyUI& msg);
+    void OnControlSetFocus(platform::ui::TNotifyUI& msg);
+
+    // Forwarders (MainWndForward.cpp).
+    void SetLightMode();
+    void SetLightBrightness();
+    void SetLightSpeed();
+    void SetLightDirection(int direction);
+    void SetLightMultiColor();
+    void SetZZCCLightMode();
+    void SetLightColorFromPalette();
+    void SetLightColorPreset(int n);
+    void SetLightRedFromEdit();
+    void SetLightGreenFromEdit();
+    void SetLightBlueFromEdit();
+    void SyncLightToAllDevices();
+    void SelectGun(int n);
+    void SelectBullet(int n);
+    void StepBullet(int next);
+    void SaveBullet();
+    void UpdateBulletXText();
+    void UpdateBulletYText();
+    void ResetGunData();
+    void SelectFunctionPageOnMice(int function);
+    void SelectFunctionTabOption(int function);
+    void SetLightControl(int on);
+    void SetWindowActive(int state);
+
+    // Page settings of the mouse, keyboard and headset pages (repeated and named controls).
+    void RefreshDpiStagesFromSliders(int stage);
+    void OnDpiEditKillFocus(int stage);
+    void OnPageOptionSelected(const std::wstring& prefix, int index);
+    void OnPageCheckSelected(const std::wstring& name);
+    // True when the slider was one of the pages' (index -1: a named slider).
+    bool OnPageSliderChanged(const std::wstring& name, int index);
+    void OnPageSliderMoved(const std::wstring& prefix, int index);
+    void OnPageItemSelected(const std::wstring& name);
+    void OnPageEditLeft(const std::wstring& name);
+    void OnLightSelectionEnd(platform::ui::TNotifyUI& msg);
+    void RefreshKeyTextsAfterLanguage();
+
+    // Commands of other files: profiles and macros, key assignment, sub-windows, the firmware
+    // launcher and the device manager.
+    void HandleCommandClick(platform::ui::TNotifyUI& msg);
+    void OnMacroMenuCommand(const std::wstring& name);
+    void SelectProfile();
+    void RenameProfile();
+    void SelectDeviceKey(int index);
+    void OnHookSingleKey(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookKbMacro(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookKbMacroLater(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookKbMacroPrevious(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookKbMacroSingle(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookMsMacro(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookMsMacroLater(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookMsMacroPrevious(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OnHookMsMacroSingle(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void OpenSettingsWindow(int page);
+    void OpenAboutWindow();
+    void OpenColorWindow(int stage);
+    void OpenSkinChooser();
+    void RefreshUpdateList();
+    void OnFirmwareCheck(platform::ui::WPARAM productId, platform::ui::LPARAM version);
+    void OnDeviceArrived(int slot);
+    void OnDeviceRemoved(int slot);
+    void OnDeviceLinkChanged(int entry, int linked);
+    void PollReceiver();
+    void ExportDeviceTable();
+    void SelectPreviousDevice();
+    void SelectNextDevice();
+    void ApplySelectedEntry();
+
+    // The device the page controls act on: the page of the selected device-bar entry.
+    CTessaronUSBDevice* GetCurrentDevice();
+    // Index of the first shown device-bar entry and how many are shown; false when none.
+    bool FindFirstShownDevice(int& index, int& count);
+    // WM_CLOSE to each open sub-window (settings, about, colour, music).
+    void CloseSubWindows();
+
+    // Folders.
+    static std::wstring GetDefaultDataFolder();
+    static std::wstring GetUserDataFolder();
+
+    // State read by the tests and the other parts of the window.
+    int GetDpi() const { return m_nDpi; }
+    int GetLightControlFlag() const { return m_nLightControl; }
+    int GetWindowActiveFlag() const { return m_nWindowActive; }
+    int GetActiveOrHoveredFlag() const { return m_nActiveOrHovered; }
+    int GetScreenWidth() const { return m_nScreenWidth; }
+    int GetScreenHeight() const { return m_nScreenHeight; }
+    const std::array<int32_t, kAudioSpectrumCount>& AudioSpectrum() const { return m_spectrum; }
+    const std::array<int32_t, kAudioLevelCount>& AudioLevels() const { return m_levels; }
+    platform::ui::CTrayIcon& TrayIcon() { return m_trayIcon; }
+    DeviceSlotVector* Slots() { return m_slots.get(); }
+    bool IsThreadSlotRunning(int slot) const;
+
+    // The device lists of the device manager, in creation order (empty before the window's
+    // initialisation).
+    std::vector<CTessaronUSBDevice*> MouseDevices() const;
+    std::vector<CTessaronUSBDevice*> MousePadDevices() const;
+    std::vector<CTessaronUSBDevice*> KeyboardDevices() const;
+    std::vector<CTessaronUSBDevice*> HeadsetDevices() const;
+    CDeviceManager* DeviceManager() { return m_deviceManager.get(); }
+
+    // The open sub-windows, null when closed.
+    platform::ui::HWND m_hSettingsWnd = nullptr;
+    platform::ui::HWND m_hAboutWnd = nullptr;
+    platform::ui::HWND m_hColorWnd = nullptr;
+    platform::ui::HWND m_hMusicWnd = nullptr;
+
+protected:
+    std::wstring GetWindowClassName() const override { return L"MainWnd"; }
+    platform::ui::UINT GetClassStyle() const override { return platform::ui::CS_DBLCLKS; }
+    std::wstring GetSkinFile() override { return L"XML_MAIN"; }
+
+private:
+    struct ThreadSlot;
+    void StartWorkerThreads();
+    platform::ui::CControlUI* BuildSubLayout(const wchar_t* file);
+    void OnCopyData(const platform::ui::COPYDATASTRUCT* data);
+    void OnMenuClick(platform::ui::WPARAM record);
+    bool DispatchHookMessage(platform::ui::UINT msg, platform::ui::WPARAM wParam,
+                             platform::ui::LPARAM lParam);
+    void OnLightControlSet(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
+    void ToggleLightControlStatus();
+    void SetPowerValueOnPages(int value);
+    void StoreLight(CTessaronUSBDevice* device, LightInfo info, bool pause);
+    void SetLightColorFromEdit(int component);
+    void OnUlmorDpiEditKillFocus(int index);
+    void SendSettingsNow();
+    // Ends the process at once (the tray menu's exit): no thread is joined, nothing is torn down.
+    [[noreturn]] static void ExitProcessNow(int code);
+    static void DeleteMenuWindow(platform::ui::CMenuWnd*& menu);
+    platform::ui::RECT MonitorRect();
+    platform::ui::RECT WorkArea();
+
+    MainWndEnvironment m_env;
+    CMainPage m_mainPage;
+    platform::ui::CTrayIcon m_trayIcon;
+    platform::ui::CMenuWnd* m_pTrayMenu = nullptr;
+    platform::ui::CMenuWnd* m_pMacroActionMenu = nullptr;
+    CDeviceHook m_deviceHook;
+
+    int m_nLanguageIndex = -1;
+    int m_nLightControl = 1;
+    int m_nDpi = 96;
+    int m_nDisplayChanged = 0;
+    int m_nWindowActive = 0;
+    int m_nActiveOrHovered = 0;
+    int m_nScreenWidth = 0;
+    int m_nScreenHeight = 0;
+    std::wstring m_sProfileName;
+
+    std::array<int32_t, kAudioSpectrumCount> m_spectrum{};
+    std::array<int32_t, kAudioLevelCount> m_levels{};
+
+    std::unique_ptr<DeviceSlotVector> m_slots;
+    std::unique_ptr<CDeviceManager> m_deviceManager;
+    std::vector<std::unique_ptr<ThreadSlot>> m_threadSlots;
+    std::unique_ptr<DeviceCaptureThread> m_captureThread;
+
+    // Cached in InitWindow; compared with the sender of a click or marked as selected.
+    platform::ui::CControlUI* m_pMaxBtn = nullptr;
+    platform::ui::CControlUI* m_pRestoreBtn = nullptr;
+    platform::ui::CControlUI* m_pMinBtn = nullptr;
+    platform::ui::CControlUI* m_pSkinBtn = nullptr;
+    platform::ui::CControlUI* m_pSetBtn = nullptr;
+    platform::ui::COptionUI* m_pPerformanceTab = nullptr;
+    platform::ui::COptionUI* m_pKeyTab = nullptr;
+    platform::ui::COptionUI* m_pMacroTab = nullptr;
+    platform::ui::COptionUI* m_pSystemTab = nullptr;
+    platform::ui::COptionUI* m_pAboutTab = nullptr;
+};
+
+// The main window handle for the worker threads (set by InitWindow).
+extern platform::ui::HWND g_hMainWnd;
+// 1 while awake; cleared by a suspend notice, set by a resume notice.
+extern uint8_t g_awake;
+// The eight bytes the synchronised-lighting thread reads.
+struct SyncLightSettings {
+    uint8_t effectType = 0;  // 0 breathing, 1 static, 2 blink, 3 colour cycle, 4 off
+    uint8_t brightness = 0;
+    uint8_t speed = 0;
+    uint8_t direction = 0;
+    uint8_t multiColor = 0;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+extern SyncLightSettings g_syncLightSettings;

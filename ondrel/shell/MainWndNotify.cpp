@@ -1,0 +1,325 @@
+// Control notifications of the main window: dispatched by type, then by the sender's name.
+// Repeated controls carry a prefix and an index ("DPI_slider_3"); names compare without case
+// unless a row says otherwise.
+#include <algorithm>
+#include <cwctype>
+
+#include "ondrel/device_model/TessaronUSBDevice.h"
+#include "ondrel/device_model/TextConversions.h"
+#include "ondrel/shell/MainWnd.h"
+#include "ondrel/shell/RegisteredMessages.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/base/TextCase.h"
+#include "platform/ui/CSliderUI.h"
+#include "platform/ui/UiDefines.h"
+#include "platform/ui/WindowApi.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int kUlmorDpiMin = 200;
+constexpr int kUlmorDpiMax = 6500;
+
+bool Same(std::wstring_view a, const wchar_t* b) {
+    return platform::EqualsIgnoringCase(a, b);
+}
+
+std::wstring NameOf(const TNotifyUI& msg) {
+    return msg.pSender ? msg.pSender->GetName() : std::wstring();
+}
+
+// The leading decimal digits of a text as a number (none: 0), saturating instead of
+// overflowing on a long run of digits.
+long long LeadingNumber(const std::wstring& text) {
+    size_t at = 0;
+    while (at < text.size() && std::iswspace(text[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == L'-' || text[at] == L'+')) {
+        negative = text[at] == L'-';
+        ++at;
+    }
+    long long value = 0;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
+        value = std::min<long long>(value * 10 + (text[at] - L'0'), 1LL << 40);
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+void CMainWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType != DUI_MSGTYPE_TIMER) {
+        platform::DebugOutputW(msg.sType);
+        platform::DebugOutputW(NameOf(msg));
+    }
+    const std::wstring& type = msg.sType;
+    if (type == DUI_MSGTYPE_WINDOWINIT) {
+        OnWindowInit();
+    } else if (type == DUI_MSGTYPE_WINDOWSIZE) {
+        OnWindowSize(msg.pSender);
+    } else if (type == DUI_MSGTYPE_COLORCHANGED) {
+        OnColorChanged(msg);
+    } else if (type == DUI_MSGTYPE_CLICK) {
+        HandleClick(msg);
+    } else if (type == DUI_MSGTYPE_SELECTCHANGED) {
+        OnSelectChanged(msg);
+    } else if (type == DUI_MSGTYPE_VALUECHANGED) {
+        OnValueChanged(msg);
+    } else if (type == DUI_MSGTYPE_MOVEVALUECHANGED) {
+        OnMoveValueChanged(msg);
+    } else if (type == DUI_MSGTYPE_ITEMSELECT) {
+        OnItemSelect(msg);
+    } else if (type == DUI_MSGTYPE_TEXTCHANGED) {
+        OnTextChanged(msg);
+    } else if (type == L"click_wpremove" || type == L"click_wpedit") {
+        return;  // never handed on
+    } else if (type == DUI_MSGTYPE_KILLFOCUS) {
+        OnKillFocus(msg);
+    } else if (type == L"click_select_end") {
+        OnSelectEnd(msg);
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void CMainWnd::HandleClick(TNotifyUI& msg) {
+    CControlUI* sender = msg.pSender;
+    const std::wstring name = NameOf(msg);
+
+    // Stage 1: the window's own controls.
+    if (Same(name, L"closebtn")) {
+        CloseSubWindows();
+        platform::ui::ShowWindow(m_hWnd, SW_HIDE);  // to the tray, not the end
+        SetPowerValueOnPages(1);
+        return;
+    }
+    if (Same(name, L"nodevice_ok_btn")) {
+        platform::ui::ShowWindow(m_hWnd, SW_HIDE);
+    } else if (Same(name, L"control_light_status")) {
+        ToggleLightControlStatus();
+    } else if (sender && sender == m_pMinBtn) {
+        platform::ui::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return;
+    } else if (sender && sender == m_pMaxBtn) {
+        platform::ui::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        return;
+    } else if (sender && sender == m_pRestoreBtn) {
+        platform::ui::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return;
+    } else if (sender && sender == m_pSkinBtn) {
+        OpenSkinChooser();
+    } else if (sender && sender == m_pSetBtn) {
+        OpenSettingsWindow(0);
+    }
+
+    // Stage 2: repeated controls.
+    std::wstring prefix;
+    int index = 0;
+    if (SplitNameIndex(name, prefix, index)) {
+        if (Same(prefix, L"key_")) {
+            SelectDeviceKey(index);
+        } else if (Same(prefix, L"color_option_")) {
+            SetLightColorPreset(index);
+        } else if (Same(prefix, L"DPI_color_option_") || Same(prefix, L"DPI_select_check_")) {
+            OpenColorWindow(index);
+        } else if (Same(prefix, L"DPI_edit_")) {
+            RefreshDpiStagesFromSliders(index);
+        }
+    }
+
+    // Stage 3: named controls; each check runs.
+    HandleCommandClick(msg);
+    if (Same(name, L"shootdate_reset_btn")) ResetGunData();
+    if (Same(name, L"bullet_selected_prev")) StepBullet(0);
+    if (Same(name, L"bullet_selected_next")) StepBullet(1);
+    if (Same(name, L"deng_same_mode")) SyncLightToAllDevices();
+    if (Same(name, L"device_select_prev")) SelectPreviousDevice();
+    if (Same(name, L"device_select_next")) SelectNextDevice();
+}
+
+void CMainWnd::ToggleLightControlStatus() {
+    CControlUI* status = m_pm.FindControl(L"control_light_status");
+    DWORD recipients = BSM_APPLICATIONS;
+    if (m_nLightControl == 0) {
+        m_nLightControl = 1;
+        if (WM_LIGHT_CONTROL_ANNOUNCE_MSG != 0) {
+            BroadcastSystemMessage(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_ANNOUNCE_MSG, 1, 1);
+        }
+        if (status) {
+            status->SetText(L"控制灯光");
+        }
+    } else {
+        m_nLightControl = 0;
+        if (WM_LIGHT_CONTROL_ANNOUNCE_MSG != 0) {
+            BroadcastSystemMessage(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_ANNOUNCE_MSG, 1, 0);
+        }
+        if (status) {
+            status->SetText(L"不控制灯光");
+        }
+    }
+    SetLightControl(m_nLightControl);
+}
+
+void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
+    const std::wstring name = NameOf(msg);
+    std::wstring prefix;
+    int index = 0;
+    if (SplitNameIndex(name, prefix, index)) {
+        if (Same(prefix, L"shoot_gun_op_")) {
+            SelectGun(index);
+        } else if (Same(prefix, L"bullet_op_")) {
+            SelectBullet(index);
+        } else {
+            OnPageOptionSelected(prefix, index);
+        }
+    }
+    struct TabRow {
+        const wchar_t* name;
+        int page;
+        bool marksTab;
+    };
+    static constexpr TabRow kTabs[] = {
+        {L"deng_Op_tab", 2, false},        {L"key_Op_tab", 2, true},
+        {L"macro_Op_tab", 3, true},        {L"performance_Op_tab", 8, true},
+        {L"system_Op_tab", 4, true},       {L"cursor_Op_tab", 5, false},
+        {L"6533_voice_Op_tab", 6, false},  {L"magic_Op_tab", 7, false},
+        {L"About_Op_tab", 9, true},        {L"Virtual7.1_Op_tab", 10, false},
+    };
+    for (const TabRow& tab : kTabs) {
+        if (Same(name, tab.name)) {
+            SelectFunctionPageOnMice(tab.page);
+            if (tab.marksTab) {
+                SelectFunctionTabOption(tab.page);
+            }
+            if (tab.page == 9) {
+                RefreshUpdateList();
+            }
+        }
+    }
+    if (Same(name, L"deng_FXL_check")) SetLightDirection(1);
+    if (Same(name, L"deng_FXR_check")) SetLightDirection(0);
+    if (Same(name, L"deng_7color_check")) SetLightMultiColor();
+    if (Same(name, L"bullet_x_check")) UpdateBulletXText();
+    if (Same(name, L"bullet_y_check")) UpdateBulletYText();
+    if (Same(name, L"device_select")) ApplySelectedEntry();
+    OnPageCheckSelected(name);
+}
+
+void CMainWnd::OnValueChanged(TNotifyUI& msg) {
+    const std::wstring name = NameOf(msg);
+    std::wstring prefix;
+    int index = 0;
+    if (SplitNameIndex(name, prefix, index) && OnPageSliderChanged(prefix, index)) {
+        return;
+    }
+    if (Same(name, L"deng_light_slider")) {
+        SetLightBrightness();
+    } else if (Same(name, L"deng_speed_slider")) {
+        SetLightSpeed();
+    } else {
+        OnPageSliderChanged(name, -1);
+    }
+}
+
+void CMainWnd::OnMoveValueChanged(TNotifyUI& msg) {
+    const std::wstring name = NameOf(msg);
+    std::wstring prefix;
+    int index = 0;
+    if (!SplitNameIndex(name, prefix, index)) {
+        return;
+    }
+    if (Same(prefix, L"ulmor_DPI_slider_")) {
+        auto* slider = msg.pSender ? static_cast<CSliderUI*>(msg.pSender->GetInterface(DUI_CTR_SLIDER))
+                                   : nullptr;
+        CControlUI* edit = m_pm.FindControl(L"ulmor_DPI_edit_" + std::to_wstring(index));
+        if (slider && edit) {
+            edit->SetText(std::to_wstring(slider->GetValue()));
+        }
+    } else {
+        OnPageSliderMoved(prefix, index);
+    }
+}
+
+void CMainWnd::OnItemSelect(TNotifyUI& msg) {
+    const std::wstring name = NameOf(msg);
+    if (Same(name, L"device_profile_combo")) {
+        SetTimer(m_hWnd, kTimerSelectProfile, 400);
+    } else if (Same(name, L"light_combo_modeSelect")) {
+        SetLightMode();
+    } else if (Same(name, L"light_combo_ZZCCmodeSelect")) {
+        SetZZCCLightMode();
+    } else {
+        OnPageItemSelected(name);
+    }
+}
+
+void CMainWnd::OnTextChanged(TNotifyUI& msg) {
+    if (Same(NameOf(msg), L"device_profile_combo")) {
+        RenameProfile();
+    }
+}
+
+void CMainWnd::OnKillFocus(TNotifyUI& msg) {
+    const std::wstring name = NameOf(msg);
+    std::wstring prefix;
+    int index = 0;
+    if (SplitNameIndex(name, prefix, index)) {
+        if (Same(prefix, L"ulmor_DPI_edit_")) {
+            OnUlmorDpiEditKillFocus(index);
+        } else if (Same(prefix, L"DPI_edit_")) {
+            OnDpiEditKillFocus(index);
+        }
+    }
+    if (Same(name, L"deng_edit_R")) {
+        SetLightRedFromEdit();
+    } else if (Same(name, L"deng_edit_G")) {
+        SetLightGreenFromEdit();
+    } else if (Same(name, L"deng_edit_B")) {
+        SetLightBlueFromEdit();
+    } else if (Same(name, L"keyset_keyboard_text_edit")) {
+        platform::ui::SendMessage(m_hWnd, WM_KEYHOOK_MSG, 0, 0);
+    } else if (Same(name, L"bullet_x_eidt") || Same(name, L"bullet_y_eidt") ||
+               Same(name, L"bullet_delay_eidt")) {
+        SaveBullet();
+    } else {
+        OnPageEditLeft(name);
+    }
+}
+
+void CMainWnd::OnUlmorDpiEditKillFocus(int index) {
+    CControlUI* edit = m_pm.FindControl(L"ulmor_DPI_edit_" + std::to_wstring(index));
+    if (!edit) {
+        return;
+    }
+    const int value = static_cast<int>(
+        std::clamp<long long>(LeadingNumber(edit->GetText()), kUlmorDpiMin, kUlmorDpiMax));
+    edit->SetText(std::to_wstring(value));
+    CControlUI* control = m_pm.FindControl(L"ulmor_DPI_slider_" + std::to_wstring(index));
+    if (auto* slider = control ? static_cast<CSliderUI*>(control->GetInterface(DUI_CTR_SLIDER)) : nullptr) {
+        slider->SetValue(value);
+    }
+}
+
+void CMainWnd::OnColorChanged(TNotifyUI& msg) {
+    if (Same(NameOf(msg), L"deng_Color_Pallet")) {
+        SetLightColorFromPalette();
+    }
+}
+
+void CMainWnd::OnSelectEnd(TNotifyUI& msg) {
+    OnLightSelectionEnd(msg);
+}
+
+void CMainWnd::OnItemActivate(TNotifyUI& msg) {
+    if (Same(NameOf(msg), L"macro_action")) {
+        ShowMacroActionMenu(msg);
+    }
+}
+
+void CMainWnd::OnControlSetFocus(TNotifyUI& msg) {
+    if (Same(NameOf(msg), L"keyset_keyboard_text_edit")) {
+        platform::ui::SendMessage(m_hWnd, WM_KEYHOOK_MSG, 1, 0);
+    }
+}

@@ -1,0 +1,174 @@
+// The device-bar entry: its timers on the virtual clock, its icons and tooltips by kind, and
+// the sync option.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "DeviceManagerFixture.h"
+#include "devsim/models/vendor/VendorReceiver.h"
+#include "platform/ui/COptionUI.h"
+
+namespace device_manager_test {
+namespace {
+
+class DeviceOptionTest : public DeviceManagerFixture {
+protected:
+    COptionUI* DeviceSelect(int entry) {
+        return static_cast<COptionUI*>(
+            window_->Manager().FindSubControlByName(Entry(entry), L"device_select"));
+    }
+};
+
+TEST_F(DeviceOptionTest, WiredEntryChecksTheConnectionOnceThenPollsPowerAndSendsFrames) {
+    auto model = devsim::MakeWiredMouseModel(Mouse(0x2289));
+    host_.Plug(model);
+    Pass();
+    ProbeDevice* mouse = Device(4);
+    ASSERT_NE(mouse, nullptr);
+    Advance(CDeviceOptionUI::kConnectFirstMs - 1);
+    EXPECT_EQ(mouse->connected, 0);
+    Advance(1);
+    EXPECT_EQ(mouse->connected, 1);
+    EXPECT_EQ(mouse->frames, 0);
+
+    // Light frames every 10 ms for as long as the channel is open.
+    Advance(100);
+    EXPECT_EQ(mouse->frames, 10);
+    // The power poll a second after the check, then every 10 s.
+    EXPECT_EQ(mouse->powerQueries, 0);
+    Advance(CDeviceOptionUI::kPowerFirstMs - 100);
+    EXPECT_EQ(mouse->powerQueries, 1);
+    Advance(CDeviceOptionUI::kPowerPollMs);
+    EXPECT_EQ(mouse->powerQueries, 2);
+    EXPECT_EQ(mouse->connected, 1) << "a wired path is checked once";
+    EXPECT_TRUE(window_->linkMessages.empty()) << "no link messages on the cable";
+
+    host_.Unplug(*model);
+    Pass();
+    const int frames = mouse->frames;
+    Advance(100);
+    EXPECT_LE(mouse->frames, frames + 1) << "frames stop with the channel";
+}
+
+TEST_F(DeviceOptionTest, ReceiverEntryWaitsForTheLinkThenPollsItAndSendsFramesEvery50Ms) {
+    auto receiver = devsim::MakeReceiverModel(0x225B, 0x0100, Mouse(0x225A, 0));
+    host_.Plug(receiver);
+    Pass();
+    ProbeDevice* device = Device(1);
+    // The device behind the receiver answers only the third connection check.
+    device->deadLinkChecks = 2;
+    Advance(CDeviceManager::kReceiverPollFirstMs);  // the poll attaches through the receiver
+    ASSERT_TRUE(device->CommandChannel().IsReceiverMode());
+    Advance(CDeviceOptionUI::kConnectFirstMs + 2 * CDeviceOptionUI::kConnectRetryMs - 100);
+    EXPECT_EQ(device->connected, 0);
+    EXPECT_TRUE(ShownEntries().empty());
+    Advance(200);
+    EXPECT_EQ(device->connected, 1);
+    EXPECT_EQ(ShownEntries(), std::vector<int>{1});
+
+    // Frames every 50 ms through the receiver.
+    const int frames = device->frames;
+    Advance(500);
+    EXPECT_GE(device->frames - frames, 9);
+    EXPECT_LE(device->frames - frames, 10);
+
+    // The link is polled every 3 s: the device going out of range hides its entry at the
+    // next poll, and coming back shows it, without a second connection.
+    receiver->WithReceiver([](devsim::VendorReceiver& r) { r.SetInRange(false); });
+    Advance(CDeviceOptionUI::kLinkPollFirstMs);
+    EXPECT_TRUE(ShownEntries().empty());
+    receiver->WithReceiver([](devsim::VendorReceiver& r) { r.SetInRange(true); });
+    Advance(CDeviceOptionUI::kLinkPollMs);
+    EXPECT_EQ(ShownEntries(), std::vector<int>{1});
+    EXPECT_EQ(device->connected, 2) << "the receiver poll attaches once per link-up";
+    EXPECT_GE(device->powerQueries, 1);
+}
+
+TEST_F(DeviceOptionTest, SyncRequestArmedFromAWorkerThreadRunsOnTheUiThread) {
+    host_.Plug(devsim::MakeWiredMouseModel(Mouse(0x2271)));
+    Pass();
+    CDeviceOptionUI* entry = Entry(3);
+    std::thread worker([&] {
+        window_->Manager().SetTimer(entry, CDeviceOptionUI::kSyncRequestTimerId, 50);
+    });
+    worker.join();
+    Advance(49);
+    EXPECT_EQ(Device(3)->syncRequests, 0);
+    Advance(1);
+    EXPECT_EQ(Device(3)->syncRequests, 1);
+    Advance(200);
+    EXPECT_EQ(Device(3)->syncRequests, 1) << "once per arming";
+}
+
+TEST_F(DeviceOptionTest, IconsAndTooltipFollowTheKind) {
+    struct Case {
+        int kind;
+        int subtype;
+        const wchar_t* prefix;  // null: the previous look stays
+        const wchar_t* tooltip;
+    };
+    const Case cases[] = {
+        {1, 0, L"kb", L"kb_device_name_text"},     {2, 5, L"ms", L"ms_device_name_text"},
+        {10, 0, L"ms", L"ms_device_name_text"},    {3, 0, L"hard_mp", L"hard_mp_device_name_text"},
+        {3, 1, L"soft_mp", L"soft_mp_device_name_text"}, {3, 2, nullptr, nullptr},
+        {4, 0, L"hd", L"hd_device_name_text"},     {7, 3, L"hd", L"hd_device_name_text"},
+        {5, 0, L"hub", L"hub_device_name_text"},   {8, 0, L"unknow", L"unknow_device_name_text"},
+    };
+    CDeviceOptionUI* entry = Entry(0);
+    COptionUI* select = DeviceSelect(0);
+    ASSERT_NE(select, nullptr);
+    std::wstring prefix = L"kb";
+    std::wstring tooltip = L"kb_device_name_text";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.subtype);
+        entry->SetDeviceKind(c.kind, c.subtype);
+        if (c.prefix) {
+            prefix = c.prefix;
+            tooltip = c.tooltip;
+        }
+        EXPECT_EQ(entry->GetDeviceKind(), c.kind == 10 ? 2 : c.kind);
+        const std::wstring base = L"common/device_ico/" + prefix;
+        EXPECT_EQ(entry->NormalIcon(), base + L"_device_normal.png");
+        EXPECT_EQ(entry->SynchroSelectedIcon(), base + L"_device_synchro_selected.png");
+        EXPECT_EQ(select->GetNormalImage(), base + L"_device_normal.png");
+        EXPECT_EQ(select->GetSelectedImage(), base + L"_device_selected.png");
+        EXPECT_EQ(select->GetDisabledImage(), base + L"_device_normal.png");
+        EXPECT_EQ(select->GetToolTip(), CResourceManager::GetInstance().GetText(tooltip));
+    }
+}
+
+TEST_F(DeviceOptionTest, TickingTheSyncOptionSwapsToTheSynchroIcons) {
+    CDeviceOptionUI* entry = Entry(1);
+    COptionUI* select = DeviceSelect(1);
+    entry->ShowSyncOption(true);
+    entry->SetSyncChecked(true);
+    EXPECT_TRUE(entry->IsSyncChecked());
+    EXPECT_EQ(select->GetNormalImage(), L"common/device_ico/ms_device_synchro_normal.png");
+    EXPECT_EQ(select->GetSelectedImage(), L"common/device_ico/ms_device_synchro_selected.png");
+    // A tick by the user's hand (the option's own notification) does the same.
+    auto* sync = static_cast<COptionUI*>(
+        window_->Manager().FindSubControlByName(entry, L"synchro_device_select"));
+    sync->Selected(false, true);
+    driver_.Pump();
+    EXPECT_EQ(select->GetNormalImage(), L"common/device_ico/ms_device_normal.png");
+    EXPECT_EQ(select->GetSelectedImage(), L"common/device_ico/ms_device_selected.png");
+}
+
+TEST_F(DeviceOptionTest, PowerPageKeepsItsIndexForANegativeOne) {
+    CDeviceOptionUI entry;
+    EXPECT_EQ(entry.GetPowerPageIndex(), -1);
+    entry.SetPowerPage(L"device_power_switch", -1);
+    EXPECT_EQ(entry.GetPowerPageIndex(), -1);
+    entry.SetPowerPage(L"device_power_switch", 3);
+    entry.SetPowerPage(L"device_power_switch", -2);
+    EXPECT_EQ(entry.GetPowerPageIndex(), 3);
+    EXPECT_EQ(entry.GetPowerPageLayout(), L"device_power_switch");
+    // Without its sub-controls the entry answers as having none.
+    EXPECT_EQ(entry.GetDevicePageIndex(), -1);
+    EXPECT_FALSE(entry.IsSelected());
+    EXPECT_FALSE(entry.IsSyncChecked());
+}
+
+}  // namespace
+}  // namespace device_manager_test

@@ -1,0 +1,180 @@
+// The about window's revision text and timer, the skin chooser's place, broadcasts and notes
+// in "main.ini", and the control-panel thread.
+
+#include "ShellWindowsFixture.h"
+#include "ondrel/shell/CAboutWnd.h"
+#include "ondrel/shell/CSkinFrame.h"
+#include "ondrel/shell/ControlPanelThread.h"
+#include "ondrel/shell/SkinObserver.h"
+#include "platform/base/RecordingProcessLauncher.h"
+#include "platform/ui/CDialogBuilder.h"
+#include "platform/ui/ScriptedFileDialogHost.h"
+#include "platform/ui/WindowApi.h"
+
+namespace shell_test {
+namespace {
+
+class TimerCountingAbout : public CAboutWnd {
+public:
+    int timerOneTicks = 0;
+    int timerTwoTicks = 0;
+
+protected:
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
+        if (msg == WM_TIMER) {
+            (wParam == 1 ? timerOneTicks : timerTwoTicks) += 1;
+        }
+        return CAboutWnd::HandleCustomMessage(msg, wParam, lParam, bHandled);
+    }
+};
+
+using AboutWndTest = ShellWindowsFixture;
+
+TEST_F(AboutWndTest, ShowsTheRevisionLanguageText) {
+    CAboutWnd about;
+    about.Create(nullptr, L"  ", 0x90000000, 0x80, 0, 0, 800, 572);
+    about.ShowVersion();
+    EXPECT_EQ(Find(about.GetPaintManager(), L"software_ver_label")->GetText(), L"Version 1.0.0");
+}
+
+TEST_F(AboutWndTest, TimerOneIsKilledAtItsFirstTickOthersRun) {
+    TimerCountingAbout about;
+    about.Create(nullptr, L"  ", 0x90000000, 0x80, 0, 0, 800, 572);
+    SetTimer(about.GetHWND(), 1, 100);
+    SetTimer(about.GetHWND(), 2, 100);
+    driver_.Advance(350);
+    EXPECT_EQ(about.timerOneTicks, 1);
+    EXPECT_EQ(about.timerTwoTicks, 3);
+}
+
+// A main window stand-in with a skin button near its top right corner.
+class ParentWindow : public WindowImplBase {
+protected:
+    std::wstring GetWindowClassName() const override { return L"SkinParentWnd"; }
+    std::wstring GetSkinFile() override {
+        return L"<Window size=\"800,572\"><HorizontalLayout><Control/>"
+               L"<Button name=\"skinbtn\" width=\"40\" height=\"40\" padding=\"0,16,96,0\"/>"
+               L"</HorizontalLayout></Window>";
+    }
+};
+
+class Receiver : public SkinReceiver {
+public:
+    std::vector<SkinChangedParam> received;
+    BOOL Receive(SkinChangedParam param) override {
+        received.push_back(param);
+        return TRUE;
+    }
+};
+
+class SkinFrameTest : public ShellWindowsFixture {
+protected:
+    SkinFrameTest() {
+        previousHost_ = SetFileDialogHost(&dialogs_);
+        parent_.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, 0, 200, 100, 800, 572);
+        driver_.Pump();
+        AddSkinReceiver(&receiver_);
+    }
+    ~SkinFrameTest() override { SetFileDialogHost(previousHost_); }
+
+    CSkinFrame* OpenChooser() {
+        auto* frame = new CSkinFrame(parent_.GetHWND(), Find(parent_.GetPaintManager(), L"skinbtn"));
+        driver_.Pump();
+        return frame;
+    }
+
+    ScriptedFileDialogHost dialogs_;
+    IFileDialogHost* previousHost_ = nullptr;
+    ParentWindow parent_;
+    Receiver receiver_;
+};
+
+TEST_F(SkinFrameTest, OpensRightAlignedUnderTheSkinButton) {
+    CSkinFrame* frame = OpenChooser();
+    const RECT button = Find(parent_.GetPaintManager(), L"skinbtn")->GetPos();
+    RECT rc;
+    ASSERT_TRUE(GetWindowRect(frame->GetHWND(), &rc));
+    EXPECT_EQ(rc.right, 200 + button.right);
+    EXPECT_EQ(rc.top, 100 + button.bottom);
+    EXPECT_EQ(rc.Width(), 304);
+    frame->Close(0);
+    driver_.Pump();
+}
+
+TEST_F(SkinFrameTest, AColourButtonBroadcastsItsColourAndWritesNoNote) {
+    CSkinFrame* frame = OpenChooser();
+    CControlUI* colour = Find(frame->GetPaintManager(), L"skin_color_btn");
+    ASSERT_NE(colour, nullptr);
+    frame->OnClick(colour);
+    ASSERT_EQ(receiver_.received.size(), 1u);
+    EXPECT_TRUE(receiver_.received[0].isColor);
+    EXPECT_EQ(receiver_.received[0].color, colour->GetBkColor());
+    EXPECT_FALSE(std::filesystem::exists(UserData("main.ini")));
+    frame->Close(0);
+    driver_.Pump();
+}
+
+TEST_F(SkinFrameTest, ImageAndResetAreNotedInMainIni) {
+    CSkinFrame* frame = OpenChooser();
+    CControlUI* image = Find(frame->GetPaintManager(), L"skin_image_btn");
+    frame->OnClick(image);
+    ASSERT_EQ(receiver_.received.size(), 1u);
+    EXPECT_FALSE(receiver_.received[0].isColor);
+    EXPECT_EQ(receiver_.received[0].imagePath, L"skinframe/background_1.png");
+    EXPECT_EQ(ReadBytes(UserData("main.ini")),
+              "[SKINIMAGE]\r\nFLAGS=1\r\nIMAGE=skinframe/background_1.png\r\n");
+
+    frame->OnClick(Find(frame->GetPaintManager(), L"skin_reset"));
+    EXPECT_EQ(receiver_.received.back().imagePath, L"common/background.png");
+    EXPECT_EQ(ReadBytes(UserData("main.ini")), "[SKINIMAGE]\r\nFLAGS=0\r\nIMAGE=common/background.png\r\n");
+    frame->Close(0);
+    driver_.Pump();
+}
+
+TEST_F(SkinFrameTest, ACustomImageIsBroadcastOnceAndACancelChangesNothing) {
+    CSkinFrame* frame = OpenChooser();
+    CControlUI* custom = Find(frame->GetPaintManager(), L"skin_Custom");
+    dialogs_.QueueCancel();
+    frame->OnClick(custom);
+    EXPECT_TRUE(receiver_.received.empty());
+    dialogs_.QueuePath(L"/home/user/Pictures/sky.png");
+    frame->OnClick(custom);
+    ASSERT_EQ(receiver_.received.size(), 1u);
+    EXPECT_EQ(receiver_.received[0].imagePath, L"/home/user/Pictures/sky.png");
+    EXPECT_FALSE(std::filesystem::exists(UserData("main.ini")));
+    const auto requests = dialogs_.TakeRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].save);
+    EXPECT_EQ(requests[0].defaultExtension, L"png");
+    frame->Close(0);
+    driver_.Pump();
+}
+
+TEST_F(SkinFrameTest, TheTabsSwitchPagesAndLosingTheFocusClosesIt) {
+    CSkinFrame* frame = OpenChooser();
+    const HWND hwnd = frame->GetHWND();
+    frame->OnClick(Find(frame->GetPaintManager(), L"skin_color"));
+    CControlUI* colourButton = Find(frame->GetPaintManager(), L"skin_color_btn");
+    EXPECT_TRUE(colourButton->IsVisible());
+    frame->OnClick(Find(frame->GetPaintManager(), L"skin_image"));
+    EXPECT_FALSE(colourButton->IsVisible());
+    SendMessage(hwnd, WM_KILLFOCUS, 0, 0);
+    driver_.Pump();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST(ControlPanelThread, OpensKeyboardOrMouseSettingsAndNothingElse) {
+    platform::RecordingProcessLauncher launcher;
+    platform::ScopedProcessLauncherOverride override(launcher);
+    EXPECT_EQ(ControlPanelThread(0), 0);
+    EXPECT_EQ(ControlPanelThread(1), 0);
+    EXPECT_EQ(ControlPanelThread(2), 0);
+    EXPECT_EQ(ControlPanelThread(-1), 0);
+    const auto launches = launcher.Launches();
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[0].arguments, std::vector<std::wstring>{L"keyboard"});
+    EXPECT_EQ(launches[1].arguments, std::vector<std::wstring>{L"mouse"});
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,191 @@
+// Control notifications of the main window with the pages that exist: the base page with its
+// light panel, the window's own controls, the DPI edits of the key-light pages.
+#include "platform/ui/CEditUI.h"
+#include "platform/ui/COptionUI.h"
+#include "platform/ui/CSliderUI.h"
+#include "tests/ondrel/shell/ShellFixture.h"
+
+namespace shell_test {
+namespace {
+
+class NotifyTest : public ShellFixture {
+protected:
+    void Notify(const wchar_t* name, const wchar_t* type) {
+        CControlUI* control = FindOnPage(name);
+        ASSERT_NE(control, nullptr) << std::string(name, name + std::wcslen(name));
+        Manager().SendNotify(control, type);
+    }
+    void NotifyWindowControl(const wchar_t* name, const wchar_t* type) {
+        Manager().SendNotify(Find(name), type);
+    }
+    void LeaveEdit(const wchar_t* name, const wchar_t* text) {
+        FindOnPage(name)->SetText(text);
+        Notify(name, DUI_MSGTYPE_KILLFOCUS);
+    }
+};
+
+TEST_F(NotifyTest, ColourEditsClampToAByteAndShowWhatWasTaken) {
+    OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    struct Case {
+        const wchar_t* edit;
+        const wchar_t* typed;
+        const wchar_t* shown;
+        int red, green, blue;
+    };
+    const Case cases[] = {
+        {L"deng_edit_R", L"300", L"255", 255, 0, 0},
+        {L"deng_edit_G", L"17", L"17", 255, 17, 0},
+        {L"deng_edit_R", L"", L"0", 0, 17, 0},
+        {L"deng_edit_B", L"99999999999999999999", L"255", 0, 17, 255},
+    };
+    for (const Case& c : cases) {
+        page.calls.clear();
+        page.CommandChannel().SetLightSync(1);
+        LightInfo info = page.GetLightSettings();
+        info.multiColor = 1;
+        page.SetLightSettings(info);
+        LeaveEdit(c.edit, c.typed);
+        const LightInfo stored = page.GetLightSettings();
+        EXPECT_EQ(FindOnPage(c.edit)->GetText(), c.shown);
+        EXPECT_EQ(stored.red, c.red);
+        EXPECT_EQ(stored.green, c.green);
+        EXPECT_EQ(stored.blue, c.blue);
+        EXPECT_EQ(stored.multiColor, 0);
+        EXPECT_EQ(page.CommandChannel().IsLightSync(), 0);  // the page takes its lighting back
+        EXPECT_EQ(page.calls, (std::vector<std::string>{"save", "apply", "send"}));
+        EXPECT_EQ(page.GetLightControl()->GetPaletteColor(),
+                  0xFF000000u | (c.red << 16) | (c.green << 8) | c.blue);
+    }
+}
+
+TEST_F(NotifyTest, SlidersPauseSynchronisedLightingPresetsDoNot) {
+    OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    CLightControlUI* light = page.GetLightControl();
+
+    page.CommandChannel().SetLightSync(1);
+    light->SetBrightness(3);
+    Notify(L"deng_light_slider", DUI_MSGTYPE_VALUECHANGED);
+    EXPECT_EQ(page.GetLightSettings().brightness, 3);
+    EXPECT_EQ(page.CommandChannel().IsLightSync(), 0);
+
+    page.CommandChannel().SetLightSync(1);
+    page.calls.clear();
+    Notify(L"color_option_2", DUI_MSGTYPE_CLICK);
+    const DWORD preset = light->GetColorOption(2);
+    const LightInfo stored = page.GetLightSettings();
+    EXPECT_EQ(stored.red, (preset >> 16) & 0xFF);
+    EXPECT_EQ(stored.green, (preset >> 8) & 0xFF);
+    EXPECT_EQ(stored.blue, preset & 0xFF);
+    EXPECT_EQ(page.CommandChannel().IsLightSync(), 1);
+    EXPECT_EQ(light->GetRedText(), std::to_wstring(stored.red));
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"save", "apply", "send"}));
+}
+
+TEST_F(NotifyTest, SynchronisingFromAModeWithoutAnEffectChangesNothing) {
+    OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    LightInfo info = page.GetLightSettings();
+    g_syncLightSettings = SyncLightSettings{};
+    info.mode = 5;  // no shared effect
+    page.SetLightSettings(info);
+    Notify(L"deng_same_mode", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(g_syncLightSettings.effectType, 0);
+    EXPECT_EQ(g_syncLightSettings.red, 0);
+
+    // Breathing (mouse mode 2) becomes effect 0 with the page's colour; a page whose channel
+    // is closed is passed over.
+    info.mode = 2;
+    info.red = 40;
+    info.speed = 3;
+    page.SetLightSettings(info);
+    page.calls.clear();
+    Notify(L"deng_same_mode", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(g_syncLightSettings.effectType, 0);
+    EXPECT_EQ(g_syncLightSettings.red, 40);
+    EXPECT_EQ(g_syncLightSettings.speed, 3);
+    EXPECT_TRUE(page.calls.empty());
+    EXPECT_EQ(page.CommandChannel().IsLightSync(), 0);
+
+    // Blink (mouse mode 4) is effect 2.
+    info.mode = 4;
+    page.SetLightSettings(info);
+    Notify(L"deng_same_mode", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(g_syncLightSettings.effectType, 2);
+}
+
+TEST_F(NotifyTest, UlmorDpiEditClampsAndMovesItsSlider) {
+    OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    auto* edit = new CEditUI();
+    edit->SetName(L"ulmor_DPI_edit_1");
+    auto* slider = new CSliderUI();
+    slider->SetName(L"ulmor_DPI_slider_1");
+    slider->SetMaxValue(26000);
+    page.Add(edit);
+    page.Add(slider);
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* shown;
+        int slider;
+    };
+    for (const Case& c : {Case{L"7000", L"6500", 6500}, Case{L"abc", L"200", 200},
+                          Case{L"1600", L"1600", 1600}, Case{L"-5", L"200", 200},
+                          Case{L"123456789012345678901234", L"6500", 6500}}) {
+        LeaveEdit(L"ulmor_DPI_edit_1", c.typed);
+        EXPECT_EQ(edit->GetText(), c.shown);
+        EXPECT_EQ(slider->GetValue(), c.slider);
+    }
+    // Dragging the slider shows its value in the edit as it moves.
+    slider->SetValue(4200);
+    Notify(L"ulmor_DPI_slider_1", DUI_MSGTYPE_MOVEVALUECHANGED);
+    EXPECT_EQ(edit->GetText(), L"4200");
+}
+
+TEST_F(NotifyTest, CloseButtonHidesToTheTrayAndPausesThePages) {
+    CMainWnd& window = OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    PostMessage(window.GetHWND(), WM_APP_INSTANCE_MSG, 0, 0);
+    driver_.Pump();
+    ASSERT_TRUE(IsWindowVisible(window.GetHWND()));
+    ASSERT_TRUE(driver_.Click(Find(L"closebtn")));
+    driver_.Pump();
+    EXPECT_FALSE(IsWindowVisible(window.GetHWND()));
+    EXPECT_TRUE(IsWindow(window.GetHWND()));
+    EXPECT_FALSE(MessageQueue::Instance().IsQuitPending());
+    EXPECT_EQ(page.GetPowerValue(), 1);
+}
+
+TEST_F(NotifyTest, LightStatusButtonTogglesWhetherWeDriveTheLights) {
+    CMainWnd& window = OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    page.SetLightOutput(true);
+    NotifyWindowControl(L"control_light_status", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(window.GetLightControlFlag(), 0);
+    EXPECT_FALSE(page.IsLightOutputOn());
+    EXPECT_EQ(Find(L"control_light_status")->GetText(), L"不控制灯光");
+    NotifyWindowControl(L"control_light_status", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(window.GetLightControlFlag(), 1);
+    EXPECT_TRUE(page.IsLightOutputOn());
+    EXPECT_EQ(Find(L"control_light_status")->GetText(), L"控制灯光");
+}
+
+TEST_F(NotifyTest, FunctionTabsSelectThePageOnEveryMouse) {
+    CMainWnd& window = OpenMainWindow();
+    const auto mice = window.MouseDevices();
+    ASSERT_GE(mice.size(), 2u);
+    auto* tab = new COptionUI();
+    tab->SetName(L"macro_Op_tab");
+    mice[0]->Add(tab);
+    Manager().SendNotify(tab, DUI_MSGTYPE_SELECTCHANGED);
+    for (CTessaronUSBDevice* mouse : mice) {
+        EXPECT_EQ(mouse->GetFunctionPage(), 3);
+    }
+    for (CTessaronUSBDevice* keyboard : window.KeyboardDevices()) {
+        EXPECT_NE(keyboard->GetFunctionPage(), 3);  // mice only
+    }
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,183 @@
+#pragma once
+// The main window headless: the staged program folder (skin, default data), settings, user
+// data and the IPC folder in a test folder of their own, the virtual clock, and a device page
+// that records what the shell asks of it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ondrel/device_model/TessaronUSBDevice.h"
+#include "ondrel/editors/CLightControlUI.h"
+#include "ondrel/device_io/CDeviceManager.h"
+#include "ondrel/shell/MainWnd.h"
+#include "ondrel/shell/OndrelStartup.h"
+#include "ondrel/shell/RegisteredMessages.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/CContainerUI.h"
+#include "platform/ui/CResourceManager.h"
+#include "platform/ui/CTabLayoutUI.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiDefines.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/testing/UiTestDriver.h"
+#include "tests/platform/base/TestFolder.h"
+
+namespace shell_test {
+
+using namespace platform::ui;
+
+// The first control of type T under root (root included).
+template <typename T>
+T* FindIn(CControlUI* root) {
+    if (!root) {
+        return nullptr;
+    }
+    if (auto* found = dynamic_cast<T*>(root)) {
+        return found;
+    }
+    if (auto* container = static_cast<CContainerUI*>(root->GetInterface(DUI_CTR_CONTAINER))) {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            if (T* found = FindIn<T>(container->GetItemAt(i))) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A page of the base class that writes down the calls the shell makes; its light panel comes
+// from its layout.
+class ProbePage : public CTessaronUSBDevice {
+public:
+    std::vector<std::string> calls;
+    int InitDevicePage() override {
+        SetLightControl(FindIn<CLightControlUI>(this));
+        return CTessaronUSBDevice::InitDevicePage();
+    }
+    void SaveProfile() override { calls.push_back("save"); }
+    int ApplyLightSettings() override {
+        calls.push_back("apply");
+        return 0;
+    }
+    int SendDeviceSettings(int, int, int, int, int) override {
+        calls.push_back("send");
+        return 1;
+    }
+};
+
+// A program folder with the staged data and, where the device tables name page and power
+// layouts, small ones of the test's own: a page holds a light panel.
+inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    const fs::path stage = ONDREL_STAGE_DIR;
+    const fs::path program = root / "program";
+    fs::create_directories(program / "skin" / "XML" / "DeviceXml");
+    fs::create_directory_symlink(stage / "DefaultData", program / "DefaultData");
+    fs::create_directory_symlink(stage / "Font", program / "Font");
+    for (const auto& entry : fs::directory_iterator(stage / "skin")) {
+        if (entry.path().filename() != "XML") {
+            fs::create_symlink(entry.path(), program / "skin" / entry.path().filename());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(stage / "skin" / "XML")) {
+        // The device layouts are the test's own (below).
+        if (entry.path().filename() != "DeviceXml") {
+            fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
+        }
+    }
+    const char* pages[] = {"keyboarddevice", "mousedevice", "mousedevice1", "mousedevice_Pelta",
+                           "mousedevice_Quenta", "mousedevice_Sorvin", "mousepaddevice",
+                           "hs6533device"};
+    for (const char* page : pages) {
+        std::ofstream(program / "skin" / "XML" / "DeviceXml" / (std::string(page) + ".xml"))
+            << "<VerticalLayout><LightControl/></VerticalLayout>";
+    }
+    for (const char* power : {"DevicePower_Pelta", "DevicePower_Quenta", "DevicePower_Rastel",
+                              "DevicePower_Sorvin"}) {
+        std::ofstream(program / "skin" / "XML" / "DeviceXml" / (std::string(power) + ".xml"))
+            << "<HorizontalLayout/>";
+    }
+    return program;
+}
+
+class ShellFixture : public ::testing::Test {
+protected:
+    ShellFixture()
+        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path()).c_str()),
+          config_("XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()),
+          data_("XDG_DATA_HOME", (folder_.Path() / "data").c_str()),
+          runtime_("XDG_RUNTIME_DIR", folder_.Path().c_str()),
+          clockOverride_(clock_),
+          driver_(clock_) {
+        g_awake = 1;
+        SetScreenSize(1920, 1080);
+        CPaintManagerUI::SetAllDPI(96);
+        SetUpUiResources();
+        RegisterAppInstanceMessage();
+        RegisterProcessMessages();
+    }
+
+    ~ShellFixture() override {
+        window_.reset();
+        driver_.Pump();
+        CResourceManager::GetInstance().Release();
+        CPaintManagerUI::RemoveAllSharedFonts();
+        CPaintManagerUI::SetAllDPI(96);
+        g_awake = 1;
+    }
+
+    // The main window as the program creates it, after its first paint ("windowinit").
+    CMainWnd& OpenMainWindow(MainWndEnvironment environment = {}) {
+        window_.reset();
+        environment.createDevice = [](int kind) {
+            auto* page = new ProbePage();
+            page->SetKind(kind, 0);
+            return page;
+        };
+        window_ = std::make_unique<CMainWnd>(std::move(environment));
+        EXPECT_TRUE(window_->Create(nullptr, L"BRENVO Gaming Mouse Driver", 0x96CA0000, 0, 0, 0,
+                                    CMainWnd::kMainWidth, CMainWnd::kMainHeight));
+        window_->CenterWindow();
+        driver_.Pump();
+        return *window_;
+    }
+
+    CPaintManagerUI& Manager() { return window_->GetPaintManager(); }
+    CControlUI* Find(std::wstring_view name) { return Manager().FindControl(name); }
+
+    // The first mouse page, its entry shown and selected: the current device.
+    ProbePage& ShowMousePage(int which = 0) {
+        CTessaronUSBDevice* device = window_->MouseDevices().at(which);
+        int entry = -1;
+        EXPECT_NE(window_->DeviceManager()->EntryOf(device, &entry), nullptr);
+        window_->DeviceManager()->ShowDeviceEntry(entry, true, true);
+        driver_.Pump();
+        EXPECT_EQ(window_->GetCurrentDevice(), device);
+        return dynamic_cast<ProbePage&>(*device);
+    }
+    // A control of the current page by name.
+    CControlUI* FindOnPage(std::wstring_view name) {
+        return Manager().FindSubControlByName(window_->GetCurrentDevice(), name);
+    }
+
+    LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessage(window_->GetHWND(), msg, wParam, lParam);
+    }
+
+    TestFolder folder_;
+    ScopedEnvironment program_;
+    ScopedEnvironment config_;
+    ScopedEnvironment data_;
+    ScopedEnvironment runtime_;
+    platform::VirtualClock clock_{1000};
+    platform::ScopedClockOverride clockOverride_;
+    UiTestDriver driver_;
+    std::unique_ptr<CMainWnd> window_;
+};
+
+}  // namespace shell_test
