@@ -103,7 +103,30 @@ uint32_t DeviceHost::Plug(std::shared_ptr<DeviceModel> model) {
         model->serial_ = plugged->serial;
     }
     model->OnPlugged();
+    NotifyChange();
     return plugged->serial;
+}
+
+int DeviceHost::AddChangeListener(ChangeListener listener) {
+    std::lock_guard<std::mutex> guard(listenersLock_);
+    const int id = nextListenerId_++;
+    listeners_[id] = std::move(listener);
+    return id;
+}
+
+void DeviceHost::RemoveChangeListener(int id) {
+    std::lock_guard<std::mutex> guard(listenersLock_);
+    listeners_.erase(id);
+}
+
+void DeviceHost::NotifyChange() {
+    std::lock_guard<std::mutex> guard(listenersLock_);
+    const uint64_t count = changes_.load();
+    for (auto& [id, listener] : listeners_) {
+        if (listener) {
+            listener(count);
+        }
+    }
 }
 
 std::shared_ptr<DeviceHost::Plugged> DeviceHost::FindPlugged(uint32_t serial) const {
@@ -125,6 +148,7 @@ bool DeviceHost::Unplug(uint32_t serial) {
         ++changes_;
     }
     FinishUnplug(plugged);
+    NotifyChange();
     return true;
 }
 
@@ -150,6 +174,7 @@ void DeviceHost::UnplugAll() {
     for (auto& [serial, plugged] : all) {
         FinishUnplug(plugged);
     }
+    NotifyChange();
 }
 
 void DeviceHost::RequestUnplug(uint32_t serial) {

@@ -51,6 +51,11 @@ public:
     // Counts plug-ins and unplugs; what the in-process backend answers as its hot-plug
     // generation.
     uint64_t ChangeCount() const { return changes_.load(); }
+    // Runs after every plug-in and unplug, outside the host's lock, on the thread that made the
+    // change, with the change count then. Removing a listener waits for a call in progress.
+    using ChangeListener = std::function<void(uint64_t changeCount)>;
+    int AddChangeListener(ChangeListener listener);
+    void RemoveChangeListener(int id);
     // Unplugs at once, or after the running callback of that device when asked from one.
     void RequestUnplug(uint32_t serial);
 
@@ -87,11 +92,15 @@ private:
     void FinishUnplug(const std::shared_ptr<Plugged>& plugged);
     // The plugged device of a serial number; null once it is unplugged.
     std::shared_ptr<Plugged> FindPlugged(uint32_t serial) const;
+    void NotifyChange();
 
     mutable std::mutex lock_;
     uint32_t nextSerial_ = 1;                               // guarded by lock_
     std::map<uint32_t, std::shared_ptr<Plugged>> plugged_;  // guarded by lock_
     std::atomic<uint64_t> changes_{0};
+    std::mutex listenersLock_;  // held while listeners run
+    std::map<int, ChangeListener> listeners_;  // guarded by listenersLock_
+    int nextListenerId_ = 1;                   // guarded by listenersLock_
 };
 
 class HostConnection {

@@ -21,6 +21,7 @@ struct SocketServer::Client {
     int fd = -1;
     std::thread thread;
     std::atomic<bool> finished{false};
+    std::atomic<bool> watching{false};
     std::mutex sendLock;
     std::shared_ptr<HostConnection> connection;  // set once bound, used by its own thread
 
@@ -75,6 +76,7 @@ bool SocketServer::Start(const std::filesystem::path& socketPath, std::string& e
         return false;
     }
     socketPath_ = socketPath;
+    changeListener_ = host_->AddChangeListener([this](uint64_t count) { NotifyWatchers(count); });
     try {
         acceptor_ = std::thread([this] { AcceptLoop(); });
     } catch (const std::system_error& failure) {
@@ -86,6 +88,10 @@ bool SocketServer::Start(const std::filesystem::path& socketPath, std::string& e
 }
 
 void SocketServer::Stop() {
+    if (changeListener_ != 0) {
+        host_->RemoveChangeListener(changeListener_);
+        changeListener_ = 0;
+    }
     if (wake_ >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t ignored = write(wake_, &one, sizeof one);
@@ -197,6 +203,8 @@ bool SocketServer::Handle(Client& client, const Frame& frame) {
         case FrameType::DevicesRequest:
         case FrameType::ReportRequest:
             return HandleControl(client, frame);
+        case FrameType::WatchRequest:
+            return HandleWatch(client, frame);
         default:
             platform::DebugOutput("devsim: unexpected frame " + std::string(ToText(frame.type)) +
                                   "; connection ended\n");
@@ -295,6 +303,27 @@ bool SocketServer::HandleControl(Client& client, const Frame& frame) {
         FrameType::ControlReply, frame.requestId, done ? WireStatus::Success : WireStatus::Failed,
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.data()),
                                  message.size()));
+}
+
+bool SocketServer::HandleWatch(Client& client, const Frame& frame) {
+    client.watching = true;
+    return client.SendStatus(FrameType::StatusReply, frame.requestId, WireStatus::Success);
+}
+
+void SocketServer::NotifyWatchers(uint64_t changeCount) {
+    std::vector<std::shared_ptr<Client>> clients;
+    {
+        std::lock_guard<std::mutex> guard(clientsLock_);
+        clients = clients_;
+    }
+    std::vector<uint8_t> payload(sizeof changeCount);
+    std::memcpy(payload.data(), &changeCount, sizeof changeCount);
+    for (const auto& client : clients) {
+        if (client->watching && !client->finished) {
+            // A watcher that went away is dropped by its own thread; a failed send is harmless.
+            (void)client->Send(FrameType::DevicesChanged, 0, payload);
+        }
+    }
 }
 
 }  // namespace devsim

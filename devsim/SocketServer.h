@@ -63,6 +63,10 @@ private:
     bool HandleGetFeature(Client& client, const platform::hid::emulator::Frame& frame);
     // Plug, unplug and devices requests.
     bool HandleControl(Client& client, const platform::hid::emulator::Frame& frame);
+    // A watch request: the connection gets a "devices changed" event after every plug-in and
+    // unplug from then on.
+    bool HandleWatch(Client& client, const platform::hid::emulator::Frame& frame);
+    void NotifyWatchers(uint64_t changeCount);
 
     std::shared_ptr<DeviceHost> host_;
     IDeviceControl* control_;
@@ -72,6 +76,7 @@ private:
     std::thread acceptor_;
     std::mutex clientsLock_;
     std::vector<std::shared_ptr<Client>> clients_;  // guarded by clientsLock_
+    int changeListener_ = 0;                         // the host's listener id, 0 when none
 };
 
 }  // namespace devsim

@@ -324,6 +324,9 @@ int CDeviceManager::CreateDevice(const CreateSpec& spec) {
         device->SetTableIndex(slot.kind == DEVICE_KIND_RECEIVER ? bar->GetCount() : row);
     }
     device->SetPowerViewType(page.powerViewType);
+    if (mouse && hooks_.setLogoLedIndex) {
+        hooks_.setLogoLedIndex(device, page.logoLedIndex);
+    }
     device->SetProfileName(L"");
     device->SetModelFolderName(type.modelFolder);
     device->SetPowerControl(powerUi);

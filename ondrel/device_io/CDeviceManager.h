@@ -62,6 +62,9 @@ public:
         // by the row's type kind (1 keyboard, 2 mouse, 3 pad, 7 headset). Empty, or a null
         // result: the base class CTessaronUSBDevice. The layout's tree becomes its child.
         std::function<CTessaronUSBDevice*(int typeKind)> createDevice;
+        // Gives a new mouse page its logo LED index (-1: none), which only the mouse page
+        // class keeps.
+        std::function<void(CTessaronUSBDevice* mouse, int logoLedIndex)> setLogoLedIndex;
         // Restores and raises the main window (after every arrival).
         std::function<void()> restoreAndRaise;
         // Sends WM_CLOSE to the open settings, about, colour and music windows.

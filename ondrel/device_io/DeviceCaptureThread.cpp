@@ -60,16 +60,16 @@ bool DeviceCaptureThread::Stop(int boundMs) {
 
 void DeviceCaptureThread::Body(platform::Event& stop) {
     platform::ui::ScopedSendStop sends(stop);
+    // A cycle's 1 ms look at the exit event and its 100 ms sleep are one wait on the event:
+    // the same cadence and the same prompt exit, with one wake-up per cycle instead of two.
+    uint32_t waitMs = 1;
     for (;;) {
-        if (platform::WaitForAnyEvent({&stop}, 1) == 0) {
+        if (platform::WaitForAnyEvent({&stop}, static_cast<int>(waitMs)) == 0) {
             platform::DebugOutput("抓取设备线程设定退出\n");
             return;
         }
         RunPass(&stop);
-        if (platform::SleepMs(kCycleMs, &stop)) {
-            platform::DebugOutput("抓取设备线程设定退出\n");
-            return;
-        }
+        waitMs = kCycleMs + 1;
     }
 }
 

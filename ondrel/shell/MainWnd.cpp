@@ -7,6 +7,8 @@
 #include "ondrel/device_io/DeviceSlotVector.h"
 #include "ondrel/device_io/SupportedDeviceTable.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
+#include "ondrel/device_model/TessaronMouseDevice.h"
+#include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/editors/CAudioRecordUI.h"
 #include "ondrel/editors/CCircleProgressUI.h"
@@ -35,7 +37,6 @@ using namespace platform::ui;
 
 HWND g_hMainWnd = nullptr;
 uint8_t g_awake = 1;
-SyncLightSettings g_syncLightSettings;
 
 namespace {
 
@@ -78,6 +79,11 @@ CMainWnd::~CMainWnd() {
     // A window destroyed without the orderly stop (a test, a failed start) still joins, before
     // the device objects go.
     StopWorkerThreads();
+    if (m_syncLight && m_syncLight->Stop()) {
+        m_syncLight.reset();
+    } else if (m_syncLight) {
+        (void)m_syncLight.release();  // still running past its bound: never freed under it
+    }
     DestroyDeviceObjects();
     m_deviceManager.reset();
     CResourceManager::GetInstance().ForgetTextQueryInterface(this);
@@ -103,6 +109,9 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     if (is(L"HandImgSelectButton")) return new CHandImgSelectButtonUI();
     if (is(L"RedioMacroButton")) return new CRedioMacroButtonUI();
     if (is(L"ComboEditContainerElement")) return new CComboEditContainerElementUI();
+    // The device pages are the roots of their own layouts.
+    if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
+    if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
     if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
     // The editors' panels take their content from a layout of their own.
     if (is(L"LightControl") || is(L"LightSetControlUI")) {
@@ -206,6 +215,7 @@ void CMainWnd::OnWindowInit() {
     };
     hooks.isDeviceSelectEnabled = [] { return !CDeviceHook::IsKeyboardHookOn(); };
     m_deviceManager = std::make_unique<CDeviceManager>(m_pm, this, *m_slots, std::move(hooks));
+    m_syncLight = std::make_unique<CSyncLightThread>(*m_deviceManager);
     CreateDeviceObjects();
     m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -226,6 +236,12 @@ void CMainWnd::StartWorkerThreads() {
         if (m_captureThread->Start()) {
             DeviceCaptureThread* thread = m_captureThread.get();
             m_threadSlots[kCaptureThreadSlot]->stop = [thread](int boundMs) {
+                return thread->Stop(boundMs);
+            };
+        }
+        if (m_syncLight && m_syncLight->Start()) {
+            CSyncLightThread* thread = m_syncLight.get();
+            m_threadSlots[kSyncLightThreadSlot]->stop = [thread](int boundMs) {
                 return thread->Stop(boundMs);
             };
         }
@@ -265,6 +281,10 @@ void CMainWnd::StopWorkerThreads() {
     } else if (m_captureThread) {
         (void)m_captureThread.release();  // still running past its bound: never freed under it
     }
+}
+
+SyncLightSettings CMainWnd::GetSyncLightSettings() const {
+    return m_syncLight ? m_syncLight->Settings() : SyncLightSettings{};
 }
 
 void CMainWnd::CreateDeviceObjects() {

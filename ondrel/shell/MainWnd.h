@@ -22,9 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "ondrel/device_io/CSyncLightThread.h"
 #include "ondrel/device_model/DeviceRecords.h"
 #include "ondrel/editors/CDeviceHook.h"
 #include "ondrel/shell/ShellMessages.h"
+#include "ondrel/shell/CSetWnd.h"
+#include "ondrel/shell/MacroCommands.h"
+#include "ondrel/shell/ProfileCommands.h"
 #include "ondrel/shell/SkinObserver.h"
 #include "platform/base/Event.h"
 #include "platform/ui/CMenuWnd.h"
@@ -32,11 +36,17 @@
 #include "platform/ui/WindowImplBase.h"
 
 class CDeviceManager;
+class CShootControlUI;
+class CTessaronMouseDevice;
+struct MouseSystemSettings;
 class CTessaronUSBDevice;
 class CMpDevicePowerUI;
 class DeviceSlotVector;
 class DeviceCaptureThread;
 class CLightControlUI;
+class CMacroControlUI;
+class CKeySetControlUI;
+class CDeviceProfileUI;
 
 namespace platform::ui {
 class COptionUI;
@@ -61,7 +71,8 @@ struct MainWndEnvironment {
     std::function<platform::ui::RECT(platform::ui::HWND)> workArea;
     // The pointer's position on the screen (the tray and macro menus open there).
     std::function<platform::ui::POINT()> cursorPos;
-    // Starts the device capture thread at window initialisation.
+    // Starts the device capture thread and the synchronised-lighting thread at window
+    // initialisation.
     bool startCaptureThread = false;
     // Makes the device object of a kind (1 keyboard, 2 mouse, 3 pad, 7 headset) for a page
     // layout whose root is not a device object. Empty: the device page base class.
@@ -187,6 +198,13 @@ public:
     void OnPageEditLeft(const std::wstring& name);
     void OnLightSelectionEnd(platform::ui::TNotifyUI& msg);
     void RefreshKeyTextsAfterLanguage();
+    void SendShootData();
+    void ImportGunData();
+    void ExportGunData();
+    // The current device when it is a mouse page, else null.
+    CTessaronMouseDevice* GetCurrentMouse();
+    // The current mouse page's recoil panel, else null.
+    CShootControlUI* ShootPanel();
 
     // Commands of other files: profiles and macros, key assignment, sub-windows, the firmware
     // launcher and the device manager.
@@ -219,6 +237,53 @@ public:
     void SelectNextDevice();
     void ApplySelectedEntry();
 
+    // ---- Profile, macro and key commands, sub-windows and the update list
+    // (MainWndCommands.cpp, MainWndSubWindows.cpp, MainWndLauncher.cpp) ----
+    void NewProfile();
+    void DeleteProfile();
+    void CopyProfile();
+    void ImportProfile();
+    void ExportProfile();
+    void ToggleProfileMenu();
+    void NewMacro();
+    void DeleteMacro();
+    void RenameMacro();
+    void SaveMacro();
+    void RevertMacro();
+    void ImportMacro();
+    void ExportMacro();
+    void StartMacroRecording(int delayMode, int hookMode);
+    void RecordMacro();
+    void StopMacroRecording();
+    void SetKeyCaptureHook(int hookMode, bool install, bool keyboardHook, bool mouseHook);
+    void ApplyKeyFunction();
+    void RestoreDefaultKeyFunction();
+    void CancelKeyFunction();
+    void SendKeysAndMacros();
+    // False while a key edit is pending or a key-capture hook is installed.
+    void SetDeviceSelectEnabled(bool alsoLists, bool state);
+    bool IsDeviceSelectEnabled() const;
+    void ResetDeviceToDefaults();
+    void ResetDevicePage();
+    // The update rows of the settings window, one per driver catalogue row.
+    const std::vector<DriverCatalogEntry>& UpdateRows() const { return m_updateRows; }
+
+private:
+    CMacroControlUI* CurrentMacroPanel();
+    CKeySetControlUI* CurrentKeySetPanel();
+    CDeviceProfileUI* CurrentProfileList();
+    ProfilePrompt MakeProfilePrompt();
+    MacroCommandSteps MakeMacroSteps(CMacroControlUI& panel);
+    unsigned AskOverMain(const wchar_t* textId);
+    void NoticeText(const wchar_t* textId, bool overMainWindow);
+    void NoticeMacroOverflow(int bytes);
+    int SendMacrosOf(CTessaronUSBDevice* device);
+    std::vector<DriverCatalogEntry> m_updateRows;
+    bool m_bDeviceSelectEnabled = true;
+
+public:
+    // ---- end of the command members ----
+
     // The device the page controls act on: the page of the selected device-bar entry.
     CTessaronUSBDevice* GetCurrentDevice();
     // Index of the first shown device-bar entry and how many are shown; false when none.
@@ -250,6 +315,8 @@ public:
     std::vector<CTessaronUSBDevice*> KeyboardDevices() const;
     std::vector<CTessaronUSBDevice*> HeadsetDevices() const;
     CDeviceManager* DeviceManager() { return m_deviceManager.get(); }
+    // The synchronised-lighting thread's settings (the window's last synchronisation).
+    SyncLightSettings GetSyncLightSettings() const;
 
     // The open sub-windows, null when closed.
     platform::ui::HWND m_hSettingsWnd = nullptr;
@@ -277,6 +344,7 @@ private:
     void SetLightColorFromEdit(int component);
     void OnUlmorDpiEditKillFocus(int index);
     void SendSettingsNow();
+    void StoreMouseSettings(CTessaronMouseDevice& mouse, const MouseSystemSettings& settings, bool send);
     // Ends the process at once (the tray menu's exit): no thread is joined, nothing is torn down.
     [[noreturn]] static void ExitProcessNow(int code);
     static void DeleteMenuWindow(platform::ui::CMenuWnd*& menu);
@@ -307,6 +375,7 @@ private:
     std::unique_ptr<CDeviceManager> m_deviceManager;
     std::vector<std::unique_ptr<ThreadSlot>> m_threadSlots;
     std::unique_ptr<DeviceCaptureThread> m_captureThread;
+    std::unique_ptr<CSyncLightThread> m_syncLight;
 
     // Cached in InitWindow; compared with the sender of a click or marked as selected.
     platform::ui::CControlUI* m_pMaxBtn = nullptr;
@@ -325,15 +394,3 @@ private:
 extern platform::ui::HWND g_hMainWnd;
 // 1 while awake; cleared by a suspend notice, set by a resume notice.
 extern uint8_t g_awake;
-// The eight bytes the synchronised-lighting thread reads.
-struct SyncLightSettings {
-    uint8_t effectType = 0;  // 0 breathing, 1 static, 2 blink, 3 colour cycle, 4 off
-    uint8_t brightness = 0;
-    uint8_t speed = 0;
-    uint8_t direction = 0;
-    uint8_t multiColor = 0;
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-};
-extern SyncLightSettings g_syncLightSettings;

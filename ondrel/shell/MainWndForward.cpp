@@ -80,6 +80,10 @@ CShootControlUI* ShootPanelOf(CTessaronUSBDevice* device) {
 
 }  // namespace
 
+CShootControlUI* CMainWnd::ShootPanel() {
+    return ShootPanelOf(GetCurrentDevice());
+}
+
 void CMainWnd::StoreLight(CTessaronUSBDevice* device, LightInfo info, bool pause) {
     if (pause) {
         device->CommandChannel().SetLightSync(0);
@@ -318,14 +322,19 @@ void CMainWnd::SyncLightToAllDevices() {
     if (!own || effect < 0) {
         return;
     }
-    g_syncLightSettings.effectType = static_cast<uint8_t>(effect);
-    g_syncLightSettings.brightness = info.brightness;
-    g_syncLightSettings.speed = info.speed;
-    g_syncLightSettings.direction = info.direction;
-    g_syncLightSettings.multiColor = info.multiColor;
-    g_syncLightSettings.red = info.red;
-    g_syncLightSettings.green = info.green;
-    g_syncLightSettings.blue = info.blue;
+    SyncLightSettings settings;
+    settings.effectType = static_cast<uint8_t>(effect);
+    settings.brightness = info.brightness;
+    settings.speed = info.speed;
+    settings.direction = info.direction;
+    settings.multicolour = info.multiColor;
+    settings.red = info.red;
+    settings.green = info.green;
+    settings.blue = info.blue;
+    // The thread takes the eight bytes as one copy, never half old and half new.
+    if (m_syncLight) {
+        m_syncLight->SetSettings(settings);
+    }
 
     const std::vector<CTessaronUSBDevice*> lists[] = {KeyboardDevices(), MouseDevices(),
                                                       MousePadDevices(), HeadsetDevices()};

@@ -131,7 +131,10 @@ void CMainWnd::HandleClick(TNotifyUI& msg) {
 
     // Stage 3: named controls; each check runs.
     HandleCommandClick(msg);
+    if (Same(name, L"shootdate_save_btn")) SendShootData();
     if (Same(name, L"shootdate_reset_btn")) ResetGunData();
+    if (Same(name, L"shootdate_import_btn")) ImportGunData();
+    if (Same(name, L"shootdate_export_btn")) ExportGunData();
     if (Same(name, L"bullet_selected_prev")) StepBullet(0);
     if (Same(name, L"bullet_selected_next")) StepBullet(1);
     if (Same(name, L"deng_same_mode")) SyncLightToAllDevices();

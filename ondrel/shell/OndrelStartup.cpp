@@ -6,6 +6,7 @@
 
 #include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
+#include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/editors/CAudioRecordUI.h"
 #include "ondrel/editors/CChartViewUI.h"
@@ -68,6 +69,7 @@ void SetUpUiResources() {
     factory.RegistControl(L"CShootControlUI", &CShootControlUI::CreateInstance);
     factory.RegistControl(L"CDPIEditUI", &CDPIEditUI::CreateInstance);
     CTessaronUSBDevice::RegisterControl();
+    CTessaronMousePadDevice::RegisterControl();
 }
 
 int OndrelMain(const OndrelStartOptions& options) {

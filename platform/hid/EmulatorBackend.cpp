@@ -1,9 +1,11 @@
 #include "platform/hid/EmulatorBackend.h"
 
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
@@ -60,6 +62,86 @@ bool Exchange(int fd, FrameType type, std::span<const uint8_t> payload, FrameTyp
 EmulatorBackend::EmulatorBackend() = default;
 
 EmulatorBackend::EmulatorBackend(fs::path socketPath) : socketPath_(std::move(socketPath)) {}
+
+EmulatorBackend::~EmulatorBackend() {
+    std::lock_guard<std::mutex> guard(watchLock_);
+    StopWatching();
+}
+
+uint64_t EmulatorBackend::HotplugGeneration() {
+    if (watching_) {
+        return generation_.load();
+    }
+    std::lock_guard<std::mutex> guard(watchLock_);
+    if (!watching_) {
+        StopWatching();  // the last watch ended: its thread is done or about to be
+        StartWatching();
+    }
+    // Changes may have come while nobody watched: the caller looks again either way.
+    return ++generation_;
+}
+
+void EmulatorBackend::StartWatching() {
+    const int fd = Connect(SocketPath());
+    if (fd < 0) {
+        return;
+    }
+    Frame reply;
+    uint8_t status = 0xFF;
+    if (!Exchange(fd, FrameType::WatchRequest, {}, FrameType::StatusReply, reply) ||
+        !PayloadReader(reply.payload).Read(status) ||
+        status != static_cast<uint8_t>(WireStatus::Success)) {
+        close(fd);  // a devsim that cannot watch: list at every call, as before
+        return;
+    }
+    const int wake = eventfd(0, EFD_CLOEXEC);
+    if (wake < 0) {
+        close(fd);
+        return;
+    }
+    watchFd_ = fd;
+    watchWake_ = wake;
+    watching_ = true;
+    try {
+        watcher_ = std::thread([this, fd, wake] { WatchLoop(fd, wake); });
+    } catch (const std::system_error&) {
+        watching_ = false;
+        StopWatching();
+    }
+}
+
+void EmulatorBackend::StopWatching() {
+    if (watchWake_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t ignored = write(watchWake_, &one, sizeof one);
+    }
+    if (watcher_.joinable()) {
+        watcher_.join();
+    }
+    if (watchFd_ >= 0) {
+        close(watchFd_);
+        watchFd_ = -1;
+    }
+    if (watchWake_ >= 0) {
+        close(watchWake_);
+        watchWake_ = -1;
+    }
+}
+
+void EmulatorBackend::WatchLoop(int fd, int wakeFd) {
+    for (;;) {
+        Frame frame;
+        if (ReceiveFrame(fd, frame, -1, wakeFd) != ReceiveResult::Frame) {
+            break;
+        }
+        if (frame.type == FrameType::DevicesChanged) {
+            ++generation_;
+        }
+    }
+    // devsim ended (or we are stopping): from now on every call lists, until a new watch.
+    ++generation_;
+    watching_ = false;
+}
 
 fs::path EmulatorBackend::SocketPath() const {
     return socketPath_.empty() ? DefaultDevsimSocketPath() : socketPath_;

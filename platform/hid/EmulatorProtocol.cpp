@@ -34,6 +34,8 @@ std::string_view ToText(FrameType type) {
             return "devices request";
         case FrameType::ReportRequest:
             return "report request";
+        case FrameType::WatchRequest:
+            return "watch request";
         case FrameType::ListReply:
             return "list reply";
         case FrameType::DescribeReply:
@@ -48,6 +50,8 @@ std::string_view ToText(FrameType type) {
             return "input report";
         case FrameType::DeviceGone:
             return "device gone";
+        case FrameType::DevicesChanged:
+            return "devices changed";
     }
     return "unknown frame";
 }

@@ -29,6 +29,7 @@ enum class FrameType : uint16_t {
     UnplugRequest = 0x11,    // device name -> ControlReply
     DevicesRequest = 0x12,   // no payload -> ControlReply (a text line per scenario device)
     ReportRequest = 0x13,    // device name, a line feed, report text -> ControlReply
+    WatchRequest = 0x14,     // no payload -> StatusReply; DevicesChanged events follow
     ListReply = 0x81,        // u32 count, then count interface entries
     DescribeReply = 0x82,    // u8 found, then one interface entry when found
     StatusReply = 0x84,      // u8 WireStatus
@@ -36,6 +37,7 @@ enum class FrameType : uint16_t {
     ControlReply = 0x8A,     // u8 WireStatus, then a text
     InputReport = 0x90,      // event: report bytes
     DeviceGone = 0x91,       // event: the bound interface's device was unplugged
+    DevicesChanged = 0x92,   // event on a watching connection: u64 change count
 };
 std::string_view ToText(FrameType type);
 

@@ -8,10 +8,10 @@
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CResourceManager.h"
-#include "platform/ui/IWindowHost.h"
 #include "platform/ui/ControlTimerTable.h"
 #include "platform/ui/ControlTreeLookup.h"
 #include "platform/ui/FontTable.h"
+#include "platform/ui/IWindowHost.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/MessageQueue.h"
@@ -245,7 +245,7 @@ const TFontInfo* CPaintManagerUI::AddFont(int id, std::wstring_view name, int si
                                           bool underline, bool italic, bool shared) {
     const int sharedDpi = PaintManagerRegistry::Instance().GetAllDpi();
     return m_impl->fonts.Add(id, name, size, bold, underline, italic, shared,
-                       shared ? sharedDpi : m_nDPI);
+                             shared ? sharedDpi : m_nDPI);
 }
 
 const TFontInfo* CPaintManagerUI::GetFontInfo(int id) const {
@@ -379,7 +379,8 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
     if (!control || !m_hWndPaint) {
         return false;
     }
-    return MessageQueue::Instance().SetTimer(m_hWndPaint, m_impl->timers.Arm(control, id), elapseMs);
+    return MessageQueue::Instance().SetTimer(m_hWndPaint, m_impl->timers.Arm(control, id),
+                                             elapseMs);
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {

@@ -160,3 +160,39 @@ TEST_F(EmulatorFixture, TheBackendNamedByHidBackendFindsDevsimThroughDevsimSocke
     EXPECT_EQ(paths.size(), 3u);
     unsetenv("DEVSIM_SOCKET");
 }
+
+namespace {
+
+// Waits (in real time, bounded) for the watching connection to report a change.
+uint64_t AwaitNewGeneration(EmulatorBackend& backend, uint64_t old) {
+    const uint64_t deadline = platform::GetRealClock().NowMs() + 10'000;
+    uint64_t now = backend.HotplugGeneration();
+    while (now == old && platform::GetRealClock().NowMs() < deadline) {
+        std::this_thread::yield();
+        now = backend.HotplugGeneration();
+    }
+    return now;
+}
+
+}  // namespace
+
+TEST_F(EmulatorFixture, HotPlugGenerationMovesOnlyWhenDevsimReportsAPlugOrUnplug) {
+    EmulatorBackend backend(served_.Socket());
+    const uint64_t first = backend.HotplugGeneration();
+    EXPECT_EQ(backend.HotplugGeneration(), first) << "nothing plugged or unplugged meanwhile";
+    EXPECT_EQ(backend.HotplugGeneration(), first);
+
+    auto device = std::make_shared<devsim::GenericTestDevice>(TwoCollectionMouse());
+    host_->Plug(device);
+    const uint64_t plugged = AwaitNewGeneration(backend, first);
+    EXPECT_NE(plugged, first);
+    EXPECT_EQ(backend.HotplugGeneration(), plugged);
+    host_->Unplug(*device);
+    EXPECT_NE(AwaitNewGeneration(backend, plugged), plugged);
+}
+
+TEST(EmulatorBackend, WithoutDevsimEveryGenerationIsNew) {
+    EmulatorBackend backend(fs::temp_directory_path() / "no-devsim-here.sock");
+    const uint64_t first = backend.HotplugGeneration();
+    EXPECT_NE(backend.HotplugGeneration(), first) << "a caller without notices lists every time";
+}

@@ -2,16 +2,17 @@
 // device answers each request from the input: per request one count byte (0: no answer, 1 or
 // 2 replies) and 63 bytes per reply (the report id is always the vendor one). When the input
 // runs out, the device answers every request properly. Time runs on a stepping clock, so the
-// channel's pauses and time-outs cost nothing.
+// channel's pauses and time-outs cost nothing. The seeds are the answers of the emulated
+// products (VendorReplySeeds.cpp writes them).
 #include <algorithm>
 #include <array>
 #include <mutex>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "VendorRepliesBuilders.h"
 #include "devsim/ReportDescriptors.h"
 #include "devsim/ScopedInProcessHost.h"
-#include "ondrel/device_io/HidCommandChannel.h"
 #include "tests/ondrel/device_io/ChannelAttach.h"
 #include "tests/ondrel/device_io/SteppingClock.h"
 
@@ -60,34 +61,6 @@ private:
     std::vector<uint8_t> script_;
     size_t used_ = 0;
 };
-
-void RunEveryBuilder(CHidCommandChannel& channel) {
-    std::vector<uint8_t> buffer(600, 0);
-    const std::vector<uint8_t> data(600, 0x5A);
-    std::array<uint8_t, 36> info{};
-    std::array<uint8_t, 3> stage{};
-    (void)channel.BeginSession();
-    (void)channel.ReadDeviceInfo(info);
-    (void)channel.ReadProfile(buffer, 96, 128);
-    (void)channel.WriteProfile(data, 96, 128);
-    (void)channel.SetBlockSize(510);
-    (void)channel.ReadDefaultKeyTable(buffer);
-    (void)channel.ReadKeyTable(buffer, 0);
-    (void)channel.WriteKeyTable(data, 0);
-    (void)channel.WriteSecondaryKeyTable(data, 0);
-    (void)channel.ReadKeyColors(buffer, 60, 2, 3);
-    (void)channel.WriteKeyColors(data, 60, 2, 3);
-    (void)channel.WriteLightFrame(data, 100);
-    (void)channel.WriteMacroData(data, 70);
-    (void)channel.WriteShootData(data, 100);
-    (void)channel.ReadPowerState(buffer, 6, 0);
-    (void)channel.ReadKeyCodes(buffer);
-    (void)channel.EnableHostLighting();
-    (void)channel.ReadActiveStage(stage, 0);
-    (void)channel.QueryLinkState();
-    (void)channel.QueryReceiverClass();
-    (void)channel.EndSession(1);
-}
 
 }  // namespace
 

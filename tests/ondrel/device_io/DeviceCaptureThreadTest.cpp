@@ -15,6 +15,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"
 #include "platform/ui/WindowApi.h"
+#include "tests/devsim/ServedDevsim.h"
 
 namespace {
 
@@ -183,6 +184,41 @@ TEST(DeviceCaptureThread, StopDuringABlockedSendEndsTheThread) {
     EXPECT_TRUE(capture.Stop(5000));
     EXPECT_TRUE(sawStopScope) << "sends of the thread are bounded by its stop event";
     EXPECT_EQ(sends.load(), 1) << "no message after the stop";
+}
+
+}  // namespace
+
+namespace {
+
+// The same cadence through devsim's socket, as programs run with HID_BACKEND=emulator: the
+// backend's plug notices keep a pass with nothing changed from listing.
+TEST(DeviceCaptureOverSocketTest, PassesListOnlyAfterDevsimReportsAPlug) {
+    ServedDevsim served;
+    ASSERT_TRUE(served.IsServing()) << served.Error();
+    DeviceSlotVector slots(SupportedDeviceTable());
+    std::atomic<int> arrivals{0};
+    DeviceCaptureTarget target;
+    target.send = [&arrivals](UINT msg, WPARAM) { arrivals += msg == WM_DEVICE_ARRIVED_MSG; };
+    DeviceCaptureThread capture(slots, target);
+    capture.RunPass();
+    const uint64_t listings = capture.ListingCount();
+    for (int i = 0; i < 5; ++i) {
+        capture.RunPass();
+    }
+    EXPECT_EQ(capture.ListingCount(), listings);
+    served.Host()->Plug(Product(0x2289));
+    // The notice comes over the socket; passes list as soon as it is in.
+    const uint64_t deadline = platform::GetRealClock().NowMs() + 10'000;
+    while (arrivals < 2 && platform::GetRealClock().NowMs() < deadline) {
+        capture.RunPass();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(arrivals.load(), 2);
+    const uint64_t afterPlug = capture.ListingCount();
+    for (int i = 0; i < 5; ++i) {
+        capture.RunPass();
+    }
+    EXPECT_EQ(capture.ListingCount(), afterPlug);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // chosen values, read back from the recording painter of a headless window.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -142,8 +143,10 @@ TEST_F(DrawnControlsTest, LevelBarsStandEverySecondPixelOnWhite) {
 
 TEST_F(DrawnControlsTest, ChartShowsOnlyItsShadowStripInBarMode) {
     // A GIF header is all the image reader needs for the size.
+    // Named after the process: the same test run from another checkout writes its own.
     const std::filesystem::path image =
-        std::filesystem::temp_directory_path() / "editors_chart_shadow.gif";
+        std::filesystem::temp_directory_path() /
+        ("editors_chart_shadow_" + std::to_string(getpid()) + ".gif");
     {
         std::ofstream out(image, std::ios::binary);
         const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 2, 0, 0, 0, 0};

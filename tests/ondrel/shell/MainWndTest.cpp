@@ -323,9 +323,11 @@ TEST_F(ShellFixture, WindowDestroyJoinsTheWorkersAndEndsTheLoop) {
     environment.startCaptureThread = true;
     CMainWnd& window = OpenMainWindow(environment);
     EXPECT_TRUE(window.IsThreadSlotRunning(CMainWnd::kCaptureThreadSlot));
-    EXPECT_FALSE(window.IsThreadSlotRunning(1));
+    EXPECT_TRUE(window.IsThreadSlotRunning(CMainWnd::kSyncLightThreadSlot));
+    EXPECT_FALSE(window.IsThreadSlotRunning(1));  // the other slots have no thread
     DestroyWindow(window.GetHWND());
     EXPECT_FALSE(window.IsThreadSlotRunning(CMainWnd::kCaptureThreadSlot));
+    EXPECT_FALSE(window.IsThreadSlotRunning(CMainWnd::kSyncLightThreadSlot));
     EXPECT_TRUE(MessageQueue::Instance().IsQuitPending());
     EXPECT_FALSE(window.TrayIcon().IsVisible());
 }

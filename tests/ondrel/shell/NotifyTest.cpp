@@ -84,15 +84,14 @@ TEST_F(NotifyTest, SlidersPauseSynchronisedLightingPresetsDoNot) {
 }
 
 TEST_F(NotifyTest, SynchronisingFromAModeWithoutAnEffectChangesNothing) {
-    OpenMainWindow();
+    CMainWnd& window = OpenMainWindow();
     ProbePage& page = ShowMousePage();
     LightInfo info = page.GetLightSettings();
-    g_syncLightSettings = SyncLightSettings{};
     info.mode = 5;  // no shared effect
     page.SetLightSettings(info);
     Notify(L"deng_same_mode", DUI_MSGTYPE_CLICK);
-    EXPECT_EQ(g_syncLightSettings.effectType, 0);
-    EXPECT_EQ(g_syncLightSettings.red, 0);
+    EXPECT_EQ(window.GetSyncLightSettings().effectType, 0);
+    EXPECT_EQ(window.GetSyncLightSettings().red, 0);
 
     // Breathing (mouse mode 2) becomes effect 0 with the page's colour; a page whose channel
     // is closed is passed over.
@@ -102,9 +101,9 @@ TEST_F(NotifyTest, SynchronisingFromAModeWithoutAnEffectChangesNothing) {
     page.SetLightSettings(info);
     page.calls.clear();
     Notify(L"deng_same_mode", DUI_MSGTYPE_CLICK);
-    EXPECT_EQ(g_syncLightSettings.effectType, 0);
-    EXPECT_EQ(g_syncLightSettings.red, 40);
-    EXPECT_EQ(g_syncLightSettings.speed, 3);
+    EXPECT_EQ(window.GetSyncLightSettings().effectType, 0);
+    EXPECT_EQ(window.GetSyncLightSettings().red, 40);
+    EXPECT_EQ(window.GetSyncLightSettings().speed, 3);
     EXPECT_TRUE(page.calls.empty());
     EXPECT_EQ(page.CommandChannel().IsLightSync(), 0);
 
@@ -112,7 +111,7 @@ TEST_F(NotifyTest, SynchronisingFromAModeWithoutAnEffectChangesNothing) {
     info.mode = 4;
     page.SetLightSettings(info);
     Notify(L"deng_same_mode", DUI_MSGTYPE_CLICK);
-    EXPECT_EQ(g_syncLightSettings.effectType, 2);
+    EXPECT_EQ(window.GetSyncLightSettings().effectType, 2);
 }
 
 TEST_F(NotifyTest, UlmorDpiEditClampsAndMovesItsSlider) {

@@ -18,6 +18,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/testing/UiTestDriver.h"
+#include "tests/ondrel/shell/TestProgramFolder.h"
 #include "tests/platform/base/TestFolder.h"
 #include "tests/platform/ui/display/XSession.h"
 
@@ -90,6 +91,14 @@ TEST(OndrelProgramTest, WindowOnTheEmulatedFamilyUnderXvfb) {
     TestFolder folder;
     ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
     auto environment = ProgramEnvironment(folder);
+    // Device pages of one colour per layout, so the page shown can be told from a pixel: the
+    // wired mouse 0x225A has "mousedevice", 0x2289 "mousedevice_Quenta".
+    constexpr uint32_t kOtherPage = 0x303030, kRastelPage = 0x2060C0, kQuentaPage = 0x20A060;
+    environment["ONDREL_PROGRAM_DIR"] =
+        MakeProgramFolder(folder.Path(), "<VerticalLayout bkcolor=\"#FF303030\"/>",
+                          {{"mousedevice", "<VerticalLayout bkcolor=\"#FF2060C0\"/>"},
+                           {"mousedevice_Quenta", "<VerticalLayout bkcolor=\"#FF20A060\"/>"}})
+            .string();
     const std::string socket = (folder.Path() / "devsim.sock").string();
     environment["DEVSIM_SOCKET"] = socket;
     environment["HID_BACKEND"] = "emulator";
@@ -120,8 +129,28 @@ TEST(OndrelProgramTest, WindowOnTheEmulatedFamilyUnderXvfb) {
     }, 20000));
     EXPECT_EQ(left, (1280 - 1000) / 2);
     EXPECT_EQ(top, (1024 - 640) / 2);
-    // The frame is drawn: the window background below the caption bar.
+    // The frame is drawn: the window background beside the device bar.
     EXPECT_TRUE(x.WaitUntil([&] { return x.Pixel(left + 4, top + 60) == 0x15171C; }, 20000));
+
+    // The device bar lists the plugged wired mice in the device table's order (0x225A before
+    // 0x2289, whatever order they arrived in), entries 144 wide from the bar's left; a click on
+    // an entry shows its page.
+    const int barY = top + 40 + 8 + 24;
+    const int firstEntryX = left + 16 + 8 + 28 + 8 + 24;
+    const int secondEntryX = firstEntryX + 144 + 8;
+    auto pagePixel = [&] { return x.Pixel(left + 500, top + 400); };
+    auto clickAt = [&](int px, int py) {
+        return x.XDoTool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+    };
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() != 0x15171C; }, 20000))
+        << "no device page came up";
+    ASSERT_TRUE(clickAt(firstEntryX, barY));
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 10000)) << std::hex << pagePixel();
+    ASSERT_TRUE(clickAt(secondEntryX, barY));
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kQuentaPage; }, 10000)) << std::hex << pagePixel();
+    ASSERT_TRUE(clickAt(firstEntryX, barY));
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 10000)) << std::hex << pagePixel();
+    (void)kOtherPage;
 
     const std::filesystem::path shot = std::filesystem::path(ONDREL_SCREENSHOT_DIR) / "ondrel-main.png";
     std::filesystem::create_directories(shot.parent_path());

@@ -25,6 +25,7 @@
 #include "platform/ui/UiDefines.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/testing/UiTestDriver.h"
+#include "tests/ondrel/shell/TestProgramFolder.h"
 #include "tests/platform/base/TestFolder.h"
 
 namespace shell_test {
@@ -70,45 +71,10 @@ public:
     }
 };
 
-// A program folder with the staged data and, where the device tables name page and power
-// layouts, small ones of the test's own: a page holds a light panel.
-inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& root) {
-    namespace fs = std::filesystem;
-    const fs::path stage = ONDREL_STAGE_DIR;
-    const fs::path program = root / "program";
-    fs::create_directories(program / "skin" / "XML" / "DeviceXml");
-    fs::create_directory_symlink(stage / "DefaultData", program / "DefaultData");
-    fs::create_directory_symlink(stage / "Font", program / "Font");
-    for (const auto& entry : fs::directory_iterator(stage / "skin")) {
-        if (entry.path().filename() != "XML") {
-            fs::create_symlink(entry.path(), program / "skin" / entry.path().filename());
-        }
-    }
-    for (const auto& entry : fs::directory_iterator(stage / "skin" / "XML")) {
-        // The device layouts are the test's own (below).
-        if (entry.path().filename() != "DeviceXml") {
-            fs::create_symlink(entry.path(), program / "skin" / "XML" / entry.path().filename());
-        }
-    }
-    const char* pages[] = {"keyboarddevice", "mousedevice", "mousedevice1", "mousedevice_Pelta",
-                           "mousedevice_Quenta", "mousedevice_Sorvin", "mousepaddevice",
-                           "hs6533device"};
-    for (const char* page : pages) {
-        std::ofstream(program / "skin" / "XML" / "DeviceXml" / (std::string(page) + ".xml"))
-            << "<VerticalLayout><LightControl/></VerticalLayout>";
-    }
-    for (const char* power : {"DevicePower_Pelta", "DevicePower_Quenta", "DevicePower_Rastel",
-                              "DevicePower_Sorvin"}) {
-        std::ofstream(program / "skin" / "XML" / "DeviceXml" / (std::string(power) + ".xml"))
-            << "<HorizontalLayout/>";
-    }
-    return program;
-}
-
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture()
-        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path()).c_str()),
+        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path(), "<VerticalLayout><LightControl/></VerticalLayout>").c_str()),
           config_("XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()),
           data_("XDG_DATA_HOME", (folder_.Path() / "data").c_str()),
           runtime_("XDG_RUNTIME_DIR", folder_.Path().c_str()),

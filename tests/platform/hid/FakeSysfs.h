@@ -66,4 +66,3 @@ private:
     }
     std::filesystem::path root_;
 };
-

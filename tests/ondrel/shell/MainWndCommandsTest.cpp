@@ -1,0 +1,111 @@
+// The main window's sub-window openers, firmware launcher and reset,
+// headless on the staged program data with probe pages.
+
+#include <optional>
+
+#include "ShellFixture.h"
+#include "ondrel/device_model/DeviceMessages.h"
+#include "ondrel/shell/ShellMessages.h"
+#include "platform/base/RecordingProcessLauncher.h"
+
+namespace shell_test {
+namespace {
+
+class MainWndCommandsTest : public ShellFixture {
+protected:
+    ~MainWndCommandsTest() override { MessageQueue::Instance().SetIdleHandler(nullptr); }
+
+    // Answers the next message box with a click on the named button; records what it asked.
+    void AnswerBoxes(const wchar_t* button) {
+        MessageQueue::Instance().SetIdleHandler([this, button]() {
+            HWND box = FindWindowLocal(L"MsgWnd", nullptr);
+            if (!box) {
+                return false;
+            }
+            CPaintManagerUI& manager = *CPaintManagerUI::FromWindow(box);
+            asked_.push_back(manager.FindControl(L"MessageText")->GetText());
+            return driver_.Click(manager.FindControl(button));
+        });
+    }
+
+    std::vector<std::wstring> asked_;
+};
+
+TEST_F(MainWndCommandsTest, ASecondSettingsRequestDoesNothingAndTheWindowOpensAtTheSide) {
+    CMainWnd& window = OpenMainWindow();
+    int settingsWindows = 0;
+    RECT settings{};
+    bool closed = false;
+    MessageQueue::Instance().SetIdleHandler([&]() {
+        HWND open = FindWindowLocal(L"SetWnd", nullptr);
+        if (!open || closed) {
+            return false;
+        }
+        ++settingsWindows;
+        EXPECT_EQ(window.m_hSettingsWnd, open);
+        GetWindowRect(open, &settings);
+        // A second request while it is open.
+        Send(WM_OPEN_SETTINGS_MSG);
+        closed = true;
+        PostMessage(open, WM_CLOSE, 0, 0);
+        return true;
+    });
+    window.OpenSettingsWindow(0);
+    MessageQueue::Instance().SetIdleHandler(nullptr);
+    EXPECT_EQ(settingsWindows, 1);
+    EXPECT_EQ(window.m_hSettingsWnd, nullptr);
+    RECT main{};
+    GetWindowRect(window.GetHWND(), &main);
+    EXPECT_EQ(settings.right, main.right - 30);
+    EXPECT_EQ(settings.top, main.top + 60);
+    // The update list: one row per catalogue row, the last with the installed version.
+    EXPECT_EQ(window.UpdateRows().size(), 8u);
+}
+
+TEST_F(MainWndCommandsTest, AConfirmedFirmwareUpdateStartsTheUpdaterInItsModelFolder) {
+    platform::RecordingProcessLauncher launcher;
+    platform::ScopedProcessLauncherOverride override(launcher);
+    OpenMainWindow();
+    ShowMousePage();
+    // The sensor is read from the page of the reporting product, current or not.
+    CTessaronUSBDevice* quenta = nullptr;
+    for (CTessaronUSBDevice* page : window_->MouseDevices()) {
+        if (page->GetDeviceSlot().pid == 0x2289) {
+            quenta = page;
+        }
+    }
+    ASSERT_NE(quenta, nullptr);
+    quenta->Info().sensorSubIdLow = 0x95;
+    quenta->Info().sensorSubIdHigh = 0x33;
+    AnswerBoxes(L"confirm_btn");
+    Send(WM_FIRMWARE_CHECK_MSG, 0x2289, 0x207);
+    EXPECT_TRUE(asked_.empty()) << "the expected version asks nothing";
+    Send(WM_FIRMWARE_CHECK_MSG, 0x2289, 0x206);
+    ASSERT_EQ(asked_.size(), 1u);
+    const auto launches = launcher.Launches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].program, std::filesystem::path("tovelin"));
+    EXPECT_EQ(launches[0].arguments, std::vector<std::wstring>{L"On the upgrade"});
+    EXPECT_EQ(launches[0].workingFolder.parent_path().filename().string(), "Quenta_3395")
+        << launches[0].workingFolder;
+    EXPECT_EQ(launches[0].workingFolder.parent_path().parent_path().filename().string(), "Update");
+    if (CControlUI* panel = Find(L"No_device_Link")) {
+        EXPECT_TRUE(panel->IsVisible());
+    }
+}
+
+TEST_F(MainWndCommandsTest, ADeclinedResetChangesNothingAndAConfirmedOneResetsThePage) {
+    OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    page.calls.clear();
+    AnswerBoxes(L"cancel_btn");
+    window_->ResetDeviceToDefaults();
+    EXPECT_TRUE(page.calls.empty());
+    AnswerBoxes(L"confirm_btn");
+    window_->ResetDeviceToDefaults();
+    EXPECT_EQ(page.calls, std::vector<std::string>{"send"});
+    EXPECT_EQ(asked_.size(), 2u);
+}
+
+}  // namespace
+}  // namespace shell_test
