@@ -8,6 +8,8 @@
 
 #include "ondrel/device_model/BasicProfiledata.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
+#include "ondrel/device_model/JsonFile.h"
+#include "ondrel/device_model/TessaronMouseDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/device_model/TextConversions.h"
 #include "ondrel/editors/CKeySetControlUI.h"
@@ -189,6 +191,9 @@ void CMainWnd::SelectProfile() {
     }
     list->SelectProfile(list->GetCurSel(), false);
     device->SetProfileName(list->GetSelectedUUID());
+    if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+        mouse->SetKeyListFromProfile(true);
+    }
     device->LoadSelectedProfile();
     device->PruneMacroKeys();
     device->RefreshFromProfile();
@@ -230,8 +235,11 @@ MacroCommandSteps CMainWnd::MakeMacroSteps(CMacroControlUI& panel) {
             device->LoadMacroAndLightLists();
         }
     };
-    // The key texts are the page's own; its refresh follows the next profile load.
-    steps.refreshKeyTexts = [] {};
+    steps.refreshKeyTexts = [device] {
+        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+            mouse->RefreshKeyInfoTexts();
+        }
+    };
     return steps;
 }
 
@@ -295,8 +303,14 @@ void CMainWnd::DeleteMacro() {
     steps.profileCount = [list] { return list ? list->GetProfileCount() : 0; };
     steps.profilePathAt = [list](int j) { return list ? list->GetProfilePathAt(j) : std::wstring(); };
     steps.refreshKeyTexts = [device] {
+        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+            mouse->SetKeyListFromProfile(true);
+        }
         device->LoadSelectedProfile();
         device->RefreshFromProfile();
+        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+            mouse->RefreshKeyInfoTexts();
+        }
     };
     steps.sendKeysAndMacros = [this] { SendKeysAndMacros(); };
     DeleteMacroInAllProfiles(steps);
@@ -457,10 +471,12 @@ bool CMainWnd::IsDeviceSelectEnabled() const {
 }
 
 void CMainWnd::ApplyKeyFunction() {
-    // Storing the panel's function in the page's key list belongs to the keyboard and mouse
-    // pages; the panel keeps the edit until the keys are saved.
     if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
-        keys->GetKeyFunction();
+        const KeyListEntry entry = keys->GetKeyFunction();
+        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(GetCurrentDevice())) {
+            mouse->SetSelectedKeyAssignment(entry);
+            mouse->RefreshKeyInfoTexts();
+        }
     }
     SetDeviceSelectEnabled(false, false);
 }
@@ -515,6 +531,9 @@ void CMainWnd::SendKeysAndMacros() {
             device->SendCurrentKeyList(0);
             device->SaveProfile();
         }
+        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+            mouse->RefreshKeyButtons();
+        }
     }
     SetDeviceSelectEnabled(false, true);
 }
@@ -523,6 +542,17 @@ void CMainWnd::SelectDeviceKey(int index) {
     CTessaronUSBDevice* device = GetCurrentDevice();
     if (!device || device->GetFunctionPage() != 2) {
         return;
+    }
+    CJsonFile json;
+    if (json.ReadJsonFile(device->GetProfilePath()).isNull()) {
+        return;
+    }
+    // The last key with the left button keeps it, so the mouse can still click.
+    if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+        if (IsOnlyLeftButtonKey(mouse->GetKeyList(), index)) {
+            NoticeText(L"message_text_6", true);
+            return;
+        }
     }
     device->SelectKey(index);
 }
@@ -571,6 +601,9 @@ void CMainWnd::ResetDevicePage() {
             if (keys && IsMousePage(device)) {
                 keys->ShowKeySetLayout(false);
                 keys->ResetInputs();
+            }
+            if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
+                mouse->ResetKeyButtons();
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include "ondrel/device_io/CDeviceOptionUI.h"
 #include "ondrel/device_io/DriverCatalogTable.h"
+#include "ondrel/device_model/TessaronMouseDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/shell/CAboutWnd.h"
 #include "ondrel/shell/CColorSelectWnd.h"
@@ -72,13 +73,12 @@ void CMainWnd::OpenColorWindow(int stage) {
     if (m_hColorWnd) {
         return;
     }
-    CTessaronUSBDevice* device = GetCurrentDevice();
-    if (!device) {
+    auto* mouse = dynamic_cast<CTessaronMouseDevice*>(GetCurrentDevice());
+    if (!mouse) {
         m_hColorWnd = nullptr;
         return;
     }
-    CControlUI* option = m_pm.FindSubControlByName(device, L"DPI_color_option_" + std::to_wstring(stage));
-    const uint32_t colour = option ? option->GetBkColor() : 0;
+    const uint32_t colour = mouse->GetDpiColor(stage);
     CColorSelectWnd window;
     window.Create(m_hWnd, L"PalletDialog", kSubWindowStyle, kSubWindowExStyle, 0, 0, 800, 572);
     window.SetDpi(GetDpi());
@@ -86,11 +86,14 @@ void CMainWnd::OpenColorWindow(int stage) {
     window.SetColour(colour);
     window.Enable7Color(false);
     window.CenterWindow();
-    if (window.ShowModal() == 1 && option) {
-        option->SetBkColor(window.GetColour());
-        option->Invalidate();
-        device->SaveProfile();
-        device->SendDeviceSettings(0, 0, 1, GetScreenWidth(), GetScreenHeight());
+    if (window.ShowModal() == 1) {
+        const uint32_t chosen = window.GetColour();
+        mouse->SetDpiColor(stage, chosen);
+        std::vector<DpiStage> stages = mouse->GetDPIStages();
+        SetStageColour(stages, stage, chosen);
+        mouse->SetDPIStages(stages);
+        mouse->SaveProfile();
+        mouse->SendDeviceSettings(0, 0, 1, GetScreenWidth(), GetScreenHeight());
     }
     m_hColorWnd = nullptr;
 }

@@ -162,6 +162,40 @@ TEST_F(ReceiverTest, PairingModeChoosesThePartnerThatTakesTheReceiverPath) {
     }
 }
 
+TEST_F(ReceiverTest, EachReceiverShowsItsPartnerMouseAndThePadAndHeadsetClaimNothing) {
+    struct Case {
+        uint16_t receiverPid;
+        uint16_t mousePid;
+        int commandSlot;
+        int entry;  // the wired partner's object, which the receiver path takes
+    };
+    for (const Case& c : {Case{0x225B, 0x225A, 6, 1}, Case{0x2260, 0x225A, 10, 1},
+                          Case{0x228A, 0x2289, 16, 4}}) {
+        SCOPED_TRACE(c.receiverPid);
+        auto receiver = devsim::MakeReceiverModel(c.receiverPid, 0x0100, Mouse(c.mousePid, 0));
+        host_.Plug(receiver);
+        Pass();
+        EXPECT_EQ(manager_->Receiver().slot, c.commandSlot);
+        Advance(CDeviceManager::kReceiverPollFirstMs);  // the poll attaches
+        Advance(CDeviceOptionUI::kConnectFirstMs);      // the link check shows the entry
+        EXPECT_EQ(ShownEntries(), std::vector<int>{c.entry});
+        EXPECT_TRUE(Device(c.entry)->CommandChannel().IsReceiverMode());
+        host_.Unplug(*receiver);
+        Pass();
+        EXPECT_TRUE(ShownEntries().empty());
+        EXPECT_FALSE(Device(c.entry)->CommandChannel().IsOpen());
+    }
+    // The pad and the headset have no interface rows: nothing is claimed, nothing shown.
+    window_->slotMessages.clear();
+    host_.Plug(devsim::MakeMousePadModel(
+        std::make_shared<devsim::VendorDevice>(devsim::MousePadSetup())));
+    host_.Plug(devsim::MakeHeadsetModel(
+        std::make_shared<devsim::VendorDevice>(devsim::HeadsetSetup())));
+    Pass();
+    EXPECT_TRUE(window_->slotMessages.empty());
+    EXPECT_TRUE(ShownEntries().empty());
+}
+
 TEST_F(ReceiverTest, WiredMouseTakesOverFromTheReceiverAndHandsBack) {
     PlugReceiver(0);
     Advance(CDeviceOptionUI::kConnectFirstMs);
