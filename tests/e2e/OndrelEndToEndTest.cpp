@@ -22,6 +22,8 @@
 #include "devsim/Scenario.h"
 #include "devsim/ScenarioControl.h"
 #include "devsim/SocketServer.h"
+#include "devsim/models/vendor/VendorDevice.h"
+#include "devsim/models/vendor/VendorProtocolModel.h"
 #include "platform/ui/WindowApi.h"
 #include "tests/platform/base/TestFolder.h"
 #include "tests/platform/ui/display/XSession.h"
@@ -47,6 +49,8 @@ constexpr int kEntryStep = 144 + 8;
 constexpr int kEntryWidth = 144;
 constexpr int kBarMiddle = 40 + 40;
 constexpr int kMaxEntries = 4;
+// A DPI no stage of the default profile has.
+constexpr int kNewDpi = 3250;
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -171,6 +175,32 @@ protected:
         return -1;
     }
 
+    bool ClickAt(int windowX, int windowY) {
+        return x_.XDoTool({"mousemove", "--window", std::to_string(window_),
+                           std::to_string(windowX), std::to_string(windowY), "click", "1"});
+    }
+
+    devsim::VendorProtocolModel* VendorMouse(const std::string& name) {
+        return dynamic_cast<devsim::VendorProtocolModel*>(models_[name].get());
+    }
+
+    // Whether a profile file (*.Json) of the device folder holds the text.
+    bool ProfileFileHolds(const std::string& folder, const std::string& text) {
+        const fs::path dir = folder_.Path() / "data" / "BRENVO Gaming Mouse Driver" / folder;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(dir, error)) {
+            if (entry.path().extension() != ".Json") {
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (all.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool ClickEntry(int entry) {
         return x_.XDoTool({"mousemove", "--window", std::to_string(window_),
                            std::to_string(kFirstEntryLeft + entry * kEntryStep + 24),
@@ -242,6 +272,33 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
             << "a click on entry " << entry << " did not select it";
         Picture("page-" + std::to_string(entry));
     }
+
+    // On the page of the mouse with the old firmware (the second wired mouse of the device
+    // table), stage 1 of the DPI tab is typed a new value; leaving the field applies it. It
+    // reaches the device's profile memory (16-bit, little end first) and the profile file.
+    ASSERT_TRUE(ClickEntry(1));
+    ASSERT_TRUE(WaitFor([&] { return SelectedEntry(listed) == 1; }, 10000));
+    auto holdsDpi = [&] {
+        bool found = false;
+        VendorMouse("mouse")->WithDevice([&](devsim::VendorDevice& device) {
+            const auto& memory = device.Profile();
+            for (size_t i = 0; i + 1 < memory.size() && !found; ++i) {
+                found = memory[i] == (kNewDpi & 0xFF) && memory[i + 1] == (kNewDpi >> 8);
+            }
+        });
+        return found;
+    };
+    ASSERT_FALSE(holdsDpi());
+    ASSERT_TRUE(ClickAt(180, 197));  // the DPI tab
+    ASSERT_TRUE(ClickAt(855, 309));  // stage 1's value
+    ASSERT_TRUE(x_.XDoTool({"key", "ctrl+a"}));
+    ASSERT_TRUE(x_.XDoTool({"type", std::to_string(kNewDpi)}));
+    ASSERT_TRUE(x_.XDoTool({"key", "Return"}));
+    ASSERT_TRUE(ClickAt(500, 245));  // the tab's plain background takes the focus
+    EXPECT_TRUE(WaitFor(holdsDpi, 30000)) << "the new DPI never reached the mouse";
+    EXPECT_TRUE(WaitFor([&] { return ProfileFileHolds("mouse", std::to_string(kNewDpi)); }, 30000))
+        << "no profile file of the mouse holds the new DPI";
+    Picture("dpi");
 
     // The device manager takes the mice in as they come and go: the first listing finds the
     // mice, unplugging the wired mouse without a receiver removes it and its entry, plugging it

@@ -378,11 +378,14 @@ void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
         y = rc.bottom - height;
     }
     const int top = static_cast<int>(std::floor(y));
-    if (!cached.maskTried) {
-        // The glyphs are rasterised once; later frames lay the mask down in the text colour.
-        cached.maskTried = true;
+    if (!cached.inkKnown) {
+        cached.inkKnown = true;
         PangoRectangle logical;
         pango_layout_get_pixel_extents(cached.layout, &cached.ink, &logical);
+    } else if (!cached.maskTried) {
+        // Drawn a second time: from now on the glyphs come from a mask rasterised once (a text
+        // drawn only once, as most of a window's first frame, is not worth one).
+        cached.maskTried = true;
         const PangoRectangle& ink = cached.ink;
         if (ink.width > 0 && ink.height > 0 && ink.width * ink.height <= kLargestTextMask) {
             cached.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width, ink.height);

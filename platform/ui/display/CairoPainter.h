@@ -77,7 +77,8 @@ private:
         cairo_surface_t* mask = nullptr;
         PangoRectangle ink{};
         SIZE size{};  // the logical size in pixels
-        bool maskTried = false;
+        bool inkKnown = false;   // ink is set (at the first draw)
+        bool maskTried = false;  // the mask was made or found too large (at the second draw)
     };
     // The text's cache entry, owned by the cache (valid until the next LayoutFor).
     CachedText& LayoutFor(std::wstring_view text, const TFontInfo* font, UINT style, int width,

@@ -403,15 +403,19 @@ TEST(CairoPainterTextCacheTest, ACachedTextDrawsTheSamePixelsAndStaysInsideItsBo
     const RECT box{10, 5, 110, 35};
     const auto firstFrame = DrawnPixels(painter, surface, L"中文 Text", font, box,
                                         DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    const auto secondFrame = DrawnPixels(painter, surface, L"中文 Text", font, box,
-                                         DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    EXPECT_EQ(firstFrame, secondFrame);
+    // The first frame draws from the layout, the later ones from the glyph mask.
+    for (int frame = 2; frame <= 3; ++frame) {
+        EXPECT_EQ(DrawnPixels(painter, surface, L"中文 Text", font, box,
+                              DT_SINGLELINE | DT_VCENTER | DT_CENTER),
+                  firstFrame)
+            << "frame " << frame;
+    }
     EXPECT_GT(std::count_if(firstFrame.begin(), firstFrame.end(),
                             [](uint32_t p) { return p != 0; }),
               20);
     // A box narrower than the text: nothing is drawn outside it, on either frame.
     const RECT narrow{10, 5, 30, 35};
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < 3; ++frame) {
         const auto pixels = DrawnPixels(painter, surface, L"A long line of text", font, narrow,
                                         DT_SINGLELINE | DT_VCENTER);
         for (int y = 0; y < 40; ++y) {
@@ -426,8 +430,9 @@ TEST(CairoPainterTextCacheTest, ACachedTextDrawsTheSamePixelsAndStaysInsideItsBo
     TFontInfo huge = font;
     huge.iScaledSize = 150;
     for (int i = 0; i < 400; ++i) {
-        DrawnPixels(painter, surface, L"W" + std::to_wstring(i % 10) + std::wstring(1, L'A' + i / 10),
-                    huge, box, DT_SINGLELINE);
+        const std::wstring text = L"W" + std::to_wstring(i % 10) + std::wstring(1, L'A' + i / 10);
+        DrawnPixels(painter, surface, text, huge, box, DT_SINGLELINE);
+        DrawnPixels(painter, surface, text, huge, box, DT_SINGLELINE);
     }
     EXPECT_LE(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes);
     EXPECT_GT(painter.CachedMaskBytes(), CairoPainter::kTextMaskBytes / 2);
