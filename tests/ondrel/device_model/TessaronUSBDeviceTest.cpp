@@ -178,7 +178,9 @@ TEST_F(DevicePageTest, LightThreadComputesTheModesFramesOnlyWithoutLightSync) {
         ++advancedMs;
         std::this_thread::yield();
     }
-    EXPECT_GE(advancedMs, 15u);  // the first count comes at once, then one per 2 ms
+    // The first count comes at once, then one per 2 ms or more: seven gaps at the least, however
+    // the thread's turns fall between the steps of the clock.
+    EXPECT_GE(advancedMs, 14u);
     EXPECT_EQ(page.GetLedColor(3), LightEngine::PackEntry(9, 0, 0, 255));
     page.StopLightThread();
 }

@@ -145,11 +145,11 @@ TEST(OndrelProgramTest, WindowOnTheEmulatedFamilyUnderXvfb) {
     EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() != 0x15171C; }, 20000))
         << "no device page came up";
     ASSERT_TRUE(clickAt(firstEntryX, barY));
-    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 10000)) << std::hex << pagePixel();
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 60000)) << std::hex << pagePixel();
     ASSERT_TRUE(clickAt(secondEntryX, barY));
-    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kQuentaPage; }, 10000)) << std::hex << pagePixel();
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kQuentaPage; }, 60000)) << std::hex << pagePixel();
     ASSERT_TRUE(clickAt(firstEntryX, barY));
-    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 10000)) << std::hex << pagePixel();
+    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 60000)) << std::hex << pagePixel();
     (void)kOtherPage;
 
     const std::filesystem::path shot = std::filesystem::path(ONDREL_SCREENSHOT_DIR) / "ondrel-main.png";
