@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HookReceiverWindow.h"
 #include "ondrel/editors/CDeviceHook.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/input/Capture.h"
@@ -30,37 +31,7 @@ using namespace platform::ui::test;
 using platform::input::KeyHookRecord;
 using platform::input::MouseHookRecord;
 
-struct Received {
-    UINT msg;
-    WPARAM wParam;
-    KeyHookRecord key;
-    MouseHookRecord mouse;
-};
-
-class MainWnd final : public CWindowWnd {
-public:
-    std::vector<UINT> watched;
-    std::vector<Received> received;
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        for (UINT w : watched) {
-            if (w != 0 && msg == w) {
-                Received r{msg, wParam, {}, {}};
-                // The record is read during the call only, as a receiver must.
-                if (wParam >= 0x200) {
-                    r.mouse = *reinterpret_cast<const MouseHookRecord*>(lParam);
-                } else {
-                    r.key = *reinterpret_cast<const KeyHookRecord*>(lParam);
-                }
-                received.push_back(r);
-                return 0;
-            }
-        }
-        return CWindowWnd::HandleMessage(msg, wParam, lParam);
-    }
-
-protected:
-    std::wstring GetWindowClassName() const override { return L"HookMainWnd"; }
-};
+using Received = HookReceived;
 
 class DeviceHookDisplayTest : public ::testing::Test {
 protected:
@@ -95,7 +66,7 @@ protected:
 
     XSession* server_ = nullptr;
     std::unique_ptr<ForeignXWindow> other_;
-    MainWnd main_;
+    HookReceiverWindow main_{L"HookMainWnd"};
     CDeviceHook hook_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "HookReceiverWindow.h"
 #include "ondrel/editors/CDeviceHook.h"
 #include "platform/input/Capture.h"
 #include "platform/ui/CWindowWnd.h"
@@ -21,37 +22,7 @@ using platform::input::HeadlessCaptureSource;
 using platform::input::KeyHookRecord;
 using platform::input::MouseHookRecord;
 
-struct Received {
-    UINT msg;
-    WPARAM wParam;
-    KeyHookRecord key;
-    MouseHookRecord mouse;
-};
-
-class TargetWnd : public CWindowWnd {
-public:
-    std::vector<UINT> watched;
-    std::vector<Received> received;
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        for (UINT w : watched) {
-            if (w != 0 && msg == w) {
-                Received r{msg, wParam, {}, {}};
-                // The record is read during the call only, as a receiver must.
-                if (wParam >= 0x200) {
-                    r.mouse = *reinterpret_cast<const MouseHookRecord*>(lParam);
-                } else {
-                    r.key = *reinterpret_cast<const KeyHookRecord*>(lParam);
-                }
-                received.push_back(r);
-                return 0;
-            }
-        }
-        return CWindowWnd::HandleMessage(msg, wParam, lParam);
-    }
-
-protected:
-    std::wstring GetWindowClassName() const override { return L"HookTarget"; }
-};
+using Received = HookReceived;
 
 class DeviceHookTest : public ::testing::Test {
 protected:
@@ -68,7 +39,7 @@ protected:
 
     TestFolder folder_;
     ScopedEnvironment runtime_;
-    TargetWnd target_;
+    HookReceiverWindow target_{L"HookTarget"};
     CDeviceHook hook_;
 };
 
