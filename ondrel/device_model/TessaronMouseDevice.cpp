@@ -356,16 +356,20 @@ int CTessaronMouseDevice::LoadSelectedProfile() {
         keyList_ = profile_.GetDeviceKeyList();
         profile_.SetKeyList(keyList_);
     }
+    MarkKeyButtons();
+    ApplyLightSettings();
+    dpiStages_ = profile_.GetDPIStages();
+    systemSettings_ = profile_.GetSystemStages();
+    return 1;
+}
+
+void CTessaronMouseDevice::MarkKeyButtons() {
     for (size_t i = 0; i < keyButtons_.size() && i < keyList_.size(); ++i) {
         if (CDeviceKeyButtonUI* button = keyButtons_[i]) {
             button->SetKeySetFlag(keyList_[i].current == keyList_[i].defaults ? 1 : 0);
             button->SetSelectFlag(0);
         }
     }
-    ApplyLightSettings();
-    dpiStages_ = profile_.GetDPIStages();
-    systemSettings_ = profile_.GetSystemStages();
-    return 1;
 }
 
 int CTessaronMouseDevice::ApplyLightSettings() {
@@ -505,6 +509,17 @@ void CTessaronMouseDevice::SelectFunctionPage(int function) {
 
 // Device writes.
 
+namespace {
+
+bool SameKeyList(const std::vector<KeyListEntry>& a, const std::vector<KeyListEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const KeyListEntry& x, const KeyListEntry& y) {
+                          return x.current == y.current && x.defaults == y.defaults;
+                      });
+}
+
+}  // namespace
+
 void CTessaronMouseDevice::TakeDeviceSnapshot() {
     DeviceValues values;
     values.stages = profile_.GetDPIStages();
@@ -565,12 +580,23 @@ std::vector<int> CTessaronMouseDevice::GetMacroList() {
 }
 
 int CTessaronMouseDevice::SendKeyList(int profileIndex, std::vector<KeyListEntry> list) {
+    const bool currentList = SameKeyList(list, keyList_);
     const int written = records_.SendKeyList(profileIndex, list, GetUserDataDir());
     if (written == 1) {
+        if (currentList) {
+            deviceKeyList_ = std::move(list);
+        }
         return 1;
     }
     if (commandChannel_.IsOpen()) {
         ShowWriteFailure();
+        if (currentList && deviceKeyList_ && !SameKeyList(*deviceKeyList_, keyList_)) {
+            keyList_ = *deviceKeyList_;
+            profile_.SetKeyList(keyList_);
+            profile_.SaveProfile();
+            MarkKeyButtons();
+            RefreshKeyInfoTexts();
+        }
     }
     return 0;
 }

@@ -194,6 +194,8 @@ private:
     std::wstring Translate(const std::wstring& id);
     void FileSelectPanel(platform::ui::CContainerUI* panel);
     void TakeDeviceSnapshot();
+    // Marks each key button set or unset from the key list.
+    void MarkKeyButtons();
     void RestoreDeviceSnapshot();
     void ShowWriteFailure();
     void ApplyInfoResult(const CMouseDeviceRecords::InfoReadResult& result);
@@ -230,4 +232,7 @@ private:
         LightInfo light{};
     };
     std::optional<DeviceValues> deviceValues_;
+    // The key list the mouse last took: a refused key-list write puts the page and the
+    // profile back to it.
+    std::optional<std::vector<KeyListEntry>> deviceKeyList_;
 };

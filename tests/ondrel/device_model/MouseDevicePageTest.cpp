@@ -285,6 +285,30 @@ TEST_P(MousePageTest, AKeyAssignmentLandsInTheProfileAndTheKeyTableAndIsShownAga
     EXPECT_FALSE(rebuilt.KeyButtons().at(1)->GetUserToolText().empty());
 }
 
+TEST_P(MousePageTest, ARefusedKeyListPutsThePageAndProfileBackToTheMousesKeys) {
+    CTessaronMouseDevice& page = Page();
+    std::vector<KeyListEntry> keys = page.GetKeyList();
+    ASSERT_GE(keys.size(), 11u);
+    keys[1].current.type = 0x30;  // taken by the mouse
+    keys[1].current.value1 = 0xCD;
+    page.SetKeyList(keys);
+    page.SaveProfile();
+    ASSERT_EQ(page.SendCurrentKeyList(0), 1);
+
+    model_->WithFaultPlan([](devsim::VendorFaultPlan& plan) {
+        plan.Add({devsim::VendorFault::StatusFF, 0x09, 0, 1});  // the key table write
+    });
+    keys[1].current.value1 = 0xB5;  // refused
+    page.SetKeyList(keys);
+    page.SaveProfile();
+    EXPECT_EQ(page.SendCurrentKeyList(0), 0);
+
+    EXPECT_EQ(page.GetKeyList().at(1).current.value1, 0xCD);
+    EXPECT_EQ(ProfileFile(page)->GetKeyList().at(1).current.value1, 0xCD);
+    EXPECT_EQ(page.KeyButtons().at(1)->GetKeySetFlag(), 0) << "still marked as changed";
+    EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
+}
+
 TEST_P(MousePageTest, DpiStagesEnableDisableAndSelect) {
     CTessaronMouseDevice& page = Page();
     for (int i = 0; i < 6; ++i) {
