@@ -219,15 +219,7 @@ int CMouseDeviceRecords::ReadDeviceSettings(int& activeProfileIndex,
     m_Profile.SetDPIStages(std::vector<DpiStage>(values.stages.begin(), values.stages.end()));
     m_Profile.SetSystemStages(values.settings);
     m_Profile.SetActiveStage(values.activeStage);
-    LightInfo light = m_Profile.GetLightInfo();
-    light.mode = values.light.mode;
-    light.brightness = values.light.brightness;
-    light.speed = values.light.speed;
-    light.multiColor = values.light.multiColor;
-    light.red = values.light.red;
-    light.green = values.light.green;
-    light.blue = values.light.blue;
-    m_Profile.SetLightInfo(light);
+    m_Profile.SetLightInfo(WithRecordLight(m_Profile.GetLightInfo(), values.light));
     m_Profile.SaveProfile();
     return 1;
 }

@@ -69,6 +69,17 @@ uint16_t ComputedSleepDelay(const MouseSystemSettings& s) {
 
 uint16_t MouseSleepDelay(const MouseSystemSettings& settings) { return ComputedSleepDelay(settings); }
 
+LightInfo WithRecordLight(LightInfo light, const LightInfo& fromRecord) {
+    light.mode = fromRecord.mode;
+    light.brightness = fromRecord.brightness;
+    light.speed = fromRecord.speed;
+    light.multiColor = fromRecord.multiColor;
+    light.red = fromRecord.red;
+    light.green = fromRecord.green;
+    light.blue = fromRecord.blue;
+    return light;
+}
+
 MouseProfileRecord EncodeMouseProfileRecord(const MouseProfileRecord& lastRead, int pageKind,
                                             const std::vector<int>& lightModeCodes,
                                             const MouseRecordSettings& values, int stageCount,

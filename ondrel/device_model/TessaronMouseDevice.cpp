@@ -242,15 +242,7 @@ int CTessaronMouseDevice::ReadDeviceSettings(int& activeProfileIndex, int) {
     activeProfileIndex_.store(index);
     deviceDpiStage_.store(records_.GetLastRecord()[12]);
     // The light thread runs from the device's light state until the profile's is applied.
-    LightInfo light = light_.Settings();
-    light.mode = values.light.mode;
-    light.brightness = values.light.brightness;
-    light.speed = values.light.speed;
-    light.multiColor = values.light.multiColor;
-    light.red = values.light.red;
-    light.green = values.light.green;
-    light.blue = values.light.blue;
-    light_.SetSettings(light);
+    light_.SetSettings(WithRecordLight(light_.Settings(), values.light));
     dpiStages_ = profile_.GetDPIStages();
     systemSettings_ = profile_.GetSystemStages();
     SetDeepSleepOption(systemSettings_.field[kFieldDeepSleepOff]);
