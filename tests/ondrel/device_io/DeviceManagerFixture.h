@@ -105,8 +105,11 @@ protected:
 
 class DeviceManagerFixture : public ::testing::Test {
 protected:
-    DeviceManagerFixture() : clockOverride_(clock_), driver_(unusedDriverClock_) {
-        MakeSkin();
+    // withKeyboardPage false: the skin ships no keyboard page, so the keyboard's row makes no
+    // object and every later entry sits one place before its table row.
+    explicit DeviceManagerFixture(bool withKeyboardPage = true)
+        : clockOverride_(clock_), driver_(unusedDriverClock_) {
+        MakeSkin(withKeyboardPage);
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
         CDeviceManager::RegisterControls();
         RegisterKeyAndLightControls();
@@ -212,7 +215,7 @@ protected:
     int captureEnds_ = 0;
 
 private:
-    void MakeSkin() {
+    void MakeSkin(bool withKeyboardPage) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "device-manager-skin-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
@@ -238,6 +241,9 @@ private:
               "mousedevice_Sorvin.xml", "mousedevice_Quenta.xml", "mousedevice1.xml",
               "mousepaddevice.xml", "hs6533device.xml"}) {
             Write(pages / name, "<VerticalLayout/>");
+        }
+        if (!withKeyboardPage) {
+            std::filesystem::remove(pages / "keyboarddevice.xml");
         }
     }
     static void Write(const std::filesystem::path& file, const std::string& text) {
