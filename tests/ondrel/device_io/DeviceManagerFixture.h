@@ -78,8 +78,13 @@ public:
     std::vector<std::pair<WPARAM, LPARAM>> linkMessages;
     std::vector<std::pair<UINT, WPARAM>> slotMessages;  // arrivals and removals, in order
     int keyHookMessages = 0;
+    std::vector<std::pair<std::wstring, std::wstring>> notifications;  // type, sender's name
 
     CPaintManagerUI& Manager() { return m_pm; }
+    void Notify(TNotifyUI& msg) override {
+        notifications.emplace_back(msg.sType, msg.pSender ? msg.pSender->GetName() : L"");
+        WindowImplBase::Notify(msg);
+    }
 
 protected:
     std::wstring GetWindowClassName() const override { return L"DeviceManagerTestWnd"; }
