@@ -1112,6 +1112,10 @@ void CDeviceManager::ShowDeviceEntry(int entryIndex, bool shown, bool select) {
     if (shownCount == 0) {
         if (CTabLayoutUI* powers = AsTabLayout(FindControl(kPowerSwitch))) {
             powers->SelectItem(0);
+            // Tab 0 is some device's link and battery view: with no device to speak of, it
+            // would show a link and a charge that are not there. Choosing an entry shows the
+            // views again.
+            powers->SetVisible(false);
         }
         if (CTabLayoutUI* pages = AsTabLayout(FindControl(kDeviceSwitch))) {
             pages->SelectItem(0);

@@ -56,6 +56,8 @@ TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {
         EXPECT_EQ(SelectedEntry(), c.entry) << "the first shown entry is selected";
         EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), c.entry);
         EXPECT_FALSE(NoDeviceShown());
+        EXPECT_TRUE(Tab(L"device_power_switch")->IsVisible());
+        EXPECT_EQ(Tab(L"device_power_switch")->GetCurSel(), c.entry);
         CTessaronUSBDevice* device = Entry(c.entry)->GetDevice();
         EXPECT_EQ(manager_->GetCurrentDevice(), device);
         EXPECT_TRUE(device->CommandChannel().IsOpen());
@@ -71,6 +73,7 @@ TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {
         EXPECT_TRUE(NoDeviceShown());
         EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 0);
         EXPECT_EQ(Tab(L"device_power_switch")->GetCurSel(), 0);
+        EXPECT_FALSE(Tab(L"device_power_switch")->IsVisible()) << "no device's link or battery";
     }
     EXPECT_EQ(manager_->EntryCount(), 8) << "objects stay for the life of the window";
 }
