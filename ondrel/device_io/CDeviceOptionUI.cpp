@@ -146,6 +146,16 @@ void CDeviceOptionUI::DoEvent(platform::ui::TEventUI& event) {
     CHorizontalLayoutUI::DoEvent(event);
 }
 
+// The toolkit finds a control under the pointer whatever the enabled state of the containers
+// around it: while the bar is held, the entry answers for none of its parts.
+CControlUI* CDeviceOptionUI::FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                         UINT flags) {
+    if ((flags & platform::ui::UIFIND_HITTEST) != 0 && !IsReachable()) {
+        return nullptr;
+    }
+    return CHorizontalLayoutUI::FindControl(proc, data, flags);
+}
+
 // Shown and enabled, as is every container it sits in (the main window disables the device
 // bar while a key edit waits).
 bool CDeviceOptionUI::IsReachable() const {
