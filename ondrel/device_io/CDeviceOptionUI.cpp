@@ -371,11 +371,15 @@ void CDeviceOptionUI::OnConnectTimer() {
     CHidCommandChannel& channel = device_->CommandChannel();
     if (channel.IsReceiverMode() && channel.IsOpen()) {
         if (!device_->IsLinkAlive()) {
-            // Hidden before the message, so the main window finds it hidden and leaves the
-            // selection where it is; retried until the device behind the receiver answers.
+            // The main window hides the entry and, when it was the chosen one, chooses a shown
+            // entry instead. Hidden before the message, the entry would keep the choice while
+            // hidden, and the controls would act on another device than the one on screen.
+            // Retried until the device behind the receiver answers.
             if (IsShown()) {
-                SetVisible(false);
                 SendLinkMessage(0);
+                if (IsShown()) {
+                    SetVisible(false);
+                }
             }
             ArmTimer(kConnectTimerId, kConnectRetryMs);
             return;
