@@ -321,7 +321,11 @@ int CDeviceManager::CreateDevice(const CreateSpec& spec) {
     device->SetKeyCount(page.keyCount);
     device->SetLedCount(page.ledCount);
     if (spec.list != ListKind::Headsets) {
-        device->SetTableIndex(slot.kind == DEVICE_KIND_RECEIVER ? bar->GetCount() : row);
+        // The index the entry's link messages name it by: its place in the bar, where it is
+        // added below. The table row is not that place once a row before it made no object
+        // (a page layout the skin lacks), and a message with the row would show or hide
+        // another device's entry.
+        device->SetTableIndex(bar->GetCount());
     }
     device->SetPowerViewType(page.powerViewType);
     if (mouse && hooks_.setLogoLedIndex) {
@@ -1157,6 +1161,11 @@ void CDeviceManager::RemoveDeviceEntry(int powerIndex, int entryIndex) {
             }
             if (entry->GetDevicePageIndex() > entryIndex) {
                 entry->SetDevicePageIndexRaw(entry->GetDevicePageIndex() - 1);
+            }
+            // Link messages name the entry by its place, which moves up with the page.
+            CTessaronUSBDevice* device = entry->GetDevice();
+            if (device && device->GetTableIndex() > entryIndex) {
+                device->SetTableIndex(device->GetTableIndex() - 1);
             }
         }
     }
