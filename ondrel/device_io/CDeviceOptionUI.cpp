@@ -123,10 +123,50 @@ void CDeviceOptionUI::SetVisible(bool visible) {
 }
 
 void CDeviceOptionUI::DoEvent(platform::ui::TEventUI& event) {
-    if (event.Type == platform::ui::UIEVENT_TIMER) {
+    switch (event.Type) {
+    case platform::ui::UIEVENT_TIMER:
         OnTimer(static_cast<UINT>(event.wParam));
+        break;
+    // A press on the entry outside its two options (the name, the gaps) is a press on the
+    // device: released inside the entry, it chooses the device as a click on the icon does.
+    case platform::ui::UIEVENT_BUTTONDOWN:
+    case platform::ui::UIEVENT_DBLCLICK:
+        pressed_ = m_rcItem.Contains(event.ptMouse) && IsReachable();
+        return;
+    case platform::ui::UIEVENT_BUTTONUP:
+        if (pressed_) {
+            pressed_ = false;
+            COptionUI* option = DeviceSelect();
+            if (option && m_rcItem.Contains(event.ptMouse) && IsReachable()) {
+                option->Activate();
+            }
+        }
+        return;
+    default:
+        break;
     }
     CHorizontalLayoutUI::DoEvent(event);
+}
+
+// The toolkit finds a control under the pointer whatever the enabled state of the containers
+// around it: while the bar is held, the entry answers for none of its parts.
+CControlUI* CDeviceOptionUI::FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                         UINT flags) {
+    if ((flags & platform::ui::UIFIND_HITTEST) != 0 && !IsReachable()) {
+        return nullptr;
+    }
+    return CHorizontalLayoutUI::FindControl(proc, data, flags);
+}
+
+// Shown and enabled, as is every container it sits in (the main window disables the device
+// bar while a key edit waits).
+bool CDeviceOptionUI::IsReachable() const {
+    for (const CControlUI* control = this; control; control = control->GetParent()) {
+        if (!control->IsVisible() || !control->IsEnabled()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 CControlUI* CDeviceOptionUI::Child(std::wstring_view name, CControlUI*& cache) {
@@ -335,11 +375,15 @@ void CDeviceOptionUI::OnConnectTimer() {
     CHidCommandChannel& channel = device_->CommandChannel();
     if (channel.IsReceiverMode() && channel.IsOpen()) {
         if (!device_->IsLinkAlive()) {
-            // Hidden before the message, so the main window finds it hidden and leaves the
-            // selection where it is; retried until the device behind the receiver answers.
+            // The main window hides the entry and, when it was the chosen one, chooses a shown
+            // entry instead. Hidden before the message, the entry would keep the choice while
+            // hidden, and the controls would act on another device than the one on screen.
+            // Retried until the device behind the receiver answers.
             if (IsShown()) {
-                SetVisible(false);
                 SendLinkMessage(0);
+                if (IsShown()) {
+                    SetVisible(false);
+                }
             }
             ArmTimer(kConnectTimerId, kConnectRetryMs);
             return;

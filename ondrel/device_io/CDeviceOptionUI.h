@@ -4,6 +4,10 @@
 // lighting, and the device's name. Built from "XML\CustomControlXML\DeviceOption.xml", whose
 // root element is this control; the sub-controls are looked up by name on first use and kept,
 // and an operation whose sub-control is missing does nothing (getters give -1, empty or false).
+// The whole entry is the device's hit area: a click on the name or between the controls
+// chooses the device as a click on its icon does (the name label passes its mouse events on
+// to the entry); the sync option keeps its own clicks. While the device bar (or the entry) is
+// disabled, no part of the entry takes a click.
 //
 // The entry also carries the device's periodic work on the UI thread as its control timers:
 // 1000 light-frame output, 1001 connection check, 1002 a sync request armed by an input-report
@@ -58,6 +62,9 @@ public:
     void SetVisible(bool visible = true) override;
     void DoEvent(platform::ui::TEventUI& event) override;
     void DoInit() override;
+    // Hit tests find nothing in an entry whose bar is disabled.
+    platform::ui::CControlUI* FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                          platform::ui::UINT flags) override;
     // Keeps the device-select icons in step with a tick of the sync option by the user.
     void Notify(platform::ui::TNotifyUI& msg) override;
 
@@ -112,6 +119,7 @@ private:
     platform::ui::CLabelUI* NameLabel();
     platform::ui::CControlUI* Child(std::wstring_view name, platform::ui::CControlUI*& cache);
     void ApplyIcons();
+    bool IsReachable() const;
     bool ArmTimer(platform::ui::UINT id, platform::ui::UINT elapseMs);
     void KillOwnTimer(platform::ui::UINT id);
     void SendLinkMessage(int linked);
@@ -143,6 +151,7 @@ private:
     std::wstring powerLayout_;
     int powerIndex_ = -1;
     bool shown_ = true;
+    bool pressed_ = false;  // a left press on the entry itself, waiting for its release
 };
 
 // The sub-control names the entry looks up in its layout, for the layout checks.
