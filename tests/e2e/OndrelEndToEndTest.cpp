@@ -24,19 +24,35 @@ namespace fs = std::filesystem;
 // A DPI no stage of the default profile has.
 constexpr int kNewDpi = 3250;
 
-
 // The mouse page, in window coordinates, from the layouts (data/skin/XML): the window's page
-// area starts at x 16, the page body (mousedevice_body.xml) has an inset of 16 and 8 and puts
-// the profile bar (28 high) at y 144, the tab row (36 high, 96-wide tabs 4 apart) below it and
-// the tab layout from y 224 down to 592, 32 to 968 across.
+// area (main.xml) starts at x 16 and y 136 below the caption (40), the device bar (80) and a
+// padding of 16, and is 464 high above its bottom padding (16) and the status bar (24). The page
+// body (mousedevice_body.xml) has an inset of 16 and 8 and puts the profile bar (28 high) at
+// y 144, the tab row (36 high, 96-wide tabs 4 apart) below it and the tab layout from y 224 to
+// the body's bottom inset, 32 to 968 across. The body may ask for more than the page area
+// (its minheight), and then runs past the area's bottom: PageBottom() reads it from the layout.
+constexpr int kPageAreaTop = 136;
+constexpr int kPageAreaHeight = 640 - 40 - 80 - 16 - 16 - 24;
 constexpr int kTabTop = 180;
 constexpr int kTabHeight = 36;
 constexpr int kFirstTabLeft = 32;
 constexpr int kTabStep = 96 + 4;
 constexpr int kPageLeft = 32;
 constexpr int kPageTop = 224;
-constexpr int kPageBottom = 592;
-constexpr int kPageRight = 968;
+int PageBottom() {
+    static const int bottom = [] {
+        std::ifstream in(fs::path(ONDREL_STAGE_DIR) / "skin" / "XML" / "DeviceXml" / "mousedevice_body.xml");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch body;
+        int height = kPageAreaHeight;
+        static const std::regex kBody("<VerticalLayout[^>]*minheight=\"([0-9]+)\"");
+        if (std::regex_search(text, body, kBody)) {
+            height = std::max(height, std::stoi(body[1]));
+        }
+        return kPageAreaTop + height - 8;
+    }();
+    return bottom;
+}
 constexpr int kTabCount = 6;
 const char* const kTabNames[kTabCount] = {"keys", "dpi", "light", "performance", "macros", "recoil"};
 // A selected tab's underline (common/tab_selected.png): the accent colour, 2 pixels high.
@@ -56,7 +72,7 @@ constexpr int kForwardKeyY = kPageTop + 112 + 12;
 constexpr int kKeyComboX = (kPanelLeft + 16 + 96 + 8 + kPanelRight - 16) / 2;
 constexpr int kKeyFunctionY = kPanelFirstRow + kRowMiddle;
 constexpr int kKeyDetailY = kPanelFirstRow + 28 + 8 + 1 + 8 + kRowMiddle;
-constexpr int kKeyButtonsY = kPageBottom - 16 - kRowMiddle;
+int KeyButtonsY() { return PageBottom() - 16 - kRowMiddle; }
 constexpr int kKeyApplyX = kPanelRight - 16 - 32;
 constexpr int kKeyOkX = kKeyApplyX - 64 - 8;
 // The light panel's mode combo.
@@ -66,13 +82,12 @@ constexpr int kLightModeY = kPanelFirstRow + kRowMiddle;
 // title (28), the name list (inset 4, rows of 32) and three button rows of 28 at the bottom;
 // the event column right of it (16 apart) with the record row third from the bottom.
 constexpr int kMacroLeft = kPageLeft + 16;
-constexpr int kMacroBottom = kPageBottom - 16;
 constexpr int kMacroListFirstRowY = kPageTop + 8 + 28 + 8 + 4 + 16;
 constexpr int kMacroNewX = kMacroLeft + 53;
-constexpr int kMacroNewY = kMacroBottom - 3 * 28 - 2 * 8 + kRowMiddle;
+int MacroNewY() { return PageBottom() - 16 - 3 * 28 - 2 * 8 + kRowMiddle; }
 constexpr int kMacroRecordX = kMacroLeft + 216 + 16 + 56;
 constexpr int kMacroRecordIconX = kMacroLeft + 216 + 16 + 14;  // record and stop icons differ
-constexpr int kMacroRecordY = kMacroBottom - 3 * 28 - 2 * 8 + kRowMiddle;
+int MacroRecordY() { return MacroNewY(); }
 // The message box (msg.xml, window name "msgwnd"): 400 x 200, its buttons 104 wide and 16 apart
 // in the middle of a 28-high row 24 above the bottom; confirm is the right one.
 constexpr int kBoxWidth = 400;
@@ -345,8 +360,8 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     ASSERT_TRUE(ChooseInCombo(kKeyComboX, kKeyFunctionY, kFunctionMouseButton));
     ASSERT_TRUE(ChooseInCombo(kKeyComboX, kKeyDetailY, kRightButtonRow));
     Picture("key-function");
-    ASSERT_TRUE(ClickAt(kKeyOkX, kKeyButtonsY));
-    ASSERT_TRUE(ClickAt(kKeyApplyX, kKeyButtonsY));
+    ASSERT_TRUE(ClickAt(kKeyOkX, KeyButtonsY()));
+    ASSERT_TRUE(ClickAt(kKeyApplyX, KeyButtonsY()));
     EXPECT_TRUE(WaitFor([&] { return ChangedKeyRows(keysBefore, kForward, kRightButton) == 1; }, 30000))
         << "the forward button's row of the key table did not become the right button";
     EXPECT_TRUE(WaitFor([&] { return ProfileAssignments(kRightButton) == rightButtonKeys + 1; }, 30000))
@@ -359,21 +374,21 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     // forward button. The macro's file holds the four key events; the device gets the macro block
     // and the key's row runs macro 0; the profile names the macro for the key.
     ASSERT_TRUE(ShowTab(4));
-    ASSERT_TRUE(ClickAt(kMacroNewX, kMacroNewY));
+    ASSERT_TRUE(ClickAt(kMacroNewX, MacroNewY()));
     ASSERT_TRUE(ConfirmMessageBox()) << "no question before the new macro";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(UserDataFolder() / "mouse" / "macro.config").find("\"macro_1\"") != std::string::npos; }, 30000))
         << "the macro list file does not name the new macro";
     ASSERT_TRUE(ClickAt(kMacroLeft + 108, kMacroListFirstRowY));  // the new macro's row
-    const uint32_t recordIcon = x_.Pixel(left_ + kMacroRecordIconX, top_ + kMacroRecordY);
-    ASSERT_TRUE(ClickAt(kMacroRecordX, kMacroRecordY));
+    const uint32_t recordIcon = x_.Pixel(left_ + kMacroRecordIconX, top_ + MacroRecordY());
+    ASSERT_TRUE(ClickAt(kMacroRecordX, MacroRecordY()));
     ASSERT_TRUE(WaitFor([&] {
-        return x_.Pixel(left_ + kMacroRecordIconX, top_ + kMacroRecordY) != recordIcon;
+        return x_.Pixel(left_ + kMacroRecordIconX, top_ + MacroRecordY()) != recordIcon;
     }, 20000)) << "the recording did not start (no stop button)";
     Picture("macro-recording");
     ASSERT_TRUE(x_.XDoTool({"key", "--delay", "60", "a", "b"}));
-    ASSERT_TRUE(ClickAt(kMacroRecordX, kMacroRecordY));  // stop
+    ASSERT_TRUE(ClickAt(kMacroRecordX, MacroRecordY()));  // stop
     EXPECT_TRUE(WaitFor([&] {
-        return x_.Pixel(left_ + kMacroRecordIconX, top_ + kMacroRecordY) == recordIcon;
+        return x_.Pixel(left_ + kMacroRecordIconX, top_ + MacroRecordY()) == recordIcon;
     }, 20000)) << "the recording did not stop";
     EXPECT_TRUE(WaitFor([&] { return MacroEventsInFile() == 4; }, 30000))
         << "the macro file holds " << MacroEventsInFile() << " events, not the 4 typed";
@@ -386,8 +401,8 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     ASSERT_TRUE(ChooseInCombo(kKeyComboX, kKeyDetailY, 0));  // the macro
     ASSERT_TRUE(ChooseInCombo(kKeyComboX, kKeyDetailY + 28 + 8, 0));  // run it once
     Picture("key-macro");
-    ASSERT_TRUE(ClickAt(kKeyOkX, kKeyButtonsY));
-    ASSERT_TRUE(ClickAt(kKeyApplyX, kKeyButtonsY));
+    ASSERT_TRUE(ClickAt(kKeyOkX, KeyButtonsY()));
+    ASSERT_TRUE(ClickAt(kKeyApplyX, KeyButtonsY()));
     EXPECT_TRUE(WaitFor([&] { return ChangedKeyRows(keysBefore, kForward, kRunMacro0) == 1; }, 30000))
         << "the forward button's row of the key table does not run macro 0";
     EXPECT_TRUE(WaitFor([&] { return MacroBlockEvents() == 4; }, 30000))
