@@ -321,7 +321,11 @@ int CDeviceManager::CreateDevice(const CreateSpec& spec) {
     device->SetKeyCount(page.keyCount);
     device->SetLedCount(page.ledCount);
     if (spec.list != ListKind::Headsets) {
-        device->SetTableIndex(slot.kind == DEVICE_KIND_RECEIVER ? bar->GetCount() : row);
+        // The index the entry's link messages name it by: its place in the bar, where it is
+        // added below. The table row is not that place once a row before it made no object
+        // (a page layout the skin lacks), and a message with the row would show or hide
+        // another device's entry.
+        device->SetTableIndex(bar->GetCount());
     }
     device->SetPowerViewType(page.powerViewType);
     if (mouse && hooks_.setLogoLedIndex) {
@@ -633,10 +637,18 @@ void CDeviceManager::AttachPaired(ListKind kind, int slotIndex, int pairingMode)
     const int wiredKind = mice ? DEVICE_KIND_MOUSE : DEVICE_KIND_KEYBOARD;
     const int radioKind = mice ? DEVICE_KIND_RECEIVER : DEVICE_KIND_KEYBOARD_ALT;
     if (IsPartnerPresent(slotIndex)) {
-        if (slot.kind == wiredKind) {
-            ToggleMouseLink(slotIndex);
+        if (slot.kind != wiredKind) {
+            return;
         }
-        return;
+        // The cable takes the device over from its receiver. A device the receiver does not
+        // carry yet (the receiver was listed first, or its link never came up) is attached on
+        // the cable as if no receiver were there: switching it would send it to the receiver.
+        CTessaronUSBDevice* wired = FindListDevice(kind, slot);
+        if (!wired || (wired->CommandChannel().IsOpen() &&
+                       wired->CommandChannel().IsReceiverMode())) {
+            ToggleMouseLink(slotIndex);
+            return;
+        }
     }
     DeviceSlot key = slot;
     if (slot.kind == radioKind && slot.pairFlagA) {
@@ -727,7 +739,11 @@ void CDeviceManager::DetachPaired(ListKind kind, int slotIndex) {
     const bool mice = kind == ListKind::Mice;
     platform::DebugOutput(mice ? "鼠标设备丢失\n" : "键盘设备丢失\n");
     if (IsPartnerPresent(slotIndex)) {
-        if (slot.kind == (mice ? DEVICE_KIND_MOUSE : DEVICE_KIND_KEYBOARD)) {
+        // The device goes back to its receiver, unless the receiver carries it already (the
+        // cable was never its path): switching would then open the cable that is gone.
+        CTessaronUSBDevice* wired = FindListDevice(kind, slot);
+        if (slot.kind == (mice ? DEVICE_KIND_MOUSE : DEVICE_KIND_KEYBOARD) &&
+            !(wired && wired->CommandChannel().IsReceiverMode())) {
             ToggleMouseLink(slotIndex);
         }
         return;
@@ -1096,6 +1112,10 @@ void CDeviceManager::ShowDeviceEntry(int entryIndex, bool shown, bool select) {
     if (shownCount == 0) {
         if (CTabLayoutUI* powers = AsTabLayout(FindControl(kPowerSwitch))) {
             powers->SelectItem(0);
+            // Tab 0 is some device's link and battery view: with no device to speak of, it
+            // would show a link and a charge that are not there. Choosing an entry shows the
+            // views again.
+            powers->SetVisible(false);
         }
         if (CTabLayoutUI* pages = AsTabLayout(FindControl(kDeviceSwitch))) {
             pages->SelectItem(0);
@@ -1157,6 +1177,11 @@ void CDeviceManager::RemoveDeviceEntry(int powerIndex, int entryIndex) {
             }
             if (entry->GetDevicePageIndex() > entryIndex) {
                 entry->SetDevicePageIndexRaw(entry->GetDevicePageIndex() - 1);
+            }
+            // Link messages name the entry by its place, which moves up with the page.
+            CTessaronUSBDevice* device = entry->GetDevice();
+            if (device && device->GetTableIndex() > entryIndex) {
+                device->SetTableIndex(device->GetTableIndex() - 1);
             }
         }
     }

@@ -121,10 +121,40 @@ void CDeviceOptionUI::SetVisible(bool visible) {
 }
 
 void CDeviceOptionUI::DoEvent(platform::ui::TEventUI& event) {
-    if (event.Type == platform::ui::UIEVENT_TIMER) {
+    switch (event.Type) {
+    case platform::ui::UIEVENT_TIMER:
         OnTimer(static_cast<UINT>(event.wParam));
+        break;
+    // A press on the entry outside its two options (the name, the gaps) is a press on the
+    // device: released inside the entry, it chooses the device as a click on the icon does.
+    case platform::ui::UIEVENT_BUTTONDOWN:
+    case platform::ui::UIEVENT_DBLCLICK:
+        pressed_ = m_rcItem.Contains(event.ptMouse) && IsReachable();
+        return;
+    case platform::ui::UIEVENT_BUTTONUP:
+        if (pressed_) {
+            pressed_ = false;
+            COptionUI* option = DeviceSelect();
+            if (option && m_rcItem.Contains(event.ptMouse) && IsReachable()) {
+                option->Activate();
+            }
+        }
+        return;
+    default:
+        break;
     }
     CHorizontalLayoutUI::DoEvent(event);
+}
+
+// Shown and enabled, as is every container it sits in (the main window disables the device
+// bar while a key edit waits).
+bool CDeviceOptionUI::IsReachable() const {
+    for (const CControlUI* control = this; control; control = control->GetParent()) {
+        if (!control->IsVisible() || !control->IsEnabled()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 CControlUI* CDeviceOptionUI::Child(std::wstring_view name, CControlUI*& cache) {

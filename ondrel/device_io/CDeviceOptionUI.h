@@ -4,6 +4,9 @@
 // lighting, and the device's name. Built from "XML\CustomControlXML\DeviceOption.xml", whose
 // root element is this control; the sub-controls are looked up by name on first use and kept,
 // and an operation whose sub-control is missing does nothing (getters give -1, empty or false).
+// The whole entry is the device's hit area: a click on the name or between the controls
+// chooses the device as a click on its icon does (the name label passes its mouse events on
+// to the entry); the sync option keeps its own clicks.
 //
 // The entry also carries the device's periodic work on the UI thread as its control timers:
 // 1000 light-frame output, 1001 connection check, 1002 a sync request armed by an input-report
@@ -111,6 +114,7 @@ private:
     platform::ui::CLabelUI* NameLabel();
     platform::ui::CControlUI* Child(std::wstring_view name, platform::ui::CControlUI*& cache);
     void ApplyIcons();
+    bool IsReachable() const;
     bool ArmTimer(platform::ui::UINT id, platform::ui::UINT elapseMs);
     void KillOwnTimer(platform::ui::UINT id);
     void SendLinkMessage(int linked);
@@ -134,6 +138,7 @@ private:
     std::wstring powerLayout_;
     int powerIndex_ = -1;
     bool shown_ = true;
+    bool pressed_ = false;  // a left press on the entry itself, waiting for its release
 };
 
 // The sub-control names the entry looks up in its layout, for the layout checks.

@@ -2,10 +2,30 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "platform/base/Clock.h"
 #include "platform/ipc/IpcEndpoint.h"
 #include "platform/ipc/IpcSocket.h"
 
 namespace platform::ipc {
+
+namespace {
+// Writing a request never takes longer than the endpoint waits for it, whatever the caller's
+// bound: a peer that does not read (stopped, hung) must not hold the writer.
+int RequestBound(int timeoutMs) {
+    return timeoutMs < 0 ? kRequestTimeoutMs : std::min(timeoutMs, kRequestTimeoutMs);
+}
+
+// What is left of timeoutMs (below 0: no bound) since startMs.
+int Remaining(int timeoutMs, uint64_t startMs) {
+    if (timeoutMs < 0) {
+        return -1;
+    }
+    const uint64_t spent = GetRealClock().NowMs() - startMs;
+    return spent >= static_cast<uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(spent);
+}
+}  // namespace
 
 std::vector<IpcPeer> IpcClient::ListPeers(const std::filesystem::path& folder) {
     std::vector<IpcPeer> peers;
@@ -40,7 +60,7 @@ std::vector<IpcPeer> IpcClient::ListPeers(const std::filesystem::path& folder) {
 
 uint64_t IpcClient::FindWindow(const IpcPeer& peer, const IpcFind& find, int timeoutMs) {
     IpcSocket socket = IpcSocket::Connect(peer.socket);
-    if (!socket.IsValid() || !socket.WriteAll(EncodeFind(find), timeoutMs)) {
+    if (!socket.IsValid() || !socket.WriteAll(EncodeFind(find), RequestBound(timeoutMs))) {
         return 0;
     }
     auto reply = socket.ReadRecord(sizeof(IpcFindReply), timeoutMs);
@@ -52,12 +72,22 @@ uint64_t IpcClient::FindWindow(const IpcPeer& peer, const IpcFind& find, int tim
 
 std::optional<int64_t> IpcClient::Send(const IpcPeer& peer, const IpcMessage& message,
                                        int timeoutMs, int wakeFd) {
+    const uint64_t start = GetRealClock().NowMs();
     IpcSocket socket = IpcSocket::Connect(peer.socket);
     socket.SetWakeFd(wakeFd);
-    if (!socket.IsValid() || !socket.WriteAll(EncodeMessage(IpcKind::Send, message), timeoutMs)) {
+    const int requestBound = RequestBound(timeoutMs);
+    if (!socket.IsValid() ||
+        !socket.WriteAll(EncodeMessage(IpcKind::Send, message), requestBound)) {
         return std::nullopt;
     }
-    auto reply = socket.ReadRecord(sizeof(IpcSendReply), timeoutMs);
+    // A send may wait without bound for a window that is busy with it, but not for a peer
+    // that never even read it.
+    const int takeBound =
+        timeoutMs < 0 ? requestBound : std::min(requestBound, Remaining(timeoutMs, start));
+    if (!socket.WaitPeerTakes(takeBound)) {
+        return std::nullopt;
+    }
+    auto reply = socket.ReadRecord(sizeof(IpcSendReply), Remaining(timeoutMs, start));
     if (!reply || reply->first != IpcKind::SendReply) {
         return std::nullopt;
     }
@@ -70,7 +100,8 @@ std::optional<int64_t> IpcClient::Send(const IpcPeer& peer, const IpcMessage& me
 
 bool IpcClient::Post(const IpcPeer& peer, const IpcMessage& message, IpcKind kind, int timeoutMs) {
     IpcSocket socket = IpcSocket::Connect(peer.socket);
-    return socket.IsValid() && socket.WriteAll(EncodeMessage(kind, message), timeoutMs);
+    return socket.IsValid() &&
+           socket.WriteAll(EncodeMessage(kind, message), RequestBound(timeoutMs));
 }
 
 }  // namespace platform::ipc

@@ -1,7 +1,9 @@
 #pragma once
 // The calling end: the endpoints of the other processes of this user, and find, send, post and
 // broadcast to them. Every call opens one connection and checks the peer's user. Blocking I/O
-// is bounded in real milliseconds; a time-out below 0 means no bound.
+// is bounded in real milliseconds. Connecting and writing a request are bounded even when the
+// caller's time-out is below 0 (no bound): that bounds only a send's wait for a peer that has
+// read the request and is handling it, so a stopped or hung peer never holds a caller.
 
 #include <sys/types.h>
 
@@ -21,7 +23,8 @@ struct IpcPeer {
 class IpcClient {
 public:
     // Every endpoint in the folder except this process's; socket files nobody listens on are
-    // removed on the way.
+    // removed on the way. An endpoint that takes no connections (stopped, hung) is left out
+    // this time, its file kept.
     static std::vector<IpcPeer> ListPeers(const std::filesystem::path& folder);
     // The window id, or 0 when the peer has no such window or does not answer.
     static uint64_t FindWindow(const IpcPeer& peer, const IpcFind& find, int timeoutMs);

@@ -15,8 +15,6 @@
 namespace platform::ipc {
 
 namespace {
-// A request arrives whole right after connecting; a peer that dawdles longer is dropped.
-constexpr int kRequestTimeoutMs = 2000;
 constexpr int kReplyTimeoutMs = 2000;
 }  // namespace
 

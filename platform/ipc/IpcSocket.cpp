@@ -1,10 +1,13 @@
 #include "platform/ipc/IpcSocket.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,7 +38,7 @@ IpcSocket& IpcSocket::operator=(IpcSocket&& other) noexcept {
     return *this;
 }
 
-IpcSocket IpcSocket::Connect(const std::filesystem::path& path, bool* refused) {
+IpcSocket IpcSocket::Connect(const std::filesystem::path& path, bool* refused, int timeoutMs) {
     if (refused) {
         *refused = false;
     }
@@ -50,9 +53,35 @@ IpcSocket IpcSocket::Connect(const std::filesystem::path& path, bool* refused) {
     if (!socket.IsValid()) {
         return IpcSocket();
     }
-    if (::connect(socket.fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    // A connect to a listener whose queue of connections is full waits until it takes one.
+    // A stopped or hung process never does, and a blocking connect would hang every caller
+    // with it; the send time-out of the socket bounds that wait (EAGAIN at its end), and the
+    // wait still ends early as soon as the listener takes a connection.
+    const uint64_t deadline =
+        GetRealClock().NowMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+    while (true) {
+        const uint64_t now = GetRealClock().NowMs();
+        const uint64_t left = deadline > now ? deadline - now : 0;
+        // A zero time-out means "wait for ever" to the kernel: the shortest bound is 1 ms.
+        const uint64_t boundMs = std::max<uint64_t>(left, 1);
+        timeval bound{static_cast<time_t>(boundMs / 1000),
+                      static_cast<suseconds_t>((boundMs % 1000) * 1000)};
+        if (::setsockopt(socket.fd_, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound)) != 0) {
+            return IpcSocket();
+        }
+        if (::connect(socket.fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            break;
+        }
+        const int error = errno;
+        if (error == EINTR && left > 0) {
+            continue;
+        }
+        if (error == EAGAIN) {
+            DebugOutput("ipc connect " + text + ": the peer takes no connections, passed over\n");
+        }
         if (refused) {
-            *refused = errno == ECONNREFUSED;
+            // Only a socket file nobody listens on is stale; a busy peer's file stays.
+            *refused = error == ECONNREFUSED;
         }
         return IpcSocket();
     }
@@ -149,6 +178,23 @@ bool IpcSocket::ReadAll(std::span<uint8_t> bytes, int timeoutMs) {
         done += static_cast<size_t>(got);
     }
     return true;
+}
+
+bool IpcSocket::WaitPeerTakes(int timeoutMs) {
+    const uint64_t deadline =
+        GetRealClock().NowMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+    if (WaitFor(POLLIN, deadline, true)) {
+        return true;  // an answer (or the end of the connection, which the read then reports)
+    }
+    if (wakeFd_ >= 0) {
+        pollfd wake{wakeFd_, POLLIN, 0};
+        if (::poll(&wake, 1, 0) > 0) {
+            return false;
+        }
+    }
+    // What we wrote stays charged to our socket until the peer has read it.
+    int unread = 0;
+    return ::ioctl(fd_, SIOCOUTQ, &unread) == 0 && unread == 0;
 }
 
 std::optional<std::pair<IpcKind, std::vector<uint8_t>>> IpcSocket::ReadRecord(uint32_t maxPayload,

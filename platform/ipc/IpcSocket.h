@@ -26,8 +26,11 @@ public:
     IpcSocket& operator=(const IpcSocket&) = delete;
 
     // Connects and checks that the listening end runs as this user; an invalid socket
-    // otherwise. *refused is set when nobody listens (a stale socket file).
-    static IpcSocket Connect(const std::filesystem::path& path, bool* refused = nullptr);
+    // otherwise. *refused is set when nobody listens (a stale socket file). A listener that
+    // takes no connections (stopped, hung: its queue full) is waited for at most timeoutMs
+    // and gives an invalid socket with *refused false: it is alive, only busy.
+    static IpcSocket Connect(const std::filesystem::path& path, bool* refused = nullptr,
+                             int timeoutMs = kConnectTimeoutMs);
 
     bool IsValid() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
@@ -42,6 +45,10 @@ public:
     // timeoutMs < 0: no bound.
     [[nodiscard]] bool WriteAll(std::span<const uint8_t> bytes, int timeoutMs);
     [[nodiscard]] bool ReadAll(std::span<uint8_t> bytes, int timeoutMs);
+    // Waits at most timeoutMs for the peer to answer or to read everything written to it.
+    // False when what was written still lies unread at the end (a peer that took the
+    // connection but does not read: stopped or hung), or on the wake descriptor.
+    [[nodiscard]] bool WaitPeerTakes(int timeoutMs);
     // One record: header checked, payload read; nullopt on a bad header, a short read or time-out.
     [[nodiscard]] std::optional<std::pair<IpcKind, std::vector<uint8_t>>> ReadRecord(
         uint32_t maxPayload, int timeoutMs);

@@ -16,6 +16,11 @@ constexpr uint16_t kIpcVersion = 1;
 // A copy-data block larger than this is refused: our largest is 2000 bytes.
 constexpr uint32_t kMaxCopyDataBytes = 1u << 20;
 constexpr uint32_t kMaxTextBytes = 1024;
+// A request arrives whole within this of its connection being taken; the endpoint drops a
+// later one, so a client does not wait longer than this for a peer to take what it wrote.
+constexpr int kRequestTimeoutMs = 2000;
+// A peer whose queue of connections stays full this long (stopped, hung) is passed over.
+constexpr int kConnectTimeoutMs = 500;
 
 enum class IpcKind : uint16_t {
     Find = 1,       // IpcFindRequest + class and title texts

@@ -1,261 +1,20 @@
-// The configurator as a user meets it: the `ondrel` program on a private Xvfb, its devices served
-// by an emulated family on a private socket (hosted in this process, so the test can unplug a
-// device and read what the device keeps), and a private user-data folder. The program is another
-// process: every wait polls X state or files, each with a generous upper bound.
-//
-// Pictures of the window go to <build>/screenshots/e2e-*.png.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <memory>
+// The configurator as a user meets it, on the emulated family (EndToEndSession): the device bar,
+// the mouse page's settings reaching the device and the profile file, a mouse unplugged and
+// plugged back, the window put away to the tray and the program stopped by the updater.
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "devsim/DeviceHost.h"
-#include "devsim/ModelCatalog.h"
-#include "devsim/Scenario.h"
-#include "devsim/ScenarioControl.h"
-#include "devsim/SocketServer.h"
 #include "devsim/models/vendor/VendorDevice.h"
-#include "devsim/models/vendor/VendorProtocolModel.h"
 #include "platform/ui/WindowApi.h"
-#include "tests/platform/base/TestFolder.h"
-#include "tests/platform/ui/display/XSession.h"
+#include "tests/e2e/EndToEndSession.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using platform::ui::test::ChildProcess;
-using platform::ui::test::FindProgram;
-using platform::ui::test::XSession;
+using namespace ondrel::e2e;
 
-constexpr const char* kWindowTitle = "BRENVO Gaming Mouse Driver";
-constexpr uint32_t kWindowBackground = 0x15171C;
-// Xvfb's screen (XSession): the window is centred on it at 1000 x 640.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
-constexpr int kWindowWidth = 1000;
-constexpr int kWindowHeight = 640;
-// The device bar's entries, in window coordinates: 144 wide with 8 between them, from the bar's
-// left inset and its "previous" button; the bar is 80 high below the 40-pixel caption.
-constexpr int kFirstEntryLeft = 16 + 8 + 28 + 8;
-constexpr int kEntryStep = 144 + 8;
-constexpr int kEntryWidth = 144;
-constexpr int kBarMiddle = 40 + 40;
-constexpr int kMaxEntries = 4;
 // A DPI no stage of the default profile has.
 constexpr int kNewDpi = 3250;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        // Another process does not run on a test's virtual clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // check-rules: allow (real time)
-    }
-    return true;
-}
-
-class OndrelEndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(x_.IsRunning()) << "Xvfb did not start";
-        xdotool_ = FindProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed (scripts/setup)";
-        ASSERT_FALSE(folder_.Path().empty());
-        ASSERT_EQ(chmod(folder_.Path().c_str(), 0700), 0);
-
-        devsim::ModelCatalog catalog;
-        devsim::RegisterBuiltInModels(catalog);
-        devsim::Scenario scenario;
-        std::string error;
-        ASSERT_TRUE(devsim::Scenario::Load(FAMILY_SCENARIO_PATH, catalog, scenario, error)) << error;
-        for (const auto& device : scenario.Devices()) {
-            models_[device.name] = device.model;
-        }
-        control_ = std::make_unique<devsim::ScenarioControl>(host_, std::move(scenario));
-        control_->PlugAtStart();
-        server_ = std::make_unique<devsim::SocketServer>(host_, control_.get());
-        socket_ = folder_.Path() / "devsim.sock";
-        ASSERT_TRUE(server_->Start(socket_, error)) << error;
-
-        environment_ = {{"XDG_RUNTIME_DIR", folder_.Path().string()},
-                        {"XDG_CONFIG_HOME", (folder_.Path() / "config").string()},
-                        {"XDG_DATA_HOME", (folder_.Path() / "data").string()},
-                        {"ONDREL_PROGRAM_DIR", ONDREL_STAGE_DIR},
-                        {"HID_BACKEND", "emulator"},
-                        {"DEVSIM_SOCKET", socket_.string()},
-                        {"DISPLAY", x_.DisplayName()},
-                        {"ONDREL_DEBUG", DebugFile().string()}};
-        fs::create_directories(ShotFolder());
-    }
-
-    void TearDown() override {
-        ondrel_.reset();  // ends the program if a step failed before it quit
-        if (server_) {
-            server_->Stop();
-        }
-        host_->UnplugAll();
-    }
-
-    static fs::path ShotFolder() { return fs::path(ONDREL_SCREENSHOT_DIR); }
-
-    // Starts the program and waits for its window: placed, sized and painted.
-    void StartProgram() {
-        ondrel_ = std::make_unique<ChildProcess>(ONDREL_PROGRAM_PATH, std::vector<std::string>{},
-                                                 environment_);
-        ASSERT_TRUE(ondrel_->IsStarted());
-        ASSERT_TRUE(WaitFor([&] {
-            ChildProcess search(xdotool_, {"search", "--onlyvisible", "--name", kWindowTitle},
-                                environment_);
-            auto line = search.WaitForLine([](const std::string& l) { return !l.empty(); }, 5000);
-            search.Wait(5000);
-            if (line) {
-                window_ = std::stoul(*line);
-            }
-            return window_ != 0;
-        }, 60000)) << "no window titled " << kWindowTitle;
-        ASSERT_TRUE(x_.WaitUntil([&] {
-            return x_.Geometry(window_, &left_, &top_, &width_, &height_) &&
-                   width_ == kWindowWidth && height_ == kWindowHeight;
-        }, 30000));
-        EXPECT_EQ(left_, (kScreenWidth - kWindowWidth) / 2);
-        EXPECT_EQ(top_, (kScreenHeight - kWindowHeight) / 2);
-        ASSERT_TRUE(x_.WaitUntil([&] { return x_.Pixel(left_ + 4, top_ + 60) == kWindowBackground; },
-                                 30000))
-            << "the window's background was never painted";
-    }
-
-    // The entries the device bar shows: an entry's box holds something besides the bar's own
-    // plain colour (read at the bar's inset corner).
-    int ShownEntries() {
-        const uint32_t plain = x_.Pixel(left_ + 16 + 4, top_ + 40 + 4);
-        int shown = 0;
-        for (int entry = 0; entry < kMaxEntries; ++entry) {
-            const int entryLeft = left_ + kFirstEntryLeft + entry * kEntryStep;
-            bool drawn = false;
-            for (int dx = 4; dx < kEntryWidth - 4 && !drawn; dx += 2) {
-                for (int dy : {-16, -8, 0, 8, 16}) {
-                    if (x_.Pixel(entryLeft + dx, top_ + kBarMiddle + dy) != plain) {
-                        drawn = true;
-                        break;
-                    }
-                }
-            }
-            if (!drawn) {
-                break;
-            }
-            ++shown;
-        }
-        return shown;
-    }
-
-    // The entry drawn as selected (its icon in the accent colour), or -1.
-    int SelectedEntry(int shown) {
-        for (int entry = 0; entry < shown; ++entry) {
-            const int entryLeft = left_ + kFirstEntryLeft + entry * kEntryStep;
-            for (int dx = 4; dx < 48; ++dx) {
-                for (int dy = -12; dy <= 12; dy += 2) {
-                    const uint32_t pixel = x_.Pixel(entryLeft + dx, top_ + kBarMiddle + dy);
-                    const uint32_t red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
-                    if (red < 90 && green > 120 && blue > 150) {
-                        return entry;
-                    }
-                }
-            }
-        }
-        return -1;
-    }
-
-    bool ClickAt(int windowX, int windowY) {
-        return x_.XDoTool({"mousemove", "--window", std::to_string(window_),
-                           std::to_string(windowX), std::to_string(windowY), "click", "1"});
-    }
-
-    devsim::VendorProtocolModel* VendorMouse(const std::string& name) {
-        return dynamic_cast<devsim::VendorProtocolModel*>(models_[name].get());
-    }
-
-    // Whether a profile file (*.Json) of the device folder holds the text.
-    bool ProfileFileHolds(const std::string& folder, const std::string& text) {
-        const fs::path dir = folder_.Path() / "data" / "BRENVO Gaming Mouse Driver" / folder;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(dir, error)) {
-            if (entry.path().extension() != ".Json") {
-                continue;
-            }
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (all.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool ClickEntry(int entry) {
-        return x_.XDoTool({"mousemove", "--window", std::to_string(window_),
-                           std::to_string(kFirstEntryLeft + entry * kEntryStep + 24),
-                           std::to_string(kBarMiddle - 8), "click", "1"});
-    }
-
-    // Whether a window of the program's title is shown.
-    bool IsShown() {
-        ChildProcess search(xdotool_, {"search", "--onlyvisible", "--name", kWindowTitle},
-                            environment_);
-        auto line = search.WaitForLine([](const std::string& l) { return !l.empty(); }, 5000);
-        search.Wait(5000);
-        return line.has_value();
-    }
-
-    // A PNG of the main window in the screenshot folder.
-    void Picture(const std::string& name) {
-        const std::string import = FindProgram("import");
-        ASSERT_FALSE(import.empty()) << "imagemagick is not installed (scripts/setup)";
-        const fs::path shot = ShotFolder() / ("e2e-" + name + ".png");
-        fs::remove(shot);
-        ChildProcess picture(import, {"-window", std::to_string(window_), "png:" + shot.string()},
-                             environment_);
-        EXPECT_EQ(picture.Wait(30000), 0);
-        EXPECT_TRUE(fs::exists(shot)) << shot;
-    }
-
-    // What the program wrote to its debug output (ONDREL_DEBUG names a file of the test's).
-    std::string DebugText() const {
-        std::ifstream in(DebugFile(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    size_t DebugCount(const std::string& text) const {
-        const std::string all = DebugText();
-        size_t count = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-    fs::path DebugFile() const { return folder_.Path() / "debug.txt"; }
-
-    XSession x_;
-    std::string xdotool_;
-    TestFolder folder_;
-    std::shared_ptr<devsim::DeviceHost> host_ = std::make_shared<devsim::DeviceHost>();
-    std::map<std::string, std::shared_ptr<devsim::DeviceModel>> models_;
-    std::unique_ptr<devsim::ScenarioControl> control_;
-    std::unique_ptr<devsim::SocketServer> server_;
-    fs::path socket_;
-    std::map<std::string, std::string> environment_;
-    std::unique_ptr<ChildProcess> ondrel_;
-    unsigned long window_ = 0;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-};
+class OndrelEndToEndTest : public EndToEndSession {};
 
 TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -324,8 +83,7 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     Picture("mouse-replugged");
 
     // The caption bar's close button puts the window away to the tray; the program goes on.
-    EXPECT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_),
-                            std::to_string(kWindowWidth - 20), "20", "click", "1"}));
+    EXPECT_TRUE(ClickAt(kWindowWidth - 20, 20));
     EXPECT_TRUE(WaitFor([&] { return !IsShown(); }, 30000)) << "the window is still shown";
 
     // The updater's stop message ends it in order.

@@ -78,8 +78,13 @@ public:
     std::vector<std::pair<WPARAM, LPARAM>> linkMessages;
     std::vector<std::pair<UINT, WPARAM>> slotMessages;  // arrivals and removals, in order
     int keyHookMessages = 0;
+    std::vector<std::pair<std::wstring, std::wstring>> notifications;  // type, sender's name
 
     CPaintManagerUI& Manager() { return m_pm; }
+    void Notify(TNotifyUI& msg) override {
+        notifications.emplace_back(msg.sType, msg.pSender ? msg.pSender->GetName() : L"");
+        WindowImplBase::Notify(msg);
+    }
 
 protected:
     std::wstring GetWindowClassName() const override { return L"DeviceManagerTestWnd"; }
@@ -105,8 +110,11 @@ protected:
 
 class DeviceManagerFixture : public ::testing::Test {
 protected:
-    DeviceManagerFixture() : clockOverride_(clock_), driver_(unusedDriverClock_) {
-        MakeSkin();
+    // withKeyboardPage false: the skin ships no keyboard page, so the keyboard's row makes no
+    // object and every later entry sits one place before its table row.
+    explicit DeviceManagerFixture(bool withKeyboardPage = true)
+        : clockOverride_(clock_), driver_(unusedDriverClock_) {
+        MakeSkin(withKeyboardPage);
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
         CDeviceManager::RegisterControls();
         RegisterKeyAndLightControls();
@@ -212,7 +220,7 @@ protected:
     int captureEnds_ = 0;
 
 private:
-    void MakeSkin() {
+    void MakeSkin(bool withKeyboardPage) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "device-manager-skin-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
@@ -238,6 +246,9 @@ private:
               "mousedevice_Sorvin.xml", "mousedevice_Quenta.xml", "mousedevice1.xml",
               "mousepaddevice.xml", "hs6533device.xml"}) {
             Write(pages / name, "<VerticalLayout/>");
+        }
+        if (!withKeyboardPage) {
+            std::filesystem::remove(pages / "keyboarddevice.xml");
         }
     }
     static void Write(const std::filesystem::path& file, const std::string& text) {

@@ -56,6 +56,8 @@ TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {
         EXPECT_EQ(SelectedEntry(), c.entry) << "the first shown entry is selected";
         EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), c.entry);
         EXPECT_FALSE(NoDeviceShown());
+        EXPECT_TRUE(Tab(L"device_power_switch")->IsVisible());
+        EXPECT_EQ(Tab(L"device_power_switch")->GetCurSel(), c.entry);
         CTessaronUSBDevice* device = Entry(c.entry)->GetDevice();
         EXPECT_EQ(manager_->GetCurrentDevice(), device);
         EXPECT_TRUE(device->CommandChannel().IsOpen());
@@ -71,6 +73,7 @@ TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {
         EXPECT_TRUE(NoDeviceShown());
         EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 0);
         EXPECT_EQ(Tab(L"device_power_switch")->GetCurSel(), 0);
+        EXPECT_FALSE(Tab(L"device_power_switch")->IsVisible()) << "no device's link or battery";
     }
     EXPECT_EQ(manager_->EntryCount(), 8) << "objects stay for the life of the window";
 }
@@ -95,6 +98,8 @@ protected:
     void SetInRange(bool inRange) {
         receiver_->WithReceiver([inRange](devsim::VendorReceiver& r) { r.SetInRange(inRange); });
     }
+
+    void CableBeforeTheReceiverCarriesTheMouse(bool receiverLinked, bool onePass);
 
     std::shared_ptr<devsim::VendorDevice> radioMouse_;
     std::shared_ptr<devsim::VendorProtocolModel> receiver_;
@@ -220,6 +225,45 @@ TEST_F(ReceiverTest, WiredMouseTakesOverFromTheReceiverAndHandsBack) {
     EXPECT_TRUE(mouse->CommandChannel().IsReceiverMode());
     EXPECT_FALSE(mouse->InputChannel().IsOpen());
     EXPECT_EQ(ShownEntries(), std::vector<int>{1});
+}
+
+// The receiver is there when the cable comes but does not carry the mouse yet: the cable
+// takes the mouse as if no receiver were there, and hands it to the receiver when it goes.
+void ReceiverTest::CableBeforeTheReceiverCarriesTheMouse(bool receiverLinked, bool onePass) {
+    auto mouse = Mouse(0x2289, 0);
+    auto receiver = devsim::MakeReceiverModel(0x228A, 0x0100, mouse);
+    auto cable = devsim::MakeWiredMouseModel(mouse);
+    receiver->WithReceiver([&](devsim::VendorReceiver& r) { r.SetInRange(receiverLinked); });
+    host_.Plug(receiver);
+    if (!onePass) {
+        Pass();
+        Advance(CDeviceManager::kReceiverPollFirstMs + CDeviceOptionUI::kConnectFirstMs);
+    }
+    host_.Plug(cable);
+    Pass();
+    Advance(CDeviceOptionUI::kLinkPollFirstMs + CDeviceOptionUI::kLinkPollMs);
+    CHidCommandChannel& channel = Device(4)->CommandChannel();
+    EXPECT_EQ(ShownEntries(), std::vector<int>{4});
+    EXPECT_EQ(SelectedEntry(), 4);
+    EXPECT_TRUE(channel.IsOpen());
+    EXPECT_FALSE(channel.IsReceiverMode()) << "the cable carries the mouse";
+    EXPECT_EQ(std::wstring(channel.WiredEndpoint().DevicePath()), slots_.Get(14).devicePath);
+
+    receiver->WithReceiver([](devsim::VendorReceiver& r) { r.SetInRange(true); });
+    host_.Unplug(*cable);
+    Pass();
+    Advance(CDeviceOptionUI::kLinkPollFirstMs + CDeviceOptionUI::kLinkPollMs);
+    EXPECT_EQ(ShownEntries(), std::vector<int>{4});
+    EXPECT_TRUE(channel.IsOpen());
+    EXPECT_TRUE(channel.IsReceiverMode());
+}
+
+TEST_F(ReceiverTest, ACableListedAfterItsReceiverInOnePassIsAttachedOnTheCable) {
+    CableBeforeTheReceiverCarriesTheMouse(true, true);
+}
+
+TEST_F(ReceiverTest, ACablePluggedWhileTheReceiverHasNoLinkIsAttachedOnTheCable) {
+    CableBeforeTheReceiverCarriesTheMouse(false, false);
 }
 
 }  // namespace

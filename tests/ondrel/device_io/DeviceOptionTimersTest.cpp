@@ -155,6 +155,93 @@ TEST_F(DeviceOptionTest, TickingTheSyncOptionSwapsToTheSynchroIcons) {
     EXPECT_EQ(select->GetSelectedImage(), L"common/device_ico/ms_device_selected.png");
 }
 
+TEST_F(DeviceOptionTest, AClickAnywhereOnTheEntryButItsSyncTickChoosesTheDevice) {
+    host_.Plug(devsim::MakeWiredMouseModel(Mouse(0x225A)));
+    host_.Plug(devsim::MakeWiredMouseModel(Mouse(0x2289)));
+    Pass();
+    ASSERT_EQ(ShownEntries(), (std::vector<int>{1, 4}));
+    auto child = [&](int entry, const wchar_t* name) {
+        return window_->Manager().FindSubControlByName(Entry(entry), name);
+    };
+    auto chosen = [&] {
+        int count = 0;
+        for (const auto& [type, name] : window_->notifications) {
+            count += type == DUI_MSGTYPE_SELECTCHANGED && name == L"device_select";
+        }
+        return count;
+    };
+    // Where the user presses and where the button comes up, and whether entry 4 is chosen.
+    struct Case {
+        const char* what;
+        std::function<POINT()> down;
+        std::function<POINT()> up;
+        bool chooses;
+    };
+    auto centre = [](CControlUI* control) {
+        const RECT r = control->GetPos();
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    auto nameCentre = [&] { return centre(child(4, L"device_select_name")); };
+    auto gap = [&] {  // between the icon and the name
+        return POINT{(child(4, L"device_select")->GetPos().right +
+                      child(4, L"device_select_name")->GetPos().left) / 2,
+                     nameCentre().y};
+    };
+    auto outside = [&] { return POINT{Entry(4)->GetPos().right + 20, nameCentre().y}; };
+    const Case cases[] = {
+        {"icon", [&] { return centre(child(4, L"device_select")); },
+         [&] { return centre(child(4, L"device_select")); }, true},
+        {"name", nameCentre, nameCentre, true},
+        {"gap", gap, gap, true},
+        {"pressed on the name, released outside", nameCentre, outside, false},
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> iconClick;  // what a click on the icon tells
+    const HWND window = window_->GetHWND();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager_->ShowDeviceEntry(1, true, true);
+        window_->notifications.clear();
+        driver_.Pump();
+        const POINT down = c.down();
+        const POINT up = c.up();
+        ASSERT_TRUE(Entry(4)->GetPos().Contains(down));
+        SendMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(down.x, down.y));
+        SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+        SendMessage(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(up.x, up.y));
+        SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+        driver_.Pump();
+        EXPECT_EQ(SelectedEntry(), c.chooses ? 4 : 1);
+        EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), c.chooses ? 4 : 1);
+        // Which control takes the keyboard focus differs; what is chosen must not.
+        std::erase_if(window_->notifications,
+                      [](const auto& n) { return n.first == DUI_MSGTYPE_SETFOCUS; });
+        if (iconClick.empty()) {
+            iconClick = window_->notifications;
+            EXPECT_GT(chosen(), 0);
+        } else if (c.chooses) {
+            EXPECT_EQ(window_->notifications, iconClick) << "the main window hears an icon click";
+        } else {
+            EXPECT_EQ(chosen(), 0);
+        }
+    }
+
+    // The sync tick keeps its own clicks.
+    manager_->ShowDeviceEntry(1, true, true);
+    Entry(4)->ShowSyncOption(true);
+    driver_.Pump();
+    ASSERT_TRUE(driver_.Click(child(4, L"synchro_device_select")));
+    EXPECT_TRUE(Entry(4)->IsSyncChecked());
+    EXPECT_EQ(SelectedEntry(), 1);
+
+    // While the main window holds the bar (a key edit waits), the name chooses nothing.
+    window_->Manager().FindControl(L"device_select_layout")->SetEnabled(false);
+    driver_.Click(child(4, L"device_select_name"));
+    EXPECT_EQ(SelectedEntry(), 1);
+    window_->Manager().FindControl(L"device_select_layout")->SetEnabled(true);
+    ASSERT_TRUE(driver_.Click(child(4, L"device_select_name")));
+    EXPECT_EQ(SelectedEntry(), 4);
+}
+
 TEST_F(DeviceOptionTest, PowerPageKeepsItsIndexForANegativeOne) {
     CDeviceOptionUI entry;
     EXPECT_EQ(entry.GetPowerPageIndex(), -1);
