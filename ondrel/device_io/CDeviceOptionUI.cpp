@@ -146,6 +146,16 @@ void CDeviceOptionUI::DoEvent(platform::ui::TEventUI& event) {
     CHorizontalLayoutUI::DoEvent(event);
 }
 
+// The toolkit finds a control under the pointer whatever the enabled state of the containers
+// around it: while the bar is held, the entry answers for none of its parts.
+CControlUI* CDeviceOptionUI::FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                         UINT flags) {
+    if ((flags & platform::ui::UIFIND_HITTEST) != 0 && !IsReachable()) {
+        return nullptr;
+    }
+    return CHorizontalLayoutUI::FindControl(proc, data, flags);
+}
+
 // Shown and enabled, as is every container it sits in (the main window disables the device
 // bar while a key edit waits).
 bool CDeviceOptionUI::IsReachable() const {
@@ -361,11 +371,15 @@ void CDeviceOptionUI::OnConnectTimer() {
     CHidCommandChannel& channel = device_->CommandChannel();
     if (channel.IsReceiverMode() && channel.IsOpen()) {
         if (!device_->IsLinkAlive()) {
-            // Hidden before the message, so the main window finds it hidden and leaves the
-            // selection where it is; retried until the device behind the receiver answers.
+            // The main window hides the entry and, when it was the chosen one, chooses a shown
+            // entry instead. Hidden before the message, the entry would keep the choice while
+            // hidden, and the controls would act on another device than the one on screen.
+            // Retried until the device behind the receiver answers.
             if (IsShown()) {
-                SetVisible(false);
                 SendLinkMessage(0);
+                if (IsShown()) {
+                    SetVisible(false);
+                }
             }
             ArmTimer(kConnectTimerId, kConnectRetryMs);
             return;

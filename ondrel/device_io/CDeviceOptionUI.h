@@ -6,7 +6,8 @@
 // and an operation whose sub-control is missing does nothing (getters give -1, empty or false).
 // The whole entry is the device's hit area: a click on the name or between the controls
 // chooses the device as a click on its icon does (the name label passes its mouse events on
-// to the entry); the sync option keeps its own clicks.
+// to the entry); the sync option keeps its own clicks. While the device bar (or the entry) is
+// disabled, no part of the entry takes a click.
 //
 // The entry also carries the device's periodic work on the UI thread as its control timers:
 // 1000 light-frame output, 1001 connection check, 1002 a sync request armed by an input-report
@@ -60,6 +61,9 @@ public:
     void SetVisible(bool visible = true) override;
     void DoEvent(platform::ui::TEventUI& event) override;
     void DoInit() override;
+    // Hit tests find nothing in an entry whose bar is disabled.
+    platform::ui::CControlUI* FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                          platform::ui::UINT flags) override;
     // Keeps the device-select icons in step with a tick of the sync option by the user.
     void Notify(platform::ui::TNotifyUI& msg) override;
 

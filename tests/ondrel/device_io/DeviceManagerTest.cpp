@@ -258,6 +258,33 @@ void ReceiverTest::CableBeforeTheReceiverCarriesTheMouse(bool receiverLinked, bo
     EXPECT_TRUE(channel.IsReceiverMode());
 }
 
+TEST_F(ReceiverTest, ALinkFoundDeadByTheConnectionCheckMovesTheSelectionOn) {
+    auto wired = devsim::MakeWiredMouseModel(Mouse(0x225A));
+    auto receiver = devsim::MakeReceiverModel(0x228A, 0x0100, Mouse(0x2289, 0));
+    host_.Plug(wired);
+    host_.Plug(receiver);
+    Pass();
+    Advance(CDeviceOptionUI::kLinkPollFirstMs);
+    ASSERT_EQ(ShownEntries(), (std::vector<int>{1, 4}));
+    manager_->ShowDeviceEntry(4, true, true);
+    ASSERT_EQ(manager_->GetCurrentDevice(), Device(4));
+
+    // The link drops between an attach and its connection check.
+    Device(4)->deadLinkChecks = 1;
+    Entry(4)->StartConnectTimer();
+    Advance(CDeviceOptionUI::kConnectFirstMs);
+    EXPECT_EQ(ShownEntries(), std::vector<int>{1});
+    EXPECT_EQ(SelectedEntry(), 1) << "the selection does not stay on a hidden entry";
+    EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 1);
+    EXPECT_EQ(manager_->GetCurrentDevice(), Device(1)) << "controls reach the shown device";
+    EXPECT_EQ(window_->linkMessages.back(), (std::pair<WPARAM, LPARAM>{4, 0}));
+
+    // The check retries and the entry comes back, beside the selected one.
+    Advance(CDeviceOptionUI::kConnectRetryMs);
+    EXPECT_EQ(ShownEntries(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(SelectedEntry(), 1);
+}
+
 TEST_F(ReceiverTest, ACableListedAfterItsReceiverInOnePassIsAttachedOnTheCable) {
     CableBeforeTheReceiverCarriesTheMouse(true, true);
 }

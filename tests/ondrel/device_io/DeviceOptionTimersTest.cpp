@@ -233,10 +233,13 @@ TEST_F(DeviceOptionTest, AClickAnywhereOnTheEntryButItsSyncTickChoosesTheDevice)
     EXPECT_TRUE(Entry(4)->IsSyncChecked());
     EXPECT_EQ(SelectedEntry(), 1);
 
-    // While the main window holds the bar (a key edit waits), the name chooses nothing.
+    // While the main window holds the bar (a key edit waits), no part of an entry chooses.
     window_->Manager().FindControl(L"device_select_layout")->SetEnabled(false);
-    driver_.Click(child(4, L"device_select_name"));
-    EXPECT_EQ(SelectedEntry(), 1);
+    for (const wchar_t* name : {L"device_select_name", L"device_select", L"synchro_device_select"}) {
+        driver_.Click(child(4, name));
+        EXPECT_EQ(SelectedEntry(), 1);
+    }
+    EXPECT_TRUE(Entry(4)->IsSyncChecked());
     window_->Manager().FindControl(L"device_select_layout")->SetEnabled(true);
     ASSERT_TRUE(driver_.Click(child(4, L"device_select_name")));
     EXPECT_EQ(SelectedEntry(), 4);
