@@ -194,8 +194,26 @@ protected:
     }
 
     // The profile list as the files have it: every listed profile has its file with its own
-    // name and id in it, and no other profile file is there.
+    // name and id in it, and no other profile file is there. The program writes the list
+    // before the profile file, so a test waits for both.
+    bool ListAndFilesAre(const std::vector<std::string>& names) const {
+        const std::vector<std::string> ids = ListedIds();
+        if (ListedNames() != names || ProfileFiles() != std::set<std::string>(ids.begin(), ids.end())) {
+            return false;
+        }
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Json::Value profile = Profile(ids[i]);
+            if (profile["profilename"].asString() != names[i] ||
+                profile["profileUUID"].asString() != ids[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
     void ExpectListAndFiles(const std::vector<std::string>& names) {
+        if (WaitFor([&] { return ListAndFilesAre(names); }, 20000)) {
+            return;
+        }
         EXPECT_EQ(ListedNames(), names);
         const std::vector<std::string> ids = ListedIds();
         EXPECT_EQ(ProfileFiles(), std::set<std::string>(ids.begin(), ids.end()));
@@ -341,7 +359,6 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     // New: asked first, then the first free number.
     ASSERT_TRUE(ClickAt(kNewX, kProfileBarY));
     ASSERT_TRUE(AnswerMessageBox(kBoxConfirmX, "profile-new-asked"));
-    ASSERT_TRUE(WaitFor([&] { return ListedNames().size() == 2; }, 20000));
     ExpectListAndFiles({"Profile1", "Profile2"});
     const int twoRows = DropListHeight();
     const int rowStep = twoRows - oneRow;
@@ -353,8 +370,8 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     // Copy: the selected profile's document under "<name> copy" and a new id.
     ASSERT_TRUE(ClickAt(kCopyX, kProfileBarY));
     ASSERT_TRUE(AnswerMessageBox(kBoxConfirmX));
-    ASSERT_TRUE(WaitFor([&] { return ListedNames().size() == 3; }, 20000));
     ExpectListAndFiles({"Profile1", "Profile2", "Profile1 copy"});
+    ASSERT_EQ(ListedIds().size(), 3u);
     {
         Json::Value original = Profile(first);
         Json::Value copy = Profile(ListedIds()[2]);
@@ -373,8 +390,6 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     ASSERT_TRUE(CloseDropList());
     ASSERT_TRUE(BackSpaces(std::string("Profile1").size()));
     ASSERT_TRUE(Type("Work"));
-    ASSERT_TRUE(WaitFor([&] { return ListedNames().front() == "Work"; }, 20000))
-        << "the list holds " << ListedNames().front();
     ExpectListAndFiles({"Work", "Profile2", "Profile1 copy"});
     Picture("profile-renamed");
 
@@ -392,7 +407,6 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     const std::string deleted = ListedIds()[0];
     ASSERT_TRUE(ClickAt(kDeleteX, kProfileBarY));
     ASSERT_TRUE(AnswerMessageBox(kBoxConfirmX, "profile-delete-asked"));
-    ASSERT_TRUE(WaitFor([&] { return ListedNames().size() == 2; }, 20000));
     ExpectListAndFiles({"Profile2", "Profile1 copy"});
     EXPECT_EQ(ProfileFiles().count(deleted), 0u);
     EXPECT_EQ(ReadJson(DeviceFolder() / "ProfileList.ini")["profileselect"].asInt(), 0);
