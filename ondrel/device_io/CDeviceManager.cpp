@@ -1204,7 +1204,17 @@ void CDeviceManager::RemoveDeviceEntry(int powerIndex, int entryIndex) {
     }
 }
 
+// The main window disables the bar while a key edit waits for its device; the arrows beside
+// the bar must not move the choice then either.
+bool CDeviceManager::IsDeviceBarHeld() {
+    CControlUI* bar = FindControl(kDeviceBar);
+    return bar && !bar->IsEnabled();
+}
+
 void CDeviceManager::SelectPreviousDevice() {
+    if (IsDeviceBarHeld()) {
+        return;
+    }
     CDeviceOptionUI* previous = nullptr;
     int previousIndex = -1;
     const int count = EntryCount();
@@ -1227,6 +1237,9 @@ void CDeviceManager::SelectPreviousDevice() {
 }
 
 void CDeviceManager::SelectNextDevice() {
+    if (IsDeviceBarHeld()) {
+        return;
+    }
     bool afterSelected = false;
     const int count = EntryCount();
     for (int i = 0; i < count; ++i) {

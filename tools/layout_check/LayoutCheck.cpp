@@ -168,6 +168,8 @@ struct LayoutChecker::Impl {
     std::map<std::string, std::set<std::wstring>> languageIds;
     // Set while the pages of one tab layout are shown in turn.
     bool visitingPages = false;
+    // Whether every page of a tab layout is checked, or only the one shown (a live tree).
+    bool everyPage = true;
     // Program tags filled from a panel layout: lower-case tag -> file.
     std::map<std::wstring, std::wstring> panels;
     std::vector<std::string> showHiddenIn;
@@ -325,7 +327,7 @@ struct LayoutChecker::Impl {
             return;
         }
         if (auto* tab = static_cast<CTabLayoutUI*>(control->GetInterface(DUI_CTR_TABLAYOUT));
-            tab && !visitingPages) {
+            tab && !visitingPages && everyPage) {
             // Every page is seen by the user at some time: check each one shown.
             const int shown = tab->GetCurSel();
             for (int page = 0; page < tab->GetCount(); ++page) {
@@ -562,10 +564,13 @@ std::vector<LayoutFinding> LayoutChecker::CheckShown(CPaintManagerUI& manager, C
     const std::string context = " (at " + std::to_string(manager.GetDPI()) + " DPI" +
                                 (language.empty() ? std::string() : ", " + language) + ")";
     PlaceholderCallback none(impl_->panels, manager);
-    impl_->root = nullptr;  // the tree's state is the program's: nothing hidden is shown
+    // The tree's state is the program's: nothing hidden is shown, tabs show the page they show.
+    impl_->root = nullptr;
+    impl_->everyPage = false;
     const std::string name = Narrow(root->GetName());
     impl_->CheckTree(run, manager, none, root, name.empty() ? "root" : name, context,
                      impl_->LanguageIds(language));
+    impl_->everyPage = true;
     return run.findings;
 }
 

@@ -66,7 +66,8 @@ public:
                                      const std::vector<int>& dpis = {96, 144});
 
     // A control tree the program built, in the state it is in now (laid out, as its window
-    // shows it): the same checks of places, overlaps and texts, without showing what is hidden.
+    // shows it): the same checks of places, overlaps and texts, without showing what is hidden
+    // (a tab layout is checked on the page it shows).
     // label names the tree in the findings; language is the loaded language file (its ids are
     // checked), dpi the manager's.
     std::vector<LayoutFinding> CheckShown(CPaintManagerUI& manager, CControlUI* root,

@@ -340,8 +340,18 @@ TEST_F(DeviceBarTest, HidingTheSelectedEntrySelectsTheNextShownOneAndSyncNeedsTw
     EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 4);
     manager_->SelectNextDevice();
     EXPECT_EQ(SelectedEntry(), 4) << "nothing after the last shown entry";
+    // While the main window holds the bar (a key edit waits), the arrows do not move it.
+    CControlUI* bar = window_->Manager().FindControl(L"device_select_layout");
+    bar->SetEnabled(false);
+    manager_->SelectPreviousDevice();
+    EXPECT_EQ(SelectedEntry(), 4);
+    bar->SetEnabled(true);
     manager_->SelectPreviousDevice();
     EXPECT_EQ(SelectedEntry(), 1);
+    bar->SetEnabled(false);
+    manager_->SelectNextDevice();
+    EXPECT_EQ(SelectedEntry(), 1);
+    bar->SetEnabled(true);
     manager_->ApplySelectedEntry();
     EXPECT_EQ(manager_->Selected().index, 1);
     EXPECT_EQ(manager_->Selected().kind, 2);

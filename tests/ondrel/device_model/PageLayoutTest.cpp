@@ -69,33 +69,46 @@ protected:
         page.RefreshFromProfile();
     }
 
+    // The mouse's page, connected to the emulated mouse, with its light thread stopped (the
+    // frames would change the LED buttons while they are drawn).
+    CTessaronMouseDevice& MousePage() {
+        auto mouse = std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
+        host_.Plug(devsim::MakeWiredMouseModel(mouse));
+        auto& page = BuildPage<CTessaronMouseDevice>(L"XML\\DeviceXml\\mousedevice_Quenta.xml", L"mouse", 3, 15,
+                                                     11, 0x2289);
+        EXPECT_TRUE(AttachChannel(page.CommandChannel(), FindCollectionPath(0x2289), false));
+        page.InitDevicePage();
+        page.OnDeviceConnected();
+        page.StopLightThread();
+        return page;
+    }
+
     LayoutChecker checker_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Dpi, PageLayoutTest, ::testing::Values(96, 144),
                          [](const auto& info) { return "At" + std::to_string(info.param); });
 
-TEST_P(PageLayoutTest, EveryMouseTabAndLightModeFitsThePageArea) {
-    auto mouse = std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
-    host_.Plug(devsim::MakeWiredMouseModel(mouse));
-    auto& page = BuildPage<CTessaronMouseDevice>(L"XML\\DeviceXml\\mousedevice_Quenta.xml", L"mouse", 3, 15, 11,
-                                                 0x2289);
-    ASSERT_TRUE(AttachChannel(page.CommandChannel(), FindCollectionPath(0x2289), false));
-    page.InitDevicePage();
-    page.OnDeviceConnected();
-    page.StopLightThread();  // the frames would change the LED buttons while they are drawn
+TEST_P(PageLayoutTest, EveryMouseTabFitsThePageArea) {
+    CTessaronMouseDevice& page = MousePage();
     static const char* const kTabs[] = {"keys", "dpi", "light", "performance", "macros", "recoil"};
     for (int tab = 0; tab < 6; ++tab) {
         SCOPED_TRACE(kTabs[tab]);
         page.SelectOptionPage(tab);
         CheckState(page, std::string("mouse_") + kTabs[tab]);
     }
+    // A key chosen on the picture: the key-set panel beside the list.
+    page.SelectOptionPage(0);
+    page.SelectKey(1);
+    CheckState(page, "mouse_keys_key_chosen");
     // The write-failed hint takes room from the tabs.
     page.SelectOptionPage(1);
     page.GetManager()->FindSubControlByName(&page, L"device_tishi_info")->SetVisible(true);
     CheckState(page, "mouse_dpi_with_hint");
-    page.GetManager()->FindSubControlByName(&page, L"device_tishi_info")->SetVisible(false);
+}
 
+TEST_P(PageLayoutTest, EveryMouseLightModeFitsTheLightingTab) {
+    CTessaronMouseDevice& page = MousePage();
     page.SelectOptionPage(2);
     // The modes the combo offers, and the music mode (11), which has the tallest colour page.
     const int modes = std::max(ModeCount(page), 12);
