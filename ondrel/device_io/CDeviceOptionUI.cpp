@@ -1,5 +1,7 @@
 #include "ondrel/device_io/CDeviceOptionUI.h"
 
+#include <algorithm>
+
 #include "ondrel/device_model/DeviceMessages.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "platform/base/DebugOutput.h"
@@ -195,6 +197,8 @@ platform::ui::CLabelUI* CDeviceOptionUI::NameLabel() {
 
 void CDeviceOptionUI::SetDevice(CTessaronUSBDevice* device) {
     device_ = device;
+    paintedPreview_ = nullptr;
+    paintedFrame_.clear();
     if (device_) {
         device_->SetOptionControl(this);
     }
@@ -438,8 +442,50 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     }
     preview_ = device_->GetSelectPanel();
     device_->OutputLightFrame();
-    if (IsSelected() && device_->GetPanelRepaint() && preview_) {
-        preview_->Invalidate();
+    // Most frames repeat the last one (a static or dark mode, a slow step): the preview is
+    // repainted only when what it shows would change, not a hundred times a second.
+    if (IsSelected() && device_->GetPanelRepaint() && preview_ && TakeFrameChange()) {
+        InvalidateFrameArea();
     }
     StartLightFrameTimer();
+}
+
+void CDeviceOptionUI::InvalidateFrameArea() {
+    platform::ui::CPaintManagerUI* manager = preview_->GetManager();
+    if (!manager || !preview_->IsVisible()) {
+        return;
+    }
+    // Of the preview only its key and LED buttons draw the frame; a repaint of the whole
+    // panel would redraw its large background with them at every step of an effect.
+    platform::ui::RECT area{};
+    for (CControlUI* button : manager->FindSubControlsByClass(preview_, L"DeviceKeyButton")) {
+        if (!button->IsVisible()) {
+            continue;
+        }
+        const platform::ui::RECT& pos = button->GetPos();
+        if (pos.IsEmpty()) {
+            continue;
+        }
+        area = area.IsEmpty() ? pos
+                              : platform::ui::RECT{std::min(area.left, pos.left),
+                                                   std::min(area.top, pos.top),
+                                                   std::max(area.right, pos.right),
+                                                   std::max(area.bottom, pos.bottom)};
+    }
+    manager->Invalidate(area.IsEmpty() ? preview_->GetPos() : area);
+}
+
+bool CDeviceOptionUI::TakeFrameChange() {
+    const size_t count = static_cast<size_t>(std::max(0, device_->GetLedCount()));
+    bool changed = paintedPreview_ != preview_ || paintedFrame_.size() != count;
+    paintedPreview_ = preview_;
+    paintedFrame_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t entry = device_->GetLedColor(static_cast<int>(i));
+        if (paintedFrame_[i] != entry) {
+            paintedFrame_[i] = entry;
+            changed = true;
+        }
+    }
+    return changed;
 }

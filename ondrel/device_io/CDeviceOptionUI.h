@@ -15,6 +15,7 @@
 // runs once per arming. UI thread only, except that a device's worker threads arm 1002 through
 // the device (CTessaronUSBDevice::ArmOptionTimer).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,9 +127,17 @@ private:
     void OnLinkPollTimer();
     void OnPowerPollTimer();
     void OnLightFrameTimer();
+    // True when the device's LED frame (or the preview control) differs from what the preview
+    // last showed; the frame is then taken as shown.
+    bool TakeFrameChange();
+    // Repaints the part of the visible preview that shows the frame.
+    void InvalidateFrameArea();
 
     CTessaronUSBDevice* device_ = nullptr;
     platform::ui::CControlUI* preview_ = nullptr;
+    // The preview and LED frame of the last preview repaint.
+    platform::ui::CControlUI* paintedPreview_ = nullptr;
+    std::vector<uint32_t> paintedFrame_;
     platform::ui::CControlUI* deviceSelect_ = nullptr;
     platform::ui::CControlUI* syncSelect_ = nullptr;
     platform::ui::CControlUI* nameLabel_ = nullptr;

@@ -69,7 +69,8 @@ struct MainWndEnvironment {
     // The monitor rectangle and work area under a window (screen pixels).
     std::function<platform::ui::RECT(platform::ui::HWND)> monitorRect;
     std::function<platform::ui::RECT(platform::ui::HWND)> workArea;
-    // The pointer's position on the screen (the tray and macro menus open there).
+    // The pointer's position on the screen (the tray and macro menus open there). Empty: the
+    // display's pointer (GetCursorPos).
     std::function<platform::ui::POINT()> cursorPos;
     // Starts the device capture thread and the synchronised-lighting thread at window
     // initialisation.
