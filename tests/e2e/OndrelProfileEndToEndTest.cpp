@@ -2,8 +2,8 @@
 // of the program on the emulated family. Profiles are created, copied, renamed and deleted
 // through the mouse page's profile bar and checked in the device folder after each step; a
 // mouse with old firmware is plugged in, the offer is confirmed and the updater that starts
-// updates the emulated target; a desktop panel on a private session bus then chooses the tray
-// menu's exit.
+// updates the emulated target; the desktop's panel, on a private session bus from the start,
+// then chooses the tray menu's exit.
 //
 // Pictures: <build>/screenshots/e2e-profile-*.png and e2e-update-*.png.
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ui::test::ChildProcess;
-using platform::ui::test::FakeWatcher;
+using platform::ui::test::PanelThread;
 using platform::ui::test::FindProgram;
 using platform::ui::test::PrivateSessionBus;
 
@@ -143,9 +143,10 @@ protected:
         fs::create_directories(updateFolder_);
         fs::create_symlink(TOVELIN_PROGRAM_PATH, updateFolder_ / "tovelin");
         environment_["ONDREL_PROGRAM_DIR"] = program.string();
-        // The session bus the tray talks on; the desktop's panel comes later.
+        // The session bus the tray talks on, with the desktop's panel on it.
         ASSERT_FALSE(bus_.Address().empty()) << "dbus-daemon is not installed (scripts/setup)";
         environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_.Address();
+        panel_ = std::make_unique<PanelThread>(bus_.Address());
         // No accessibility bus is started on it for the toolkit.
         environment_["NO_AT_BRIDGE"] = "1";
     }
@@ -316,6 +317,7 @@ protected:
     }
 
     PrivateSessionBus bus_;
+    std::unique_ptr<PanelThread> panel_;
     fs::path updateFolder_;
 };
 
@@ -451,42 +453,41 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     }, 30000)) << "the updater did not end";
     EXPECT_EQ(updaterExit, 0);
 
-    // 3. The desktop's panel appears on the session bus; the program's tray icon registers
-    // with it, and the panel chooses the menu's exit as a click on it would.
+    // 3. The program's tray icon registered with the desktop's panel; the panel chooses the
+    // menu's exit as a click on it would.
+    std::pair<std::string, std::string> item;
+    ASSERT_TRUE(WaitFor([&] { return !(item = panel_->Item()).second.empty(); }, 30000))
+        << "the tray icon never registered; the program wrote:\n" << DebugText();
+    const auto& [sender, itemPath] = item;
     std::unique_ptr<GDBusConnection, decltype(&g_object_unref)> connection(bus_.Connect(&message),
                                                                           &g_object_unref);
-    GDBusConnection* panel = connection.get();
-    ASSERT_NE(panel, nullptr) << message;
-    {
-        FakeWatcher watcher(panel);
-        ASSERT_TRUE(platform::ui::test::PumpUntil([&] { return !watcher.itemPath.empty(); }, 30000))
-            << "the tray icon never registered; the program wrote:\n" << DebugText();
-        const std::string menu = platform::ui::test::TrayItemMenuPath(panel, watcher);
-        ASSERT_FALSE(menu.empty());
-        const auto entries = platform::ui::test::TrayMenuEntries(panel, watcher.itemSender, menu);
-        ASSERT_FALSE(entries.empty());
-        const std::set<std::string> exitTexts{LanguageText("lan_cn.xml", "menu_exit"),
-                                              LanguageText("lan_en.xml", "menu_exit")};
-        ASSERT_TRUE(exitTexts.count(entries.back().label)) << entries.back().label;
-        // The program ends at once, so the reply to the click may never come.
-        platform::ui::test::ClickTrayMenuEntry(panel, watcher.itemSender, menu, entries.back().id);
-        EXPECT_EQ(ondrel_->Wait(30000), 0) << "the program wrote:\n" << DebugText();
-        EXPECT_FALSE(IsShown());
-        // Nothing of the profiles was lost by the sudden end.
-        ExpectListAndFiles({"Profile2", "Profile1 copy"});
-        // Its icon left the panel with it.
-        EXPECT_TRUE(platform::ui::test::PumpUntil([&] {
-            GVariant* owner = platform::ui::test::CallAndWait(
-                panel, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                "NameHasOwner", g_variant_new("(s)", watcher.itemSender.c_str()));
-            gboolean has = TRUE;
-            if (owner) {
-                g_variant_get(owner, "(b)", &has);
-                g_variant_unref(owner);
-            }
-            return !has;
-        }, 30000));
-    }
+    GDBusConnection* bus = connection.get();
+    ASSERT_NE(bus, nullptr) << message;
+    const std::string menu = platform::ui::test::TrayItemMenuPath(bus, sender, itemPath);
+    ASSERT_FALSE(menu.empty());
+    const auto entries = platform::ui::test::TrayMenuEntries(bus, sender, menu);
+    ASSERT_FALSE(entries.empty());
+    const std::set<std::string> exitTexts{LanguageText("lan_cn.xml", "menu_exit"),
+                                          LanguageText("lan_en.xml", "menu_exit")};
+    ASSERT_TRUE(exitTexts.count(entries.back().label)) << entries.back().label;
+    // The program ends at once, so the reply to the click may never come.
+    platform::ui::test::ClickTrayMenuEntry(bus, sender, menu, entries.back().id);
+    EXPECT_EQ(ondrel_->Wait(30000), 0) << "the program wrote:\n" << DebugText();
+    EXPECT_FALSE(IsShown());
+    // Nothing of the profiles was lost by the sudden end.
+    ExpectListAndFiles({"Profile2", "Profile1 copy"});
+    // Its icon left the panel with it.
+    EXPECT_TRUE(platform::ui::test::PumpUntil([&] {
+        GVariant* owner = platform::ui::test::CallAndWait(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", g_variant_new("(s)", sender.c_str()));
+        gboolean has = TRUE;
+        if (owner) {
+            g_variant_get(owner, "(b)", &has);
+            g_variant_unref(owner);
+        }
+        return !has;
+    }, 30000));
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "XSession.h"
@@ -163,9 +167,9 @@ inline GVariant* CallAndWait(GDBusConnection* bus, const std::string& name,
 }
 
 // The object path of a registered item's menu (its "Menu" property), empty on an error.
-inline std::string TrayItemMenuPath(GDBusConnection* bus, const FakeWatcher& watcher) {
-    GVariant* reply = CallAndWait(bus, watcher.itemSender, watcher.itemPath,
-                                  "org.freedesktop.DBus.Properties", "Get",
+inline std::string TrayItemMenuPath(GDBusConnection* bus, const std::string& sender,
+                                    const std::string& itemPath) {
+    GVariant* reply = CallAndWait(bus, sender, itemPath, "org.freedesktop.DBus.Properties", "Get",
                                   g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"));
     if (!reply) {
         return {};
@@ -179,6 +183,65 @@ inline std::string TrayItemMenuPath(GDBusConnection* bus, const FakeWatcher& wat
     g_variant_unref(reply);
     return path;
 }
+inline std::string TrayItemMenuPath(GDBusConnection* bus, const FakeWatcher& watcher) {
+    return TrayItemMenuPath(bus, watcher.itemSender, watcher.itemPath);
+}
+
+// A desktop panel whose watcher runs on a thread and main context of its own, so that it
+// answers a program's tray icon at any time, also while the test waits on other things.
+class PanelThread {
+public:
+    explicit PanelThread(std::string address) : address_(std::move(address)) {
+        context_ = g_main_context_new();
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~PanelThread() {
+        stop_ = true;
+        g_main_context_wakeup(context_);
+        thread_.join();
+        g_main_context_unref(context_);
+    }
+    PanelThread(const PanelThread&) = delete;
+    PanelThread& operator=(const PanelThread&) = delete;
+
+    // The unique bus name and object path of the item that registered last; empty before.
+    std::pair<std::string, std::string> Item() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return item_;
+    }
+
+private:
+    void Run() {
+        g_main_context_push_thread_default(context_);
+        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+            address_.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (bus) {
+            FakeWatcher watcher(bus);
+            while (!stop_) {
+                g_main_context_iteration(context_, TRUE);
+                std::lock_guard<std::mutex> guard(lock_);
+                item_ = {watcher.itemSender, watcher.itemPath};
+            }
+        }
+        // The connection's own calls may still be queued on this context.
+        while (g_main_context_iteration(context_, FALSE)) {
+        }
+        if (bus) {
+            g_object_unref(bus);
+        }
+        g_main_context_pop_thread_default(context_);
+    }
+
+    std::string address_;
+    GMainContext* context_ = nullptr;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex lock_;
+    std::pair<std::string, std::string> item_;
+    std::thread thread_;
+};
 
 struct TrayMenuEntry {
     int id = 0;
