@@ -4,6 +4,7 @@
 
 #include "ondrel/device_model/DeviceMessages.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
+#include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CLabelUI.h"
@@ -456,23 +457,31 @@ void CDeviceOptionUI::InvalidateFrameArea() {
         return;
     }
     // Of the preview only its key and LED buttons draw the frame; a repaint of the whole
-    // panel would redraw its large background with them at every step of an effect.
-    platform::ui::RECT area{};
-    for (CControlUI* button : manager->FindSubControlsByClass(preview_, L"DeviceKeyButton")) {
-        if (!button->IsVisible()) {
-            continue;
+    // panel would redraw its large background with them at every step of an effect. Finding
+    // the buttons walks the page, so their place is kept while the preview stays where it is,
+    // and looked for again at least once a second (a button shown or hidden meanwhile repaints
+    // itself).
+    const uint64_t now = platform::GetClock().NowMs();
+    if (frameAreaOf_ != preview_ || !(frameAreaPreviewPos_ == preview_->GetPos()) ||
+        now - frameAreaFoundMs_ >= kFrameAreaRefreshMs) {
+        frameAreaOf_ = preview_;
+        frameAreaPreviewPos_ = preview_->GetPos();
+        frameAreaFoundMs_ = now;
+        frameArea_ = platform::ui::RECT{};
+        for (CControlUI* button : manager->FindSubControlsByClass(preview_, L"DeviceKeyButton")) {
+            const platform::ui::RECT& pos = button->GetPos();
+            if (!button->IsVisible() || pos.IsEmpty()) {
+                continue;
+            }
+            frameArea_ = frameArea_.IsEmpty()
+                             ? pos
+                             : platform::ui::RECT{std::min(frameArea_.left, pos.left),
+                                                  std::min(frameArea_.top, pos.top),
+                                                  std::max(frameArea_.right, pos.right),
+                                                  std::max(frameArea_.bottom, pos.bottom)};
         }
-        const platform::ui::RECT& pos = button->GetPos();
-        if (pos.IsEmpty()) {
-            continue;
-        }
-        area = area.IsEmpty() ? pos
-                              : platform::ui::RECT{std::min(area.left, pos.left),
-                                                   std::min(area.top, pos.top),
-                                                   std::max(area.right, pos.right),
-                                                   std::max(area.bottom, pos.bottom)};
     }
-    manager->Invalidate(area.IsEmpty() ? preview_->GetPos() : area);
+    manager->Invalidate(frameArea_.IsEmpty() ? preview_->GetPos() : frameArea_);
 }
 
 bool CDeviceOptionUI::TakeFrameChange() {

@@ -138,6 +138,13 @@ private:
     // The preview and LED frame of the last preview repaint.
     platform::ui::CControlUI* paintedPreview_ = nullptr;
     std::vector<uint32_t> paintedFrame_;
+    // The part of the preview that shows the frame, with the preview and its place it was
+    // found for and when (never followed as a pointer, only compared).
+    static constexpr uint64_t kFrameAreaRefreshMs = 1000;
+    platform::ui::RECT frameArea_{};
+    const platform::ui::CControlUI* frameAreaOf_ = nullptr;
+    platform::ui::RECT frameAreaPreviewPos_{};
+    uint64_t frameAreaFoundMs_ = 0;
     platform::ui::CControlUI* deviceSelect_ = nullptr;
     platform::ui::CControlUI* syncSelect_ = nullptr;
     platform::ui::CControlUI* nameLabel_ = nullptr;

@@ -259,6 +259,11 @@ public:
     void StopMacroRecording();
     void SetKeyCaptureHook(int hookMode, bool install, bool keyboardHook, bool mouseHook);
     void ApplyKeyFunction();
+    // The key-set panel's own choices: a function row shows that function's widgets, the macro
+    // run mode shows the repeat count for "repeat n times", a modifier option is applied at once.
+    void OnKeyFunctionSelected();
+    void OnMacroRunModeSelected();
+    void SelectKeyModifier(int index);
     void RestoreDefaultKeyFunction();
     void CancelKeyFunction();
     void SendKeysAndMacros();

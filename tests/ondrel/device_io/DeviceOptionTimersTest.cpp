@@ -188,6 +188,16 @@ TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChang
         EXPECT_EQ(repaints.count, step.repaintsAfter);
     }
     EXPECT_EQ(repaints.elsewhere, 0) << "only the part that shows the frame is repainted";
+    // The light grows (its layout repaints the panel once): within a second the repainted part
+    // is its new place.
+    led->SetFixedWidth(30);
+    Advance(1000);
+    const int layoutRepaints = repaints.elsewhere;
+    mouse->SetLedColor(0, 0xFF102030);
+    Advance(5 * CDeviceOptionUI::kLightFrameWiredMs);
+    EXPECT_EQ(led->GetPos().Width(), 30);
+    EXPECT_EQ(repaints.count, 5);
+    EXPECT_EQ(repaints.elsewhere, layoutRepaints);
 }
 
 TEST_F(DeviceOptionTest, SyncRequestArmedFromAWorkerThreadRunsOnTheUiThread) {
