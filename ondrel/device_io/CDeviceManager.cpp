@@ -637,10 +637,18 @@ void CDeviceManager::AttachPaired(ListKind kind, int slotIndex, int pairingMode)
     const int wiredKind = mice ? DEVICE_KIND_MOUSE : DEVICE_KIND_KEYBOARD;
     const int radioKind = mice ? DEVICE_KIND_RECEIVER : DEVICE_KIND_KEYBOARD_ALT;
     if (IsPartnerPresent(slotIndex)) {
-        if (slot.kind == wiredKind) {
-            ToggleMouseLink(slotIndex);
+        if (slot.kind != wiredKind) {
+            return;
         }
-        return;
+        // The cable takes the device over from its receiver. A device the receiver does not
+        // carry yet (the receiver was listed first, or its link never came up) is attached on
+        // the cable as if no receiver were there: switching it would send it to the receiver.
+        CTessaronUSBDevice* wired = FindListDevice(kind, slot);
+        if (!wired || (wired->CommandChannel().IsOpen() &&
+                       wired->CommandChannel().IsReceiverMode())) {
+            ToggleMouseLink(slotIndex);
+            return;
+        }
     }
     DeviceSlot key = slot;
     if (slot.kind == radioKind && slot.pairFlagA) {
@@ -731,7 +739,11 @@ void CDeviceManager::DetachPaired(ListKind kind, int slotIndex) {
     const bool mice = kind == ListKind::Mice;
     platform::DebugOutput(mice ? "鼠标设备丢失\n" : "键盘设备丢失\n");
     if (IsPartnerPresent(slotIndex)) {
-        if (slot.kind == (mice ? DEVICE_KIND_MOUSE : DEVICE_KIND_KEYBOARD)) {
+        // The device goes back to its receiver, unless the receiver carries it already (the
+        // cable was never its path): switching would then open the cable that is gone.
+        CTessaronUSBDevice* wired = FindListDevice(kind, slot);
+        if (slot.kind == (mice ? DEVICE_KIND_MOUSE : DEVICE_KIND_KEYBOARD) &&
+            !(wired && wired->CommandChannel().IsReceiverMode())) {
             ToggleMouseLink(slotIndex);
         }
         return;
@@ -1100,6 +1112,10 @@ void CDeviceManager::ShowDeviceEntry(int entryIndex, bool shown, bool select) {
     if (shownCount == 0) {
         if (CTabLayoutUI* powers = AsTabLayout(FindControl(kPowerSwitch))) {
             powers->SelectItem(0);
+            // Tab 0 is some device's link and battery view: with no device to speak of, it
+            // would show a link and a charge that are not there. Choosing an entry shows the
+            // views again.
+            powers->SetVisible(false);
         }
         if (CTabLayoutUI* pages = AsTabLayout(FindControl(kDeviceSwitch))) {
             pages->SelectItem(0);
@@ -1188,7 +1204,17 @@ void CDeviceManager::RemoveDeviceEntry(int powerIndex, int entryIndex) {
     }
 }
 
+// The main window disables the bar while a key edit waits for its device; the arrows beside
+// the bar must not move the choice then either.
+bool CDeviceManager::IsDeviceBarHeld() {
+    CControlUI* bar = FindControl(kDeviceBar);
+    return bar && !bar->IsEnabled();
+}
+
 void CDeviceManager::SelectPreviousDevice() {
+    if (IsDeviceBarHeld()) {
+        return;
+    }
     CDeviceOptionUI* previous = nullptr;
     int previousIndex = -1;
     const int count = EntryCount();
@@ -1211,6 +1237,9 @@ void CDeviceManager::SelectPreviousDevice() {
 }
 
 void CDeviceManager::SelectNextDevice() {
+    if (IsDeviceBarHeld()) {
+        return;
+    }
     bool afterSelected = false;
     const int count = EntryCount();
     for (int i = 0; i < count; ++i) {

@@ -159,6 +159,7 @@ public:
     void ShowDeviceEntry(int entryIndex, bool shown, bool select);
     void HideDeviceEntry(int entryIndex);
     void RemoveDeviceEntry(int powerIndex, int entryIndex);
+    // Both do nothing while the device bar is disabled.
     void SelectPreviousDevice();
     void SelectNextDevice();
     void ApplySelectedEntry();
@@ -198,6 +199,7 @@ private:
     DeviceSlot SlotOrRow(int index) const;
     bool IsSlotIndex(int slotIndex) const;
     bool IsEntryDeviceSlot(const DeviceSlot& key);
+    bool IsDeviceBarHeld();
     bool OpenCommandEndpoint(CTessaronUSBDevice& device, bool receiver, const std::wstring& path);
     void AttachWiredOnly(ListKind kind, int slotIndex);
     void DetachWiredOnly(ListKind kind, int slotIndex);

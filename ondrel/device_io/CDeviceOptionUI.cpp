@@ -1,7 +1,10 @@
 #include "ondrel/device_io/CDeviceOptionUI.h"
 
+#include <algorithm>
+
 #include "ondrel/device_model/DeviceMessages.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
+#include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CLabelUI.h"
@@ -146,6 +149,16 @@ void CDeviceOptionUI::DoEvent(platform::ui::TEventUI& event) {
     CHorizontalLayoutUI::DoEvent(event);
 }
 
+// The toolkit finds a control under the pointer whatever the enabled state of the containers
+// around it: while the bar is held, the entry answers for none of its parts.
+CControlUI* CDeviceOptionUI::FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                         UINT flags) {
+    if ((flags & platform::ui::UIFIND_HITTEST) != 0 && !IsReachable()) {
+        return nullptr;
+    }
+    return CHorizontalLayoutUI::FindControl(proc, data, flags);
+}
+
 // Shown and enabled, as is every container it sits in (the main window disables the device
 // bar while a key edit waits).
 bool CDeviceOptionUI::IsReachable() const {
@@ -185,6 +198,8 @@ platform::ui::CLabelUI* CDeviceOptionUI::NameLabel() {
 
 void CDeviceOptionUI::SetDevice(CTessaronUSBDevice* device) {
     device_ = device;
+    paintedPreview_ = nullptr;
+    paintedFrame_.clear();
     if (device_) {
         device_->SetOptionControl(this);
     }
@@ -361,11 +376,15 @@ void CDeviceOptionUI::OnConnectTimer() {
     CHidCommandChannel& channel = device_->CommandChannel();
     if (channel.IsReceiverMode() && channel.IsOpen()) {
         if (!device_->IsLinkAlive()) {
-            // Hidden before the message, so the main window finds it hidden and leaves the
-            // selection where it is; retried until the device behind the receiver answers.
+            // The main window hides the entry and, when it was the chosen one, chooses a shown
+            // entry instead. Hidden before the message, the entry would keep the choice while
+            // hidden, and the controls would act on another device than the one on screen.
+            // Retried until the device behind the receiver answers.
             if (IsShown()) {
-                SetVisible(false);
                 SendLinkMessage(0);
+                if (IsShown()) {
+                    SetVisible(false);
+                }
             }
             ArmTimer(kConnectTimerId, kConnectRetryMs);
             return;
@@ -424,8 +443,58 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     }
     preview_ = device_->GetSelectPanel();
     device_->OutputLightFrame();
-    if (IsSelected() && device_->GetPanelRepaint() && preview_) {
-        preview_->Invalidate();
+    // Most frames repeat the last one (a static or dark mode, a slow step): the preview is
+    // repainted only when what it shows would change, not a hundred times a second.
+    if (IsSelected() && device_->GetPanelRepaint() && preview_ && TakeFrameChange()) {
+        InvalidateFrameArea();
     }
     StartLightFrameTimer();
+}
+
+void CDeviceOptionUI::InvalidateFrameArea() {
+    platform::ui::CPaintManagerUI* manager = preview_->GetManager();
+    if (!manager || !preview_->IsVisible()) {
+        return;
+    }
+    // Of the preview only its key and LED buttons draw the frame; a repaint of the whole
+    // panel would redraw its large background with them at every step of an effect. Finding
+    // the buttons walks the page, so their place is kept while the preview stays where it is,
+    // and looked for again at least once a second (a button shown or hidden meanwhile repaints
+    // itself).
+    const uint64_t now = platform::GetClock().NowMs();
+    if (frameAreaOf_ != preview_ || !(frameAreaPreviewPos_ == preview_->GetPos()) ||
+        now - frameAreaFoundMs_ >= kFrameAreaRefreshMs) {
+        frameAreaOf_ = preview_;
+        frameAreaPreviewPos_ = preview_->GetPos();
+        frameAreaFoundMs_ = now;
+        frameArea_ = platform::ui::RECT{};
+        for (CControlUI* button : manager->FindSubControlsByClass(preview_, L"DeviceKeyButton")) {
+            const platform::ui::RECT& pos = button->GetPos();
+            if (!button->IsVisible() || pos.IsEmpty()) {
+                continue;
+            }
+            frameArea_ = frameArea_.IsEmpty()
+                             ? pos
+                             : platform::ui::RECT{std::min(frameArea_.left, pos.left),
+                                                  std::min(frameArea_.top, pos.top),
+                                                  std::max(frameArea_.right, pos.right),
+                                                  std::max(frameArea_.bottom, pos.bottom)};
+        }
+    }
+    manager->Invalidate(frameArea_.IsEmpty() ? preview_->GetPos() : frameArea_);
+}
+
+bool CDeviceOptionUI::TakeFrameChange() {
+    const size_t count = static_cast<size_t>(std::max(0, device_->GetLedCount()));
+    bool changed = paintedPreview_ != preview_ || paintedFrame_.size() != count;
+    paintedPreview_ = preview_;
+    paintedFrame_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t entry = device_->GetLedColor(static_cast<int>(i));
+        if (paintedFrame_[i] != entry) {
+            paintedFrame_[i] = entry;
+            changed = true;
+        }
+    }
+    return changed;
 }

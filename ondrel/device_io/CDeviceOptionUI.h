@@ -6,7 +6,8 @@
 // and an operation whose sub-control is missing does nothing (getters give -1, empty or false).
 // The whole entry is the device's hit area: a click on the name or between the controls
 // chooses the device as a click on its icon does (the name label passes its mouse events on
-// to the entry); the sync option keeps its own clicks.
+// to the entry); the sync option keeps its own clicks. While the device bar (or the entry) is
+// disabled, no part of the entry takes a click.
 //
 // The entry also carries the device's periodic work on the UI thread as its control timers:
 // 1000 light-frame output, 1001 connection check, 1002 a sync request armed by an input-report
@@ -14,6 +15,7 @@
 // runs once per arming. UI thread only, except that a device's worker threads arm 1002 through
 // the device (CTessaronUSBDevice::ArmOptionTimer).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +62,9 @@ public:
     void SetVisible(bool visible = true) override;
     void DoEvent(platform::ui::TEventUI& event) override;
     void DoInit() override;
+    // Hit tests find nothing in an entry whose bar is disabled.
+    platform::ui::CControlUI* FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
+                                          platform::ui::UINT flags) override;
     // Keeps the device-select icons in step with a tick of the sync option by the user.
     void Notify(platform::ui::TNotifyUI& msg) override;
 
@@ -122,9 +127,24 @@ private:
     void OnLinkPollTimer();
     void OnPowerPollTimer();
     void OnLightFrameTimer();
+    // True when the device's LED frame (or the preview control) differs from what the preview
+    // last showed; the frame is then taken as shown.
+    bool TakeFrameChange();
+    // Repaints the part of the visible preview that shows the frame.
+    void InvalidateFrameArea();
 
     CTessaronUSBDevice* device_ = nullptr;
     platform::ui::CControlUI* preview_ = nullptr;
+    // The preview and LED frame of the last preview repaint.
+    platform::ui::CControlUI* paintedPreview_ = nullptr;
+    std::vector<uint32_t> paintedFrame_;
+    // The part of the preview that shows the frame, with the preview and its place it was
+    // found for and when (never followed as a pointer, only compared).
+    static constexpr uint64_t kFrameAreaRefreshMs = 1000;
+    platform::ui::RECT frameArea_{};
+    const platform::ui::CControlUI* frameAreaOf_ = nullptr;
+    platform::ui::RECT frameAreaPreviewPos_{};
+    uint64_t frameAreaFoundMs_ = 0;
     platform::ui::CControlUI* deviceSelect_ = nullptr;
     platform::ui::CControlUI* syncSelect_ = nullptr;
     platform::ui::CControlUI* nameLabel_ = nullptr;

@@ -336,7 +336,8 @@ void CTessaronUSBDevice::StartLightThread() {
 void CTessaronUSBDevice::StopLightThread() { StopWorker(lightThread_, lightExited_, kLightStopBoundMs); }
 
 void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
-    while (stop.Wait(1) == platform::WaitResult::TimedOut) {
+    while (stop.Wait(lightWaitMs_) == platform::WaitResult::TimedOut) {
+        lightWaitMs_ = 1;
         LightThreadTurn(stop);
     }
     platform::DebugOutput("MS灯光线程设定退出");
@@ -354,7 +355,8 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
         return;
     }
     const uint32_t now = platform::GetClock().GetTickCount();
-    if (now - lastCountedTick_ >= 2) {
+    const bool counted = now - lastCountedTick_ >= 2;
+    if (counted) {
         lastCountedTick_ = now;
         ++tickCount_;
     }
@@ -377,7 +379,15 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
         case 7: if (due(2)) LightFrameBreathingPresets(); break;
         case 8: if (due(4)) LightFrameBlinkPresets(); break;
         case 10: if (due(10)) LightFrameOff(); break;
-        default: light_.RunCustomEffects(); break;
+        default:
+            // The custom effects count turns, not ticks: their turns keep the loop's pace.
+            light_.RunCustomEffects();
+            return;
+    }
+    // The built-in modes step on ticks of 2 ms or more: right after a tick a turn 1 ms later
+    // could count nothing, so the next wait is 2 ms, which halves the thread's wake-ups.
+    if (counted) {
+        lightWaitMs_ = 2;
     }
 }
 

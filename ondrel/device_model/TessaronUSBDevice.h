@@ -300,6 +300,7 @@ private:
     platform::Event lightExited_{platform::Event::Reset::Manual};
     uint32_t lastCountedTick_ = 0;
     uint32_t tickCount_ = 0;
+    uint32_t lightWaitMs_ = 1;  // the light thread's next wait between turns
     std::unique_ptr<InputSide> wiredSide_;
     std::unique_ptr<InputSide> receiverSide_;
 };

@@ -69,7 +69,8 @@ struct MainWndEnvironment {
     // The monitor rectangle and work area under a window (screen pixels).
     std::function<platform::ui::RECT(platform::ui::HWND)> monitorRect;
     std::function<platform::ui::RECT(platform::ui::HWND)> workArea;
-    // The pointer's position on the screen (the tray and macro menus open there).
+    // The pointer's position on the screen (the tray and macro menus open there). Empty: the
+    // display's pointer (GetCursorPos).
     std::function<platform::ui::POINT()> cursorPos;
     // Starts the device capture thread and the synchronised-lighting thread at window
     // initialisation.
@@ -258,6 +259,11 @@ public:
     void StopMacroRecording();
     void SetKeyCaptureHook(int hookMode, bool install, bool keyboardHook, bool mouseHook);
     void ApplyKeyFunction();
+    // The key-set panel's own choices: a function row shows that function's widgets, the macro
+    // run mode shows the repeat count for "repeat n times", a modifier option is applied at once.
+    void OnKeyFunctionSelected();
+    void OnMacroRunModeSelected();
+    void SelectKeyModifier(int index);
     void RestoreDefaultKeyFunction();
     void CancelKeyFunction();
     void SendKeysAndMacros();

@@ -481,6 +481,32 @@ void CMainWnd::ApplyKeyFunction() {
     SetDeviceSelectEnabled(false, false);
 }
 
+void CMainWnd::OnKeyFunctionSelected() {
+    CKeySetControlUI* keys = CurrentKeySetPanel();
+    if (!keys) {
+        return;
+    }
+    const int id = keys->GetFunctionIdAt(keys->GetFunctionSel());
+    keys->SelectFunctionTab(id);
+    if (id == KEYSET_FUNCTION_KEYBOARD) {
+        keys->SetKeyboardKeyText(L"");
+        keys->SetModifierIndex(-1);
+    }
+}
+
+void CMainWnd::OnMacroRunModeSelected() {
+    if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
+        keys->ShowMacroCycleLayout(keys->GetMacroModeSel() == kKeySetMacroRepeatRow);
+    }
+}
+
+void CMainWnd::SelectKeyModifier(int index) {
+    if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
+        keys->SetModifierIndex(index);
+    }
+    ApplyKeyFunction();
+}
+
 void CMainWnd::RestoreDefaultKeyFunction() {
     if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
         keys->ShowDefaultFunction();

@@ -15,6 +15,15 @@ constexpr int kBaseHeight = 640;
 constexpr int kLargeMonitorWidth = 1500;
 constexpr int kLargeMonitorHeight = 960;
 
+POINT PointerOf(const MainWndEnvironment& environment) {
+    if (environment.cursorPos) {
+        return environment.cursorPos();
+    }
+    POINT point{};
+    GetCursorPos(&point);
+    return point;
+}
+
 }  // namespace
 
 void CMainWnd::DeleteMenuWindow(CMenuWnd*& menu) {
@@ -124,7 +133,7 @@ void CMainWnd::OnTrayIcon(LPARAM mouseMessage) {
 void CMainWnd::ShowTrayMenu() {
     DeleteMenuWindow(m_pTrayMenu);
     m_pTrayMenu = new CMenuWnd();
-    POINT point = m_env.cursorPos ? m_env.cursorPos() : POINT{};
+    POINT point = PointerOf(m_env);
     DWORD alignment = eMenuAlignment_Left | eMenuAlignment_Top;
     PlaceMenuForTaskbar(point, alignment);
     if (!m_pTrayMenu->Init(nullptr, L"menu.xml", point, &m_pm, nullptr, alignment)) {
@@ -173,7 +182,7 @@ void CMainWnd::PlaceMenuForTaskbar(POINT& point, DWORD& alignment) {
 void CMainWnd::ShowMacroActionMenu(TNotifyUI&) {
     DeleteMenuWindow(m_pMacroActionMenu);
     m_pMacroActionMenu = new CMenuWnd();
-    const POINT point = m_env.cursorPos ? m_env.cursorPos() : POINT{};
+    const POINT point = PointerOf(m_env);
     if (!m_pMacroActionMenu->Init(nullptr, L"XML\\Menus\\macro_action_menu.xml", point, &m_pm,
                                   nullptr, eMenuAlignment_Left | eMenuAlignment_Top)) {
         platform::DebugOutput("macro action menu: its layout could not be built");

@@ -10,6 +10,7 @@
 #include "ondrel/shell/RegisteredMessages.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/TextCase.h"
+#include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
 #include "platform/ui/UiDefines.h"
 #include "platform/ui/WindowApi.h"
@@ -48,6 +49,14 @@ long long LeadingNumber(const std::wstring& text) {
     return negative ? -value : value;
 }
 
+
+// A combo of the key-set panel that chooses a key's function or its details.
+bool IsKeySetChoice(const std::wstring& name) {
+    constexpr std::wstring_view kPrefix = L"keyset_";
+    constexpr std::wstring_view kSuffix = L"_combo";
+    return name.size() > kPrefix.size() + kSuffix.size() && name.compare(0, kPrefix.size(), kPrefix) == 0 &&
+           name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+}
 }  // namespace
 
 void CMainWnd::Notify(TNotifyUI& msg) {
@@ -174,6 +183,13 @@ void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
             SelectGun(index);
         } else if (Same(prefix, L"bullet_op_")) {
             SelectBullet(index);
+        } else if (Same(prefix, L"key_ComBox_check_")) {
+            // Only the option that became selected counts, not the one its group cleared.
+            auto* option = msg.pSender ? static_cast<COptionUI*>(msg.pSender->GetInterface(DUI_CTR_OPTION))
+                                       : nullptr;
+            if (option && option->IsSelected()) {
+                SelectKeyModifier(index);
+            }
         } else {
             OnPageOptionSelected(prefix, index);
         }
@@ -253,6 +269,17 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         SetLightMode();
     } else if (Same(name, L"light_combo_ZZCCmodeSelect")) {
         SetZZCCLightMode();
+    } else if (Same(name, L"keyset_combokey_combo")) {
+        ApplyKeyFunction();
+    } else if (IsKeySetChoice(name)) {
+        if (Same(name, L"keyset_function_combo")) {
+            OnKeyFunctionSelected();
+        } else if (Same(name, L"keyset_macro_over_combo")) {
+            OnMacroRunModeSelected();
+        }
+        // A function chosen is an edit in progress: its OK and Apply buttons come alive (after
+        // an Apply they are off until the next edit) and the device bar waits for it.
+        SetDeviceSelectEnabled(false, false);
     } else {
         OnPageItemSelected(name);
     }
@@ -283,6 +310,8 @@ void CMainWnd::OnKillFocus(TNotifyUI& msg) {
         SetLightBlueFromEdit();
     } else if (Same(name, L"keyset_keyboard_text_edit")) {
         platform::ui::SendMessage(m_hWnd, WM_KEYHOOK_MSG, 0, 0);
+    } else if (Same(name, L"keyset_macro_cycle_edit")) {
+        ApplyKeyFunction();
     } else if (Same(name, L"bullet_x_eidt") || Same(name, L"bullet_y_eidt") ||
                Same(name, L"bullet_delay_eidt")) {
         SaveBullet();

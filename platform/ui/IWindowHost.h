@@ -36,6 +36,9 @@ public:
     virtual void OnCursor(HWND hwnd, std::string_view name) = 0;
     // The painter the window's paint manager draws with; null keeps the recording painter.
     virtual IPainter* PainterFor(HWND hwnd) = 0;
+    // The pointer's position on the screen; false when the host does not know it (the caller
+    // then falls back on the last mouse message's place).
+    virtual bool PointerPosition(POINT* /*point*/) { return false; }
 };
 
 // The host that keeps only the window table: every call succeeds and does nothing else.

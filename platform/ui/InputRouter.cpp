@@ -99,6 +99,18 @@ bool InputRouter::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
         case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            NotePointerInWindow(manager_.GetPaintWindow(), pt);
+            break;
+        default:
+            break;
+    }
+    switch (msg) {
+        case WM_MOUSEMOVE:
             OnMouseMove(pt);
             return true;
         case WM_MOUSELEAVE:

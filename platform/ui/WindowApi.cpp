@@ -18,6 +18,7 @@ thread_local Event* t_sendStop = nullptr;
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
 std::atomic<HWND> g_capture{nullptr};
+POINT g_pointer{};  // the headless pointer, UI thread only
 
 RECT UnionOf(const RECT& a, const RECT& b) {
     if (a.IsEmpty()) {
@@ -442,6 +443,25 @@ int GetSystemMetrics(int index) {
 void SetScreenSize(int cx, int cy) {
     g_screenWidth = cx;
     g_screenHeight = cy;
+}
+
+bool GetCursorPos(POINT* point) {
+    if (!point) {
+        return false;
+    }
+    if (!GetWindowHost().PointerPosition(point)) {
+        *point = g_pointer;
+    }
+    return true;
+}
+
+void NotePointerInWindow(HWND hwnd, POINT clientPoint) {
+    auto state = WindowTable::Instance().Get(hwnd);
+    if (!state) {
+        return;
+    }
+    // Our windows have no frame: the client area starts at the window's corner.
+    g_pointer = POINT{state->rect.left + clientPoint.x, state->rect.top + clientPoint.y};
 }
 
 }  // namespace platform::ui

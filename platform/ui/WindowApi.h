@@ -64,6 +64,15 @@ HWND GetCapture();
 // The pointer's shape over the window, by its CSS-style name ("default", "pointer", "text").
 void SetCursorName(HWND hwnd, std::string_view name);
 
+// The pointer's position on the screen (GetCursorPos); false only for a null point. The
+// display host reads it from the seat's pointer. Without one (headless), it is where the last
+// mouse message that one of our windows handled put the pointer, the screen's top-left corner
+// before any. UI thread only.
+bool GetCursorPos(POINT* point);
+// Remembers the pointer at a client point of a window, for the headless answer above; the
+// input routing calls it with every mouse message.
+void NotePointerInWindow(HWND hwnd, POINT clientPoint);
+
 // Window timers (WM_TIMER with the id); the id is returned, 0 on failure.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
 bool KillTimer(HWND hwnd, UINT_PTR id);

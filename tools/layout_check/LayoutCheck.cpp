@@ -120,18 +120,35 @@ std::string RectText(const RECT& rc) {
            std::to_string(rc.right) + "," + std::to_string(rc.bottom);
 }
 
-// Tags of the program's own controls become plain containers: checked for their place only.
+// Tags of the program's own controls become plain containers: checked for their place, and
+// filled from their panel layout when the program fills them from one.
 class PlaceholderCallback : public IDialogBuilderCallback {
 public:
+    PlaceholderCallback(const std::map<std::wstring, std::wstring>& panels, CPaintManagerUI& manager)
+        : panels_(panels), manager_(manager) {}
+
     CControlUI* CreateControl(const wchar_t* tag) override {
         if (CControlUI* control = CControlFactory::GetInstance().CreateControl(tag)) {
             return control;
         }
         auto* placeholder = new CContainerUI();
         placeholders.insert(placeholder);
+        const auto panel = panels_.find(ToLower(tag));
+        if (panel != panels_.end() && depth_ < kMaxIncludeDepth) {
+            // Built as the program builds it: the file's root becomes the panel's child.
+            ++depth_;
+            CDialogBuilder builder;
+            builder.Create(panel->second, {}, this, &manager_, placeholder);
+            --depth_;
+        }
         return placeholder;
     }
     std::set<const CControlUI*> placeholders;
+
+private:
+    const std::map<std::wstring, std::wstring>& panels_;
+    CPaintManagerUI& manager_;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -151,6 +168,17 @@ struct LayoutChecker::Impl {
     std::map<std::string, std::set<std::wstring>> languageIds;
     // Set while the pages of one tab layout are shown in turn.
     bool visitingPages = false;
+    // Whether every page of a tab layout is checked, or only the one shown (a live tree).
+    bool everyPage = true;
+    // Program tags filled from a panel layout: lower-case tag -> file.
+    std::map<std::wstring, std::wstring> panels;
+    std::vector<std::string> showHiddenIn;
+    // The control the layout built, laid out again whenever a hidden group is shown; null
+    // when hidden groups stay hidden.
+    CControlUI* root = nullptr;
+    // Containers being checked again with one hidden child shown: their other hidden children
+    // stay hidden meanwhile (the program shows them one by one, not all together).
+    std::set<const CControlUI*> revealing;
 
     // One check of one layout.
     struct Run {
@@ -299,7 +327,7 @@ struct LayoutChecker::Impl {
             return;
         }
         if (auto* tab = static_cast<CTabLayoutUI*>(control->GetInterface(DUI_CTR_TABLAYOUT));
-            tab && !visitingPages) {
+            tab && !visitingPages && everyPage) {
             // Every page is seen by the user at some time: check each one shown.
             const int shown = tab->GetCurSel();
             for (int page = 0; page < tab->GetCount(); ++page) {
@@ -320,6 +348,7 @@ struct LayoutChecker::Impl {
                             control->GetInterface(DUI_CTR_TABLAYOUT) != nullptr;
         std::map<std::string, int> counts;
         std::vector<std::pair<CControlUI*, std::string>> placed;
+        std::vector<std::pair<CControlUI*, std::string>> hidden;
         for (int i = 0; i < container->GetCount(); ++i) {
             CControlUI* child = container->GetItemAt(i);
             const std::string cls = ClassLabel(*child);
@@ -330,6 +359,11 @@ struct LayoutChecker::Impl {
             if (!child->IsVisible()) {
                 // Shown later by the program: its texts must exist even now.
                 CheckHiddenTextIds(run, child, childPath, context, ids);
+                // Groups of controls are what the program shows and hides (a mode's rows, a
+                // menu row); a hidden single control may be a style template never shown.
+                if (child->GetInterface(DUI_CTR_CONTAINER) && !child->GetInterface(DUI_CTR_COMBO)) {
+                    hidden.emplace_back(child, childPath);
+                }
                 continue;
             }
             const RECT rc = child->GetPos();
@@ -350,6 +384,21 @@ struct LayoutChecker::Impl {
                 placed.emplace_back(child, childPath);
             }
             CheckTree(run, manager, callback, child, childPath, context, ids);
+        }
+        // A tab layout's hidden children are its other pages, checked above; a container
+        // checked again for one of its hidden children leaves the others hidden.
+        if (control->GetInterface(DUI_CTR_TABLAYOUT) || revealing.count(control) || !root) {
+            return;
+        }
+        for (const auto& [child, childPath] : hidden) {
+            child->SetVisible(true);
+            root->SetPos(root->GetPos(), false);
+            revealing.insert(control);
+            CheckTree(run, manager, callback, control, path, context + " with " + childPath + " shown",
+                      ids);
+            revealing.erase(control);
+            child->SetVisible(false);
+            root->SetPos(root->GetPos(), false);
         }
     }
 
@@ -459,6 +508,17 @@ LayoutChecker::LayoutChecker(fs::path programFolder) : impl_(std::make_unique<Im
 
 LayoutChecker::~LayoutChecker() = default;
 
+void LayoutChecker::SetShowHiddenIn(std::vector<std::string> prefixes) {
+    impl_->showHiddenIn = std::move(prefixes);
+}
+
+void LayoutChecker::SetPanelLayouts(std::map<std::string, std::string> tagToLayout) {
+    impl_->panels.clear();
+    for (const auto& [tag, file] : tagToLayout) {
+        impl_->panels.emplace(ToLower(WideFromUtf8(tag)), WideFromUtf8(file));
+    }
+}
+
 int LayoutChecker::LoadedFonts() const { return impl_->fonts; }
 
 std::vector<std::string> LayoutChecker::ShippedLayouts() const {
@@ -490,6 +550,51 @@ std::vector<std::string> LayoutChecker::Languages() const {
     }
     std::sort(languages.begin(), languages.end());
     return languages;
+}
+
+std::vector<LayoutFinding> LayoutChecker::CheckShown(CPaintManagerUI& manager, CControlUI* root,
+                                                     const std::string& label,
+                                                     const std::string& language) {
+    Impl::Run run;
+    run.file = label;
+    if (!root) {
+        run.Add("<tree>", "no control");
+        return run.findings;
+    }
+    const std::string context = " (at " + std::to_string(manager.GetDPI()) + " DPI" +
+                                (language.empty() ? std::string() : ", " + language) + ")";
+    PlaceholderCallback none(impl_->panels, manager);
+    // The tree's state is the program's: nothing hidden is shown, tabs show the page they show.
+    impl_->root = nullptr;
+    impl_->everyPage = false;
+    const std::string name = Narrow(root->GetName());
+    impl_->CheckTree(run, manager, none, root, name.empty() ? "root" : name, context,
+                     impl_->LanguageIds(language));
+    impl_->everyPage = true;
+    return run.findings;
+}
+
+bool LayoutChecker::WritePicture(CPaintManagerUI& manager, CControlUI* root,
+                                 const fs::path& png) const {
+    if (!root) {
+        return false;
+    }
+    const RECT area = root->GetPos();
+    if (area.Width() <= 0 || area.Height() <= 0) {
+        return false;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.right, area.bottom);
+    CairoPainter painter;
+    painter.SetTarget(surface);
+    painter.BeginFrame(area, manager.GetDPI());
+    painter.FillRect(area, 0xFF15171C);  // the window colour of the theme
+    root->DoPaint(&painter, area, nullptr);
+    painter.EndFrame();
+    painter.SetTarget(nullptr);
+    const bool written = cairo_surface_write_to_png(surface, png.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
 }
 
 std::vector<LayoutFinding> LayoutChecker::Check(const std::string& layout,
@@ -531,7 +636,7 @@ std::vector<LayoutFinding> LayoutChecker::Check(const std::string& layout,
             }
             CPaintManagerUI manager;
             manager.SetDPI(dpi);
-            PlaceholderCallback callback;
+            PlaceholderCallback callback(impl_->panels, manager);
             if (!isWindow && fs::is_regular_file(impl_->skin / kTheme)) {
                 // A sub-layout is built into a window that has the theme already.
                 CDialogBuilder theme;
@@ -554,6 +659,9 @@ std::vector<LayoutFinding> LayoutChecker::Check(const std::string& layout,
             SIZE size = manager.GetInitSize();
             size.cx = size.cx > 0 ? manager.ScaleValue(size.cx) : built->GetFixedWidth();
             size.cy = size.cy > 0 ? manager.ScaleValue(size.cy) : built->GetFixedHeight();
+            // The smallest box its window gives it.
+            size.cx = size.cx > 0 ? size.cx : built->GetMinWidth();
+            size.cy = size.cy > 0 ? size.cy : built->GetMinHeight();
             if (size.cx <= 0 || size.cy <= 0) {
                 // A sub-layout without a size of its own is checked in the main window's box.
                 size.cx = size.cx > 0 ? size.cx : manager.ScaleValue(800);
@@ -566,8 +674,13 @@ std::vector<LayoutFinding> LayoutChecker::Check(const std::string& layout,
                 }
             }
             const std::string name = Narrow(built->GetName());
+            const bool showHidden =
+                std::any_of(impl_->showHiddenIn.begin(), impl_->showHiddenIn.end(),
+                            [&](const std::string& prefix) { return layout.rfind(prefix, 0) == 0; });
+            impl_->root = showHidden ? built : nullptr;
             impl_->CheckTree(run, manager, callback, built, name.empty() ? "root" : name, context,
                              impl_->LanguageIds(language));
+            impl_->root = nullptr;
         }
     }
     return run.findings;

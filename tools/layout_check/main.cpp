@@ -1,5 +1,6 @@
 // layout_check PROGRAM_FOLDER [LAYOUT ...]: checks the named layouts (relative to skin/), or
-// every shipped one, at 96 and 144 DPI in every language; prints "file: control: problem"
+// every shipped one, at 96 and 144 DPI in every language, with the program's panels built
+// into their tags and the device pages' hidden groups shown in turn; prints "file: control: problem"
 // and exits 1 when anything is found.
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "tools/layout_check/LayoutCheck.h"
+#include "tools/layout_check/ProgramPanels.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::ui::LayoutChecker checker(argv[1]);
+    checker.SetPanelLayouts(platform::ui::ProgramPanelLayouts());
+    checker.SetShowHiddenIn(platform::ui::ProgramShowHiddenIn());
     if (checker.LoadedFonts() == 0) {
         std::fprintf(stderr, "layout_check: no shipped fonts under %s/Font\n", argv[1]);
     }

@@ -102,6 +102,10 @@ bool InitDisplay(std::string* message) {
     // The toolkit scales by the window's DPI itself; GDK scaling on top would scale twice.
     setenv("GDK_SCALE", "1", 1);
     setenv("GDK_DPI_SCALE", "1", 1);
+    // Everything is drawn with cairo in memory. Without this GDK probes OpenGL when the display
+    // opens, which loads the system's GL driver (with a software one, LLVM: tens of megabytes
+    // resident and a slower start) for nothing. Left as the user set it when set.
+    setenv("GDK_GL", "disable", 0);
     // Fontconfig reads its configuration and caches before the first text is drawn; that work
     // runs beside GTK's start-up instead of after it (FcInit is safe on any thread).
     std::thread fonts([] { FcInit(); });

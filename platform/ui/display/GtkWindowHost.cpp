@@ -524,6 +524,20 @@ IPainter* GtkWindowHost::PainterFor(HWND hwnd) {
     return it == windows_.end() ? nullptr : &it->second->painter;
 }
 
+bool GtkWindowHost::PointerPosition(POINT* point) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer || !point) {
+        return false;
+    }
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    *point = POINT{x, y};
+    return true;
+}
+
 void* GtkWindowHost::NativeWindow(HWND hwnd) const {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second->window;

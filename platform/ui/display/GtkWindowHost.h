@@ -33,6 +33,8 @@ public:
     void OnCapture(HWND hwnd, bool captured) override;
     void OnCursor(HWND hwnd, std::string_view name) override;
     IPainter* PainterFor(HWND hwnd) override;
+    // From the default seat's pointer, in screen pixels (GDK's scale is held at 1).
+    bool PointerPosition(POINT* point) override;
 
     // The native window of a toolkit window (a GtkWidget*), or null.
     void* NativeWindow(HWND hwnd) const;

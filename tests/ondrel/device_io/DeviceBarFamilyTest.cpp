@@ -83,9 +83,13 @@ TEST_P(DeviceBarFamilyTest, CableUnpluggedAndBackKeepsOneEntryForThePairedMouse)
     EXPECT_EQ(SelectedEntry(), mouse);
     EXPECT_EQ(manager_->GetCurrentDevice(), Device(mouse));
 
-    // The cable comes back and takes over again.
+    // The cable comes back and takes over again, and says so for the mouse's own entry.
+    window_->linkMessages.clear();
     host_.Plug(family_.Find("mouse")->model);
     Settle();
+    ASSERT_FALSE(window_->linkMessages.empty());
+    EXPECT_EQ(window_->linkMessages.front(),
+              (std::pair<WPARAM, LPARAM>{static_cast<WPARAM>(mouse), 1}));
     EXPECT_EQ(ShownEntries(), bar);
     EXPECT_TRUE(channel.IsOpen());
     EXPECT_FALSE(channel.IsReceiverMode());

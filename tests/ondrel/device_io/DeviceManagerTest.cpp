@@ -56,6 +56,8 @@ TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {
         EXPECT_EQ(SelectedEntry(), c.entry) << "the first shown entry is selected";
         EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), c.entry);
         EXPECT_FALSE(NoDeviceShown());
+        EXPECT_TRUE(Tab(L"device_power_switch")->IsVisible());
+        EXPECT_EQ(Tab(L"device_power_switch")->GetCurSel(), c.entry);
         CTessaronUSBDevice* device = Entry(c.entry)->GetDevice();
         EXPECT_EQ(manager_->GetCurrentDevice(), device);
         EXPECT_TRUE(device->CommandChannel().IsOpen());
@@ -71,6 +73,7 @@ TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {
         EXPECT_TRUE(NoDeviceShown());
         EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 0);
         EXPECT_EQ(Tab(L"device_power_switch")->GetCurSel(), 0);
+        EXPECT_FALSE(Tab(L"device_power_switch")->IsVisible()) << "no device's link or battery";
     }
     EXPECT_EQ(manager_->EntryCount(), 8) << "objects stay for the life of the window";
 }
@@ -95,6 +98,8 @@ protected:
     void SetInRange(bool inRange) {
         receiver_->WithReceiver([inRange](devsim::VendorReceiver& r) { r.SetInRange(inRange); });
     }
+
+    void CableBeforeTheReceiverCarriesTheMouse(bool receiverLinked, bool onePass);
 
     std::shared_ptr<devsim::VendorDevice> radioMouse_;
     std::shared_ptr<devsim::VendorProtocolModel> receiver_;
@@ -222,6 +227,72 @@ TEST_F(ReceiverTest, WiredMouseTakesOverFromTheReceiverAndHandsBack) {
     EXPECT_EQ(ShownEntries(), std::vector<int>{1});
 }
 
+// The receiver is there when the cable comes but does not carry the mouse yet: the cable
+// takes the mouse as if no receiver were there, and hands it to the receiver when it goes.
+void ReceiverTest::CableBeforeTheReceiverCarriesTheMouse(bool receiverLinked, bool onePass) {
+    auto mouse = Mouse(0x2289, 0);
+    auto receiver = devsim::MakeReceiverModel(0x228A, 0x0100, mouse);
+    auto cable = devsim::MakeWiredMouseModel(mouse);
+    receiver->WithReceiver([&](devsim::VendorReceiver& r) { r.SetInRange(receiverLinked); });
+    host_.Plug(receiver);
+    if (!onePass) {
+        Pass();
+        Advance(CDeviceManager::kReceiverPollFirstMs + CDeviceOptionUI::kConnectFirstMs);
+    }
+    host_.Plug(cable);
+    Pass();
+    Advance(CDeviceOptionUI::kLinkPollFirstMs + CDeviceOptionUI::kLinkPollMs);
+    CHidCommandChannel& channel = Device(4)->CommandChannel();
+    EXPECT_EQ(ShownEntries(), std::vector<int>{4});
+    EXPECT_EQ(SelectedEntry(), 4);
+    EXPECT_TRUE(channel.IsOpen());
+    EXPECT_FALSE(channel.IsReceiverMode()) << "the cable carries the mouse";
+    EXPECT_EQ(std::wstring(channel.WiredEndpoint().DevicePath()), slots_.Get(14).devicePath);
+
+    receiver->WithReceiver([](devsim::VendorReceiver& r) { r.SetInRange(true); });
+    host_.Unplug(*cable);
+    Pass();
+    Advance(CDeviceOptionUI::kLinkPollFirstMs + CDeviceOptionUI::kLinkPollMs);
+    EXPECT_EQ(ShownEntries(), std::vector<int>{4});
+    EXPECT_TRUE(channel.IsOpen());
+    EXPECT_TRUE(channel.IsReceiverMode());
+}
+
+TEST_F(ReceiverTest, ALinkFoundDeadByTheConnectionCheckMovesTheSelectionOn) {
+    auto wired = devsim::MakeWiredMouseModel(Mouse(0x225A));
+    auto receiver = devsim::MakeReceiverModel(0x228A, 0x0100, Mouse(0x2289, 0));
+    host_.Plug(wired);
+    host_.Plug(receiver);
+    Pass();
+    Advance(CDeviceOptionUI::kLinkPollFirstMs);
+    ASSERT_EQ(ShownEntries(), (std::vector<int>{1, 4}));
+    manager_->ShowDeviceEntry(4, true, true);
+    ASSERT_EQ(manager_->GetCurrentDevice(), Device(4));
+
+    // The link drops between an attach and its connection check.
+    Device(4)->deadLinkChecks = 1;
+    Entry(4)->StartConnectTimer();
+    Advance(CDeviceOptionUI::kConnectFirstMs);
+    EXPECT_EQ(ShownEntries(), std::vector<int>{1});
+    EXPECT_EQ(SelectedEntry(), 1) << "the selection does not stay on a hidden entry";
+    EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 1);
+    EXPECT_EQ(manager_->GetCurrentDevice(), Device(1)) << "controls reach the shown device";
+    EXPECT_EQ(window_->linkMessages.back(), (std::pair<WPARAM, LPARAM>{4, 0}));
+
+    // The check retries and the entry comes back, beside the selected one.
+    Advance(CDeviceOptionUI::kConnectRetryMs);
+    EXPECT_EQ(ShownEntries(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(SelectedEntry(), 1);
+}
+
+TEST_F(ReceiverTest, ACableListedAfterItsReceiverInOnePassIsAttachedOnTheCable) {
+    CableBeforeTheReceiverCarriesTheMouse(true, true);
+}
+
+TEST_F(ReceiverTest, ACablePluggedWhileTheReceiverHasNoLinkIsAttachedOnTheCable) {
+    CableBeforeTheReceiverCarriesTheMouse(false, false);
+}
+
 }  // namespace
 }  // namespace device_manager_test
 
@@ -269,8 +340,18 @@ TEST_F(DeviceBarTest, HidingTheSelectedEntrySelectsTheNextShownOneAndSyncNeedsTw
     EXPECT_EQ(Tab(L"device_switch")->GetCurSel(), 4);
     manager_->SelectNextDevice();
     EXPECT_EQ(SelectedEntry(), 4) << "nothing after the last shown entry";
+    // While the main window holds the bar (a key edit waits), the arrows do not move it.
+    CControlUI* bar = window_->Manager().FindControl(L"device_select_layout");
+    bar->SetEnabled(false);
+    manager_->SelectPreviousDevice();
+    EXPECT_EQ(SelectedEntry(), 4);
+    bar->SetEnabled(true);
     manager_->SelectPreviousDevice();
     EXPECT_EQ(SelectedEntry(), 1);
+    bar->SetEnabled(false);
+    manager_->SelectNextDevice();
+    EXPECT_EQ(SelectedEntry(), 1);
+    bar->SetEnabled(true);
     manager_->ApplySelectedEntry();
     EXPECT_EQ(manager_->Selected().index, 1);
     EXPECT_EQ(manager_->Selected().kind, 2);

@@ -7,7 +7,10 @@
 
 #include "DeviceManagerFixture.h"
 #include "devsim/models/vendor/VendorReceiver.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
 #include "platform/ui/COptionUI.h"
+#include "platform/ui/CVerticalLayoutUI.h"
+#include "platform/ui/IWindowHost.h"
 
 namespace device_manager_test {
 namespace {
@@ -83,6 +86,118 @@ TEST_F(DeviceOptionTest, ReceiverEntryWaitsForTheLinkThenPollsItAndSendsFramesEv
     EXPECT_EQ(ShownEntries(), std::vector<int>{1});
     EXPECT_EQ(device->connected, 2) << "the receiver poll attaches once per link-up";
     EXPECT_GE(device->powerQueries, 1);
+}
+
+// While alive, the window host: counts the repaints asked for exactly over one control, and
+// those over any other part of a second one.
+class RepaintCounter final : public IWindowHost {
+public:
+    RepaintCounter(HWND window, CControlUI& watched, CControlUI& around)
+        : window_(window), watched_(watched), around_(around) {
+        SetWindowHost(this);
+    }
+    ~RepaintCounter() override { SetWindowHost(nullptr); }
+    int count = 0;
+    int elsewhere = 0;
+
+    bool OnCreate(HWND, const WindowState&) override { return true; }
+    void OnDestroy(HWND) override {}
+    void OnShow(HWND, int, bool) override {}
+    void OnPlace(HWND, const RECT&, bool, bool) override {}
+    void OnTitle(HWND, std::wstring_view) override {}
+    void OnOwner(HWND, HWND) override {}
+    void OnTopMost(HWND, bool) override {}
+    void OnEnable(HWND, bool) override {}
+    void OnInvalidate(HWND hwnd, const RECT& rect) override {
+        RECT overlap;
+        if (hwnd != window_) {
+            return;
+        }
+        if (rect == watched_.GetPos()) {
+            ++count;
+        } else if (IntersectRect(&overlap, rect, around_.GetPos())) {
+            ++elsewhere;
+        }
+    }
+    void OnCapture(HWND, bool) override {}
+    void OnCursor(HWND, std::string_view) override {}
+    IPainter* PainterFor(HWND) override { return nullptr; }
+
+private:
+    HWND window_;
+    CControlUI& watched_;
+    CControlUI& around_;
+};
+
+// The select panel of a device page, which the entry repaints as the page's preview.
+class PreviewPanel final : public CVerticalLayoutUI {
+public:
+    std::wstring GetClass() const override { return L"SelectPanel"; }
+};
+
+TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChanged) {
+    host_.Plug(devsim::MakeWiredMouseModel(Mouse(0x2289)));
+    Pass();
+    ProbeDevice* mouse = Device(4);
+    ASSERT_NE(mouse, nullptr);
+    auto* panel = new PreviewPanel();
+    panel->SetFixedHeight(80);
+    auto* led = new CDeviceKeyButtonUI();  // the only control of the panel that shows the frame
+    led->SetFixedWidth(20);
+    led->SetFixedHeight(20);
+    panel->Add(led);
+    mouse->Add(panel);
+    mouse->SetPageXmlName(L"probe.xml");
+    mouse->InitDevicePage();
+    ASSERT_EQ(mouse->GetSelectPanel(), panel);
+    mouse->SetLedCount(3);
+    mouse->SetPanelRepaint(true);
+    Entry(4)->Select(true);
+    Advance(CDeviceOptionUI::kConnectFirstMs);
+    ASSERT_EQ(mouse->connected, 1);
+    ASSERT_FALSE(led->GetPos().IsEmpty()) << "the page is laid out";
+    ASSERT_FALSE(led->GetPos() == panel->GetPos());
+    RepaintCounter repaints(window_->GetHWND(), *led, *panel);
+
+    Advance(CDeviceOptionUI::kLightFrameWiredMs);
+    EXPECT_EQ(repaints.count, 1) << "the first frame is shown";
+    const int frames = mouse->frames;
+    Advance(100);
+    EXPECT_EQ(mouse->frames, frames + 10) << "frames still go out every 10 ms";
+    EXPECT_EQ(repaints.count, 1) << "an unchanged frame is not repainted";
+
+    struct Step {
+        const char* what;
+        int led;
+        uint32_t entry;
+        bool panelRepaint;
+        int repaintsAfter;
+    };
+    const Step steps[] = {
+        {"a colour changes", 1, 0xFF0000FF, true, 2},
+        {"only a level changes", 1, 0x800000FF, true, 3},
+        {"the same entry again", 1, 0x800000FF, true, 3},
+        {"a change while the window is inactive", 2, 0xFF00FF00, false, 3},
+        {"the window active again: the change not yet shown", 2, 0xFF00FF00, true, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        mouse->SetPanelRepaint(step.panelRepaint);
+        mouse->SetLedColor(step.led, step.entry);
+        Advance(5 * CDeviceOptionUI::kLightFrameWiredMs);
+        EXPECT_EQ(repaints.count, step.repaintsAfter);
+    }
+    EXPECT_EQ(repaints.elsewhere, 0) << "only the part that shows the frame is repainted";
+    // The light grows (its layout repaints the panel once): within a second the repainted part
+    // is its new place.
+    led->SetFixedWidth(30);
+    Advance(1000);
+    const int layoutRepaints = repaints.elsewhere;
+    mouse->SetLedColor(0, 0xFF102030);
+    Advance(5 * CDeviceOptionUI::kLightFrameWiredMs);
+    EXPECT_EQ(led->GetPos().Width(), 30);
+    EXPECT_EQ(repaints.count, 5);
+    EXPECT_EQ(repaints.elsewhere, layoutRepaints);
 }
 
 TEST_F(DeviceOptionTest, SyncRequestArmedFromAWorkerThreadRunsOnTheUiThread) {
@@ -233,10 +348,13 @@ TEST_F(DeviceOptionTest, AClickAnywhereOnTheEntryButItsSyncTickChoosesTheDevice)
     EXPECT_TRUE(Entry(4)->IsSyncChecked());
     EXPECT_EQ(SelectedEntry(), 1);
 
-    // While the main window holds the bar (a key edit waits), the name chooses nothing.
+    // While the main window holds the bar (a key edit waits), no part of an entry chooses.
     window_->Manager().FindControl(L"device_select_layout")->SetEnabled(false);
-    driver_.Click(child(4, L"device_select_name"));
-    EXPECT_EQ(SelectedEntry(), 1);
+    for (const wchar_t* name : {L"device_select_name", L"device_select", L"synchro_device_select"}) {
+        driver_.Click(child(4, name));
+        EXPECT_EQ(SelectedEntry(), 1);
+    }
+    EXPECT_TRUE(Entry(4)->IsSyncChecked());
     window_->Manager().FindControl(L"device_select_layout")->SetEnabled(true);
     ASSERT_TRUE(driver_.Click(child(4, L"device_select_name")));
     EXPECT_EQ(SelectedEntry(), 4);

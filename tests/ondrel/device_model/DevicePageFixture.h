@@ -82,7 +82,8 @@ public:
 protected:
     std::wstring GetWindowClassName() const override { return L"PageHost"; }
     std::wstring GetSkinFile() override {
-        return L"<Window size=\"800,572\"><Include source=\"theme.xml\"/><VerticalLayout><Include source=\"" +
+        // The main window's page area at the window's size (1000 x 640).
+        return L"<Window size=\"968,488\"><Include source=\"theme.xml\"/><VerticalLayout><Include source=\"" +
                pageLayout_ + L"\"/></VerticalLayout></Window>";
     }
 

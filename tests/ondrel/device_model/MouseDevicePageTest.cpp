@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "ondrel/device_model/MouseProfileRecord.h"
 #include "ondrel/editors/CDeviceKeyButtonUI.h"
 #include "platform/base/DebugOutput.h"
+#include "platform/base/Folders.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
 
@@ -201,6 +203,25 @@ const std::vector<SettingCase>& Settings() {
         {"receiver power", [](CTessaronMouseDevice& p) { p.SetSystemStages(WithField(p, 19, 0)); },
          [](CMouseProfiledata& d) { EXPECT_EQ(d.GetSystemStages().field[19], 0); }, nullptr,
          [](MousePageTest& t, CTessaronMouseDevice& p) { EXPECT_TRUE(t.Marked(p, L"receiver_power_option_0")); }},
+        {"pointer, scroll and double-click (the system's own settings are never touched)",
+         [](CTessaronMouseDevice& p) {
+             MouseSystemSettings s = p.GetSystemStages();
+             for (int field = 0; field < 5; ++field) {
+                 s.field[field] = static_cast<uint16_t>(300 + field);
+             }
+             p.SetSystemStages(s);
+         },
+         [](CMouseProfiledata& d) {
+             for (int field = 0; field < 5; ++field) {
+                 EXPECT_EQ(d.GetSystemStages().field[field], 300 + field) << field;
+             }
+         },
+         nullptr,  // kept by the profile only; the mouse's record has no place for them
+         [](MousePageTest&, CTessaronMouseDevice& p) {
+             for (int field = 0; field < 5; ++field) {
+                 EXPECT_EQ(p.GetSystemStages().field[field], 300 + field) << field;
+             }
+         }},
         {"light",
          [](CTessaronMouseDevice& p) {
              LightInfo info = p.GetLightSettings();
@@ -283,6 +304,52 @@ TEST_P(MousePageTest, AKeyAssignmentLandsInTheProfileAndTheKeyTableAndIsShownAga
     EXPECT_EQ(rebuilt.KeyButtons().at(2)->GetKeySetFlag(), 1);
     EXPECT_EQ(rebuilt.KeyButtons().at(1)->GetUserToolTitle(), L"Left button");
     EXPECT_FALSE(rebuilt.KeyButtons().at(1)->GetUserToolText().empty());
+}
+
+TEST_P(MousePageTest, AMacroKeyLandsInTheProfileTheKeyTableAndTheMacroMemoryAndIsNamedAgain) {
+    CTessaronMouseDevice& page = Page();
+    // One macro of four events in the user's macro list.
+    const std::filesystem::path userData = platform::PathFromWide(page.GetUserDataDir());
+    const std::string folder = std::filesystem::relative(userData, folder_.Root()).generic_string();
+    Json::Value config;
+    config["MacroInfo"][0]["Guid"] = "2024_05_06_07_08_09_000";
+    config["MacroInfo"][0]["MacroName"] = "Reload";
+    folder_.WriteJson(folder + "/macro.config", config);
+    Json::Value macro;
+    for (int i = 0; i < 4; ++i) {
+        Json::Value event;
+        event["Action"] = i % 2 == 0 ? "down" : "up";
+        event["Button"] = 21;
+        event["Delay"] = "40";
+        event["Type"] = 10;
+        macro["Events"].append(event);
+    }
+    folder_.WriteJson(folder + "/2024_05_06_07_08_09_000.mac", macro);
+
+    std::vector<KeyListEntry> keys = page.GetKeyList();
+    ASSERT_GE(keys.size(), 11u);
+    keys[9].current.type = 0x70;  // the side key plays macro 0
+    keys[9].current.value1 = 0;
+    keys[9].current.value2 = 1;
+    page.SetKeyList(keys);
+    page.SaveProfile();
+    ASSERT_EQ(page.SendCurrentKeyList(0), 1);
+    EXPECT_EQ(page.GetMacroList(), std::vector<int>{0});
+    ASSERT_EQ(page.SendMacros(page.GetMacroList()), 0);
+
+    const int position = page.Records().GetKeyIndexMap().at(9);
+    {
+        std::lock_guard<std::mutex> lock(mouse_->Lock());
+        EXPECT_EQ(mouse_->KeyTable().at(static_cast<size_t>(position) * 3), 0x70);
+        const std::vector<uint8_t>& block = mouse_->MacroBlock();
+        EXPECT_EQ(block.at(0) | block.at(1) << 8, 0x55AA);
+        EXPECT_EQ(block.at(4) | block.at(5) << 8, 1) << "one macro";
+        EXPECT_EQ(block.at(2) | block.at(3) << 8, 16 + 6 + 4 * 4);
+    }
+    EXPECT_EQ(ProfileFile(page)->GetKeyList().at(9).current.type, 0x70);
+    CTessaronMouseDevice& rebuilt = RebuiltPage();
+    EXPECT_EQ(rebuilt.GetKeyList().at(9).current.type, 0x70);
+    EXPECT_EQ(rebuilt.KeyButtons().at(9)->GetUserToolText(), L"Reload");
 }
 
 TEST_P(MousePageTest, ARefusedKeyListPutsThePageAndProfileBackToTheMousesKeys) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "DevicePageFixture.h"
 #include "ondrel/device_model/LightTables.h"
@@ -243,6 +245,74 @@ TEST_F(MousePadPageTest, TheRingOverEveryLed) {
     }
     EXPECT_EQ(page.Light().RingEntry(22), 1) << "without a direction the first entry goes to the end";
     EXPECT_EQ(page.GetFrameCounter(), 1);
+}
+
+// The pad's light thread, on the virtual clock, runs the frame of the pad's mode: the LEDs
+// show a frame that the mode's own frame gives when run by hand, frame after frame, on a
+// second page with the same settings from the same start.
+TEST_F(MousePadPageTest, EachLightModeRunsItsOwnFrameOnTheLightThread) {
+    struct Case {
+        const char* name;
+        int mode;
+        int (CTessaronUSBDevice::*frame)();
+    };
+    const Case cases[] = {
+        {"moving wave", 0, &CTessaronUSBDevice::LightFrameSpecial1},
+        {"colour cycle", 1, &CTessaronUSBDevice::LightFrameColorCycle},
+        {"breathing", 2, &CTessaronUSBDevice::LightFrameBreathing},
+        {"blink", 4, &CTessaronUSBDevice::LightFrameBlink},
+        {"ring over every LED", 6, &CTessaronUSBDevice::LightFrameSpecial3},
+        {"ring over mirrored pairs", 7, &CTessaronUSBDevice::LightFrameSpecial2},
+        {"off", 8, &CTessaronUSBDevice::LightFrameOff},
+    };
+    auto frameOf = [](CTessaronUSBDevice& page) {
+        std::vector<uint32_t> frame;
+        for (int i = 0; i < page.GetLedCount(); ++i) {
+            frame.push_back(page.GetLedColor(i));
+        }
+        return frame;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightInfo info{};
+        info.mode = static_cast<uint8_t>(c.mode);
+        info.brightness = 4;
+        info.speed = 4;
+        info.multiColor = c.mode == 0 ? 1 : 0;
+        info.red = 0xFF;
+        info.green = 0x40;
+
+        CTessaronMousePadDevice& twin = Page(false);
+        twin.SetLightSettings(info);
+        twin.ApplyLightSettings();
+        std::set<std::vector<uint32_t>> frames;
+        for (int n = 0; n < 2000; ++n) {
+            (twin.*c.frame)();
+            frames.insert(frameOf(twin));
+        }
+
+        CTessaronMousePadDevice& page = Page();
+        page.SetLightSettings(info);
+        page.ApplyLightSettings();
+        const std::vector<uint32_t> before = frameOf(page);
+        page.StartLightThread();
+        const bool dark = c.mode == 8;  // off: the frame stays as it was
+        for (int step = 0; !dark && step < 100000 && frameOf(page) == before; ++step) {
+            clock_.Advance(1);
+            std::this_thread::yield();
+        }
+        for (int step = 0; step < 50; ++step) {  // a few frames more
+            clock_.Advance(1);
+            std::this_thread::yield();
+        }
+        page.StopLightThread();
+        const std::vector<uint32_t> shown = frameOf(page);
+        if (!dark) {
+            EXPECT_NE(shown, before) << "the thread ran frames";
+        }
+        EXPECT_EQ(frames.count(shown), 1u) << "a frame of the mode's own frame";
+        CloseWindows();
+    }
 }
 
 TEST_F(MousePadPageTest, TheProfileIsAlwaysTheFilesFirstSection) {

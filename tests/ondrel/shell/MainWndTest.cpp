@@ -423,6 +423,24 @@ TEST_F(ShellFixture, TrayRightClickOpensTheMenuAndOnlyTheExactExitItemEnds) {
     Send(WM_MENUCLICK_MSG, 0);  // no record: nothing
 }
 
+TEST_F(ShellFixture, WithoutAPointerOfItsOwnTheTrayMenuOpensAtTheDisplaysPointer) {
+    MainWndEnvironment environment;
+    environment.monitorRect = [](HWND) { return RECT{0, 0, 1920, 1080}; };
+    CMainWnd& window = OpenMainWindow(environment);
+    RECT frame{};
+    ASSERT_TRUE(GetWindowRect(window.GetHWND(), &frame));
+    // The headless display's pointer is where the last mouse message over our windows was.
+    platform::ui::SendMessage(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 50));
+    ASSERT_TRUE(window.TrayIcon().SimulateMouse(WM_RBUTTONUP));
+    driver_.Advance(10);
+    const HWND menu = FindWindowLocal(L"MenuWnd", nullptr);
+    ASSERT_NE(menu, nullptr);
+    RECT placed{};
+    ASSERT_TRUE(GetWindowRect(menu, &placed));
+    EXPECT_EQ(placed.left, frame.left + 40);
+    EXPECT_EQ(placed.top, frame.top + 50);
+}
+
 TEST_F(ShellFixture, SkinChangeRepaintsTheRoot) {
     OpenMainWindow();
     EXPECT_EQ(BroadcastSkinChanged(SkinChangedParam{true, 0xFF203040, L""}), TRUE);

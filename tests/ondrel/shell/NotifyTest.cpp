@@ -1,8 +1,11 @@
 // Control notifications of the main window with the pages that exist: the base page with its
 // light panel, the window's own controls, the DPI edits of the key-light pages.
+#include "ondrel/editors/CKeySetControlUI.h"
+#include "platform/ui/CComboUI.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
+#include "platform/ui/CTabLayoutUI.h"
 #include "tests/ondrel/shell/ShellFixture.h"
 
 namespace shell_test {
@@ -184,6 +187,89 @@ TEST_F(NotifyTest, FunctionTabsSelectThePageOnEveryMouse) {
     for (CTessaronUSBDevice* keyboard : window.KeyboardDevices()) {
         EXPECT_NE(keyboard->GetFunctionPage(), 3);  // mice only
     }
+}
+
+// A mouse page with the key-set panel: the panel's own combos and options reach the main window.
+class KeySetNotifyTest : public ShellFixture {
+protected:
+    KeySetNotifyTest() : ShellFixture("<VerticalLayout><KeySetControl/></VerticalLayout>") {}
+
+    CKeySetControlUI& ShowKeySetPanel() {
+        ShowMousePage();
+        auto* keys = FindIn<CKeySetControlUI>(window_->GetCurrentDevice());
+        EXPECT_NE(keys, nullptr);
+        keys->InitControls();
+        return *keys;
+    }
+    // Picks a row as a user does: the combo notifies the change.
+    void PickRow(const wchar_t* combo, int row) {
+        auto* control = static_cast<CComboUI*>(FindOnPage(combo)->GetInterface(DUI_CTR_COMBO));
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->SelectItem(row, false, true));
+        driver_.Pump();
+    }
+};
+
+TEST_F(KeySetNotifyTest, AChosenFunctionShowsItsWidgets) {
+    OpenMainWindow();
+    CKeySetControlUI& keys = ShowKeySetPanel();
+    auto* tabs = static_cast<CTabLayoutUI*>(FindOnPage(L"function_switch_tablayout")->GetInterface(DUI_CTR_TABLAYOUT));
+    ASSERT_NE(tabs, nullptr);
+    for (int id : {KEYSET_FUNCTION_MOUSE_BUTTON, KEYSET_FUNCTION_MACRO, KEYSET_FUNCTION_DEFAULT}) {
+        PickRow(L"keyset_function_combo", keys.FindFunctionRow(id));
+        EXPECT_EQ(tabs->GetCurSel(), id);
+    }
+    // The keyboard key starts empty, with no modifier chosen.
+    keys.SetModifierIndex(2);
+    PickRow(L"keyset_function_combo", keys.FindFunctionRow(KEYSET_FUNCTION_KEYBOARD));
+    EXPECT_EQ(tabs->GetCurSel(), KEYSET_FUNCTION_KEYBOARD);
+    EXPECT_EQ(keys.GetModifierIndex(), -1);
+}
+
+TEST_F(KeySetNotifyTest, AFunctionChosenAfterAnApplyBringsTheSaveButtonsBack) {
+    OpenMainWindow();
+    CKeySetControlUI& keys = ShowKeySetPanel();
+    CControlUI* ok = FindOnPage(L"key_butt_keysave");
+    ASSERT_NE(ok, nullptr);
+    window_->SendKeysAndMacros();  // an Apply: nothing pending, OK and Apply off
+    ASSERT_FALSE(ok->IsEnabled());
+    ASSERT_TRUE(window_->IsDeviceSelectEnabled());
+    PickRow(L"keyset_function_combo", keys.FindFunctionRow(KEYSET_FUNCTION_MACRO));
+    EXPECT_TRUE(ok->IsEnabled());
+    EXPECT_FALSE(window_->IsDeviceSelectEnabled());
+
+    window_->SendKeysAndMacros();
+    ASSERT_FALSE(ok->IsEnabled());
+    PickRow(L"keyset_macro_over_combo", 2);  // a detail of the function shown
+    EXPECT_TRUE(ok->IsEnabled());
+}
+
+TEST_F(KeySetNotifyTest, TheRepeatCountShowsOnlyForTheRepeatingRunMode) {
+    OpenMainWindow();
+    CKeySetControlUI& keys = ShowKeySetPanel();
+    PickRow(L"keyset_function_combo", keys.FindFunctionRow(KEYSET_FUNCTION_MACRO));
+    CControlUI* count = FindOnPage(L"keyset_macro_cycle_layout");
+    ASSERT_NE(count, nullptr);
+    PickRow(L"keyset_macro_over_combo", kKeySetMacroRepeatRow);
+    EXPECT_TRUE(count->IsVisible());
+    PickRow(L"keyset_macro_over_combo", 1);
+    EXPECT_FALSE(count->IsVisible());
+}
+
+TEST_F(KeySetNotifyTest, AModifierOptionOrAKeyCombinationIsAppliedAtOnce) {
+    OpenMainWindow();
+    CKeySetControlUI& keys = ShowKeySetPanel();
+    auto* shift = static_cast<COptionUI*>(FindOnPage(L"key_ComBox_check_2")->GetInterface(DUI_CTR_OPTION));
+    ASSERT_NE(shift, nullptr);
+    shift->Selected(true, true);
+    driver_.Pump();
+    EXPECT_EQ(keys.GetModifierIndex(), 2);
+    EXPECT_FALSE(window_->IsDeviceSelectEnabled());  // an edit is pending: the bar waits
+
+    window_->CancelKeyFunction();
+    ASSERT_TRUE(window_->IsDeviceSelectEnabled());
+    PickRow(L"keyset_combokey_combo", 3);
+    EXPECT_FALSE(window_->IsDeviceSelectEnabled());
 }
 
 }  // namespace

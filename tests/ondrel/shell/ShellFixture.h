@@ -73,8 +73,10 @@ public:
 
 class ShellFixture : public ::testing::Test {
 protected:
-    ShellFixture()
-        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path(), "<VerticalLayout><LightControl/></VerticalLayout>").c_str()),
+    ShellFixture() : ShellFixture("<VerticalLayout><LightControl/></VerticalLayout>") {}
+    // Every device page built from pageContent.
+    explicit ShellFixture(const std::string& pageContent)
+        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path(), pageContent).c_str()),
           config_("XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()),
           data_("XDG_DATA_HOME", (folder_.Path() / "data").c_str()),
           runtime_("XDG_RUNTIME_DIR", folder_.Path().c_str()),

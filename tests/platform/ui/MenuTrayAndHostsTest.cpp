@@ -77,6 +77,31 @@ TEST_F(MenuTrayAndHostsTest, ChosenMenuItemIsPostedToTheOwnerAndTheMenuCloses) {
     SetScreenSize(1920, 1080);
 }
 
+TEST_F(MenuTrayAndHostsTest, WithoutADisplayThePointerIsWhereTheLastMouseMessagePutItAndAMenuOpensThere) {
+    MoveWindow(*window_, 300, 200, 400, 300);
+    driver_.Pump();
+    CControlUI* ok = Find(L"ok_btn");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(driver_.RightClick(ok));
+    const RECT button = ok->GetPos();
+    const POINT expected{300 + (button.left + button.right) / 2,
+                         200 + (button.top + button.bottom) / 2};
+    POINT pointer{-1, -1};
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    EXPECT_EQ(pointer.x, expected.x);
+    EXPECT_EQ(pointer.y, expected.y);
+    EXPECT_FALSE(GetCursorPos(nullptr));
+
+    CMenuWnd menu;
+    ASSERT_TRUE(menu.Init(nullptr, L"menu.xml", pointer, &window_->GetPaintManager(), nullptr,
+                          eMenuAlignment_Left | eMenuAlignment_Top));
+    RECT rc;
+    GetWindowRect(menu, &rc);
+    EXPECT_EQ(rc.left, expected.x);
+    EXPECT_EQ(rc.top, expected.y);
+    CMenuWnd::DestroyMenu();
+}
+
 TEST_F(MenuTrayAndHostsTest, TrayIconTellsItsWindowWithTheDefaultCallbackMessage) {
     CTrayIcon tray;
     tray.CreateTrayIcon(*window_, 107, L"tip");

@@ -5,6 +5,7 @@
 
 #include "tests/platform/base/TestFolder.h"
 #include "tools/layout_check/LayoutCheck.h"
+#include "tools/layout_check/ProgramPanels.h"
 
 namespace platform::ui {
 namespace {
@@ -16,10 +17,17 @@ const fs::path kStage = ONDREL_STAGE_DIR;
 
 // Every shipped layout passes, at 96 and 144 DPI in every language: new layouts are covered
 // as soon as they are in data/skin.
+// The program's panels are built into their tags, and the device pages' hidden groups are
+// checked shown.
 TEST(ShippedLayouts, PassTheLayoutCheck) {
     LayoutChecker checker(kStage);
+    checker.SetPanelLayouts(ProgramPanelLayouts());
+    checker.SetShowHiddenIn(ProgramShowHiddenIn());
     EXPECT_GT(checker.LoadedFonts(), 0);
     const std::vector<std::string> layouts = checker.ShippedLayouts();
+    for (const auto& [tag, file] : ProgramPanelLayouts()) {
+        EXPECT_THAT(layouts, ::testing::Contains(file)) << "the panel of " << tag;
+    }
     EXPECT_THAT(layouts, ::testing::Contains("XML/gallery.xml"));
     EXPECT_THAT(layouts, ::testing::Contains("theme.xml"));
     EXPECT_THAT(checker.Languages(), ::testing::ElementsAre("lan_cn.xml", "lan_en.xml"));
@@ -141,6 +149,73 @@ TEST_F(LayoutCheckTest, EachProblemIsNamedWithItsControl) {
         const std::vector<std::string> lines = CheckBody(c.body, c.settings);
         EXPECT_THAT(lines, ::testing::Contains(HasSubstr(c.expected))) << c.what;
     }
+}
+
+TEST_F(LayoutCheckTest, ProgramPanelsAreCheckedInsideTheBoxTheirPageGivesThem) {
+    // The panel's rows need 3 x 40 px; its page gives it 100.
+    Write("rows.xml", "<VerticalLayout name=\"rows_root\">"
+                      "<Button name=\"r1\" height=\"40\"/><Button name=\"r2\" height=\"40\"/>"
+                      "<Button name=\"r3\" height=\"40\"/></VerticalLayout>");
+    const std::string page = "<VerticalLayout><RowPanel name=\"panel\"/></VerticalLayout>";
+    EXPECT_THAT(CheckBody(page), ::testing::IsEmpty()) << "an unknown tag is a placeholder";
+    Write("case.xml", "<Window size=\"200,100\"><Include source=\"theme.xml\"/>" + page + "</Window>");
+    LayoutChecker checker(folder_);
+    checker.SetPanelLayouts({{"rowpanel", "rows.xml"}});
+    std::vector<std::string> lines;
+    for (const LayoutFinding& finding : checker.Check("case.xml")) {
+        lines.push_back(FormatFinding(finding));
+    }
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("case.xml: r3: lies outside its parent")));
+    EXPECT_THAT(lines, ::testing::Not(::testing::Contains(HasSubstr("r1:"))));
+    // In a box that scrolls, the panel's height is its own.
+    Write("case.xml", "<Window size=\"200,100\"><Include source=\"theme.xml\"/><VerticalLayout "
+                      "vscrollbar=\"true\"><RowPanel height=\"136\"/></VerticalLayout></Window>");
+    EXPECT_THAT(checker.Check("case.xml"), ::testing::IsEmpty());
+}
+
+TEST_F(LayoutCheckTest, HiddenGroupsAreCheckedShownOneAtATimeWhereAsked) {
+    // Each hidden row fits when shown on its own; a tall one pushes the last row out.
+    const std::string body =
+        "<VerticalLayout name=\"col\"><Button name=\"top\" height=\"30\"/>"
+        "<HorizontalLayout name=\"small_hint\" height=\"20\" visible=\"false\"/>"
+        "<HorizontalLayout name=\"tall_hint\" height=\"50\" visible=\"false\"/>"
+        "<Button name=\"style_template\" height=\"80\" visible=\"false\"/>"
+        "<Button name=\"last\" height=\"30\"/></VerticalLayout>";
+    EXPECT_THAT(CheckBody(body), ::testing::IsEmpty()) << "only where asked";
+    LayoutChecker checker(folder_);
+    checker.SetShowHiddenIn({"ca"});
+    std::vector<std::string> lines;
+    for (const LayoutFinding& finding : checker.Check("case.xml")) {
+        lines.push_back(FormatFinding(finding));
+    }
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("case.xml: last: lies outside its parent")));
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("with tall_hint shown")));
+    EXPECT_THAT(lines, ::testing::Not(::testing::Contains(HasSubstr("with small_hint shown"))));
+    EXPECT_THAT(lines, ::testing::Not(::testing::Contains(HasSubstr("style_template"))));
+    // A hidden text that does not fit is found though nothing shows it at first.
+    Write("case.xml", "<Window size=\"200,100\"><Include source=\"theme.xml\"/><VerticalLayout>"
+                      "<HorizontalLayout height=\"20\" visible=\"false\"><Label name=\"later\" "
+                      "text=\"t_long\" resourcetext=\"true\" width=\"30\"/></HorizontalLayout>"
+                      "</VerticalLayout></Window>");
+    lines.clear();
+    for (const LayoutFinding& finding : checker.Check("case.xml")) {
+        lines.push_back(FormatFinding(finding));
+    }
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("case.xml: later: text \"A much longer text")));
+    // A tab layout's other pages are its hidden children: checked as pages, not shown together.
+    Write("case.xml", "<Window size=\"200,100\"><Include source=\"theme.xml\"/><TabLayout>"
+                      "<VerticalLayout height=\"90\"/><VerticalLayout height=\"90\"/></TabLayout>"
+                      "</Window>");
+    EXPECT_THAT(checker.Check("case.xml"), ::testing::IsEmpty());
+}
+
+TEST_F(LayoutCheckTest, ASubLayoutIsCheckedInTheSmallestBoxItDeclares) {
+    Write("page.xml", "<VerticalLayout minwidth=\"120\" minheight=\"50\">"
+                      "<Button name=\"b\" height=\"60\"/></VerticalLayout>");
+    LayoutChecker checker(folder_);
+    const std::vector<LayoutFinding> findings = checker.Check("page.xml");
+    ASSERT_FALSE(findings.empty());
+    EXPECT_THAT(FormatFinding(findings[0]), HasSubstr("page.xml: b: lies outside its parent (0,0,120,60 in 0,0,120,50)"));
 }
 
 TEST_F(LayoutCheckTest, TextsAreMeasuredPerLanguageAndDpi) {

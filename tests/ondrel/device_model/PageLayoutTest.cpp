@@ -1,0 +1,148 @@
+// The mouse and pad pages as the program builds them (the real panels in them), in the main
+// window's page area, at 96 and 144 DPI: on every setting tab and in every light mode the page
+// shows, every control lies inside its parent, no two overlap and every text fits (the layout
+// check run on the live page). With ONDREL_PAGE_SHOTS set to a folder, each state checked is
+// also written there as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "DevicePageFixture.h"
+#include "ondrel/editors/CLightControlUI.h"
+#include "platform/ui/CComboUI.h"
+#include "platform/ui/WindowApi.h"
+#include "tools/layout_check/LayoutCheck.h"
+
+namespace page_test {
+namespace {
+
+const std::filesystem::path kStage = ONDREL_STAGE_DIR;
+
+class PageLayoutTest : public DevicePageFixture, public ::testing::WithParamInterface<int> {
+protected:
+    PageLayoutTest() : checker_(kStage) {
+        // The staged skin: the same layouts, with the images rasterised and the fonts.
+        CResourceManager::GetInstance().LoadLanguage(L"lan_en.xml");
+        CPaintManagerUI::SetAllDPI(GetParam());
+    }
+    ~PageLayoutTest() override { CPaintManagerUI::SetAllDPI(96); }
+
+    // Lays the page's window out again and checks it as it is now.
+    void CheckState(CTessaronUSBDevice& page, const std::string& state) {
+        CPaintManagerUI& manager = *page.GetManager();
+        ASSERT_EQ(manager.GetDPI(), GetParam());
+        CControlUI* root = manager.GetRoot();
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(manager.GetPaintWindow(), &client));
+        root->SetPos(client, false);
+        const std::string label = state + " at " + std::to_string(GetParam()) + " DPI";
+        for (const LayoutFinding& finding : checker_.CheckShown(manager, root, label, "lan_en.xml")) {
+            ADD_FAILURE() << FormatFinding(finding);
+        }
+        WriteShot(manager, root, state);
+    }
+
+    void WriteShot(CPaintManagerUI& manager, CControlUI* root, const std::string& state) {
+        const char* folder = std::getenv("ONDREL_PAGE_SHOTS");
+        if (folder && *folder) {
+            const std::filesystem::path file =
+                std::filesystem::path(folder) / (state + "_" + std::to_string(GetParam()) + ".png");
+            EXPECT_TRUE(checker_.WritePicture(manager, root, file)) << file;
+        }
+    }
+
+    // The modes the page's light panel offers (its combo's rows).
+    static int ModeCount(CTessaronUSBDevice& page) {
+        CControlUI* combo = page.GetManager()->FindSubControlByName(&page, L"light_combo_modeSelect");
+        auto* box = combo ? static_cast<CComboUI*>(combo->GetInterface(DUI_CTR_COMBO)) : nullptr;
+        return box ? box->GetCount() : 0;
+    }
+
+    static void ShowMode(CTessaronUSBDevice& page, int mode) {
+        LightInfo info = page.GetLightSettings();
+        info.mode = static_cast<uint8_t>(mode);
+        page.SetLightSettings(info);
+        page.RefreshFromProfile();
+    }
+
+    // The mouse's page, connected to the emulated mouse, with its light thread stopped (the
+    // frames would change the LED buttons while they are drawn).
+    CTessaronMouseDevice& MousePage() {
+        auto mouse = std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(0x2289, 0x209, 4, 0x3950));
+        host_.Plug(devsim::MakeWiredMouseModel(mouse));
+        auto& page = BuildPage<CTessaronMouseDevice>(L"XML\\DeviceXml\\mousedevice_Quenta.xml", L"mouse", 3, 15,
+                                                     11, 0x2289);
+        EXPECT_TRUE(AttachChannel(page.CommandChannel(), FindCollectionPath(0x2289), false));
+        page.InitDevicePage();
+        page.OnDeviceConnected();
+        page.StopLightThread();
+        return page;
+    }
+
+    LayoutChecker checker_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dpi, PageLayoutTest, ::testing::Values(96, 144),
+                         [](const auto& info) { return "At" + std::to_string(info.param); });
+
+TEST_P(PageLayoutTest, EveryMouseTabFitsThePageArea) {
+    CTessaronMouseDevice& page = MousePage();
+    static const char* const kTabs[] = {"keys", "dpi", "light", "performance", "macros", "recoil"};
+    for (int tab = 0; tab < 6; ++tab) {
+        SCOPED_TRACE(kTabs[tab]);
+        page.SelectOptionPage(tab);
+        CheckState(page, std::string("mouse_") + kTabs[tab]);
+    }
+    // A key chosen on the picture: the key-set panel beside the list.
+    page.SelectOptionPage(0);
+    page.SelectKey(1);
+    CheckState(page, "mouse_keys_key_chosen");
+    // The write-failed hint takes room from the tabs.
+    page.SelectOptionPage(1);
+    page.GetManager()->FindSubControlByName(&page, L"device_tishi_info")->SetVisible(true);
+    CheckState(page, "mouse_dpi_with_hint");
+}
+
+TEST_P(PageLayoutTest, EveryMouseLightModeFitsTheLightingTab) {
+    CTessaronMouseDevice& page = MousePage();
+    page.SelectOptionPage(2);
+    // The modes the combo offers, and the music mode (11), which has the tallest colour page.
+    const int modes = std::max(ModeCount(page), 12);
+    for (int mode = 0; mode < modes; ++mode) {
+        SCOPED_TRACE(mode);
+        ShowMode(page, mode);
+        CheckState(page, "mouse_light_mode_" + std::to_string(mode));
+    }
+}
+
+TEST_P(PageLayoutTest, EveryPadLightModeFitsThePageArea) {
+    host_.Plug(devsim::MakeMousePadModel(std::make_shared<devsim::VendorDevice>(devsim::MousePadSetup())));
+    auto& page = BuildPage<CTessaronMousePadDevice>(L"XML\\DeviceXml\\mousepaddevice.xml", L"MousePad", 5, 15, 0,
+                                                    0x1004);
+    ASSERT_TRUE(AttachChannel(page.CommandChannel(), FindCollectionPath(0x1004, 2), false));
+    page.InitDevicePage();
+    page.LoadSelectedProfile();
+    page.RefreshFromProfile();
+    const int modes = ModeCount(page);
+    ASSERT_GE(modes, 9);
+    for (int mode = 0; mode < modes; ++mode) {
+        SCOPED_TRACE(mode);
+        ShowMode(page, mode);
+        CheckState(page, "pad_light_mode_" + std::to_string(mode));
+    }
+}
+
+}  // namespace
+}  // namespace page_test
+
+// The font and text libraries the check measures with keep process-wide caches until the
+// process ends; the leak checker of sanitizer builds would report them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:libglib\nleak:libgobject\n"
+           "leak:libcairo\nleak:libfreetype\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
