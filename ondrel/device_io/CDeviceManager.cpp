@@ -20,6 +20,7 @@
 #include "platform/base/DebugOutput.h"
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CDialogBuilder.h"
+#include "platform/ui/COptionUI.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CTabLayoutUI.h"
 #include "platform/ui/UiDefines.h"
@@ -34,6 +35,28 @@ using platform::ui::UINT;
 using platform::ui::WPARAM;
 
 namespace {
+
+// Every device page lives in the one main window, whose option groups go by name, and the pages
+// of one kind share their layouts: each page's groups get a suffix of the page's own, so an
+// option chosen on one mouse's page does not clear the same group on another mouse's page.
+void MakeOptionGroupsOwn(CControlUI* control, const std::wstring& suffix, int depth = 0) {
+    if (!control || depth > 64) {
+        return;
+    }
+    if (auto* option =
+            static_cast<platform::ui::COptionUI*>(control->GetInterface(platform::ui::DUI_CTR_OPTION))) {
+        const std::wstring group = option->GetGroup();
+        if (!group.empty()) {
+            option->SetGroup(group + suffix);
+        }
+    }
+    if (auto* container =
+            static_cast<CContainerUI*>(control->GetInterface(platform::ui::DUI_CTR_CONTAINER))) {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            MakeOptionGroupsOwn(container->GetItemAt(i), suffix, depth + 1);
+        }
+    }
+}
 
 constexpr const wchar_t* kDeviceBar = L"device_select_layout";
 constexpr const wchar_t* kDeviceSwitch = L"device_switch";
@@ -338,6 +361,7 @@ int CDeviceManager::CreateDevice(const CreateSpec& spec) {
     device->SetDeviceIndex(type.deviceIndex);
     device->SetConfigName(page.lightConfig);
     device->InitDevicePage();
+    MakeOptionGroupsOwn(device, L"#page" + std::to_wstring(deviceSwitch->GetCount()));
 
     deviceSwitch->Add(device);
     {

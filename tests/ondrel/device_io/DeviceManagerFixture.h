@@ -245,7 +245,9 @@ private:
              {"keyboarddevice.xml", "mousedevice.xml", "mousedevice_Pelta.xml",
               "mousedevice_Sorvin.xml", "mousedevice_Quenta.xml", "mousedevice1.xml",
               "mousepaddevice.xml", "hs6533device.xml"}) {
-            Write(pages / name, "<VerticalLayout/>");
+            Write(pages / name,
+                  "<VerticalLayout><Option name=\"page_choice_0\" group=\"page_choice\"/>"
+                  "<Option name=\"page_choice_1\" group=\"page_choice\"/></VerticalLayout>");
         }
         if (!withKeyboardPage) {
             std::filesystem::remove(pages / "keyboarddevice.xml");

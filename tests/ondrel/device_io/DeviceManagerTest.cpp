@@ -2,6 +2,8 @@
 
 #include "DeviceManagerFixture.h"
 #include "devsim/models/vendor/VendorReceiver.h"
+#include "platform/ui/COptionUI.h"
+#include "platform/ui/UiDefines.h"
 
 #include <atomic>
 #include <thread>
@@ -31,6 +33,29 @@ TEST_F(DeviceManagerTest, StartMakesOneHiddenEntryPerDeviceTypeWithAnInterfaceRo
     EXPECT_EQ(Entry(5)->GetDeviceKind(), 2) << "a receiver's mouse is shown as a mouse";
     // With nothing shown the current device is the last entry's, as the shell expects.
     EXPECT_EQ(manager_->GetCurrentDevice(), Entry(7)->GetDevice());
+}
+
+TEST_F(DeviceManagerTest, EachPageKeepsItsOwnOptionChoices) {
+    // Every page is built from a layout with the option group "page_choice"; the mouse pages
+    // share one layout file, all of them one window.
+    auto option = [&](int entry, int n) {
+        CControlUI* control = window_->Manager().FindSubControlByName(
+            Entry(entry)->GetDevice(), L"page_choice_" + std::to_wstring(n));
+        return control ? static_cast<COptionUI*>(control->GetInterface(DUI_CTR_OPTION)) : nullptr;
+    };
+    ASSERT_GE(manager_->EntryCount(), 3);
+    for (int entry = 0; entry < 3; ++entry) {
+        ASSERT_NE(option(entry, 0), nullptr);
+        ASSERT_NE(option(entry, 1), nullptr);
+    }
+    option(1, 0)->Selected(true);
+    option(2, 1)->Selected(true);
+    EXPECT_TRUE(option(1, 0)->IsSelected()) << "another page's choice cleared this page's";
+    EXPECT_TRUE(option(2, 1)->IsSelected());
+    option(2, 0)->Selected(true);  // within a page the group still holds one choice
+    EXPECT_FALSE(option(2, 1)->IsSelected());
+    EXPECT_TRUE(option(1, 0)->IsSelected());
+    EXPECT_FALSE(option(0, 0)->IsSelected());
 }
 
 TEST_F(DeviceManagerTest, EachWiredProductShowsItsOwnEntryWhilePluggedIn) {

@@ -36,6 +36,28 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// Windows of other clients may go at any moment (a menu or tooltip closing): a request about
+// one that has just gone fails with BadWindow, which the default handler would end this
+// process for. While alive, such failures are only noted.
+class ScopedIgnoreXErrors {
+public:
+    explicit ScopedIgnoreXErrors(Display* display) : display_(display) {
+        XSync(display_, False);
+        previous_ = XSetErrorHandler(&Ignore);
+    }
+    ~ScopedIgnoreXErrors() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    ScopedIgnoreXErrors(const ScopedIgnoreXErrors&) = delete;
+    ScopedIgnoreXErrors& operator=(const ScopedIgnoreXErrors&) = delete;
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+    Display* display_;
+    XErrorHandler previous_ = nullptr;
+};
+
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
@@ -229,6 +251,7 @@ uint32_t XSession::Pixel(int x, int y) {
 
 bool XSession::Geometry(unsigned long window, int* x, int* y, int* width, int* height) {
     auto* display = static_cast<Display*>(x_);
+    ScopedIgnoreXErrors ignore(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) {
         return false;
@@ -242,6 +265,7 @@ bool XSession::Geometry(unsigned long window, int* x, int* y, int* width, int* h
 
 std::vector<XSession::Place> XSession::MappedPopups() {
     auto* display = static_cast<Display*>(x_);
+    ScopedIgnoreXErrors ignore(display);
     std::vector<Place> popups;
     Window root = 0;
     Window parent = 0;
