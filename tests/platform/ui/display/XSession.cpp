@@ -128,6 +128,9 @@ bool ChildProcess::ReadSome(int timeoutMs) {
     }
     char buffer[4096];
     const ssize_t got = read(outFd_, buffer, sizeof(buffer));
+    if (got == 0) {
+        ended_ = true;  // every writer closed the pipe: no line can come any more
+    }
     if (got <= 0) {
         return false;
     }
@@ -148,7 +151,8 @@ std::optional<std::string> ChildProcess::WaitForLine(
                 return lines_[scanned_++];
             }
         }
-        if (RemainingMs(deadline) == 0 || (!ReadSome(RemainingMs(deadline)) && pid_ < 0)) {
+        if (RemainingMs(deadline) == 0 ||
+            (!ReadSome(RemainingMs(deadline)) && (pid_ < 0 || ended_))) {
             return std::nullopt;
         }
     }

@@ -27,7 +27,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool IsStarted() const { return pid_ > 0; }
-    // Reads lines until one satisfies match (returned) or timeoutMs passes (nullopt).
+    // Reads lines until one satisfies match (returned), the output ends or timeoutMs passes
+    // (nullopt).
     std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& match,
                                            int timeoutMs);
     // Every line read so far.
@@ -42,6 +43,7 @@ private:
     pid_t pid_ = -1;
     int outFd_ = -1;
     std::string pending_;
+    bool ended_ = false;  // the output pipe reached its end
     std::vector<std::string> lines_;
     size_t scanned_ = 0;
 };
