@@ -46,6 +46,13 @@ namespace page_test {
 
 using namespace platform::ui;
 
+// The main window's page area (main.xml's "page_area") at the window's size of 1000 x 640 at
+// 96 DPI; the page layouts declare it as their minimum size (PageAreaTest keeps them equal).
+constexpr int kMainWindowWidth = 1000;
+constexpr int kMainWindowHeight = 640;
+constexpr int kPageAreaWidth = 968;
+constexpr int kPageAreaHeight = 464;
+
 // The window a device page lives in, making the pages and panels for their tags.
 class PageHostWindow : public WindowImplBase {
 public:
@@ -83,8 +90,9 @@ protected:
     std::wstring GetWindowClassName() const override { return L"PageHost"; }
     std::wstring GetSkinFile() override {
         // The main window's page area at the window's size (1000 x 640).
-        return L"<Window size=\"968,488\"><Include source=\"theme.xml\"/><VerticalLayout><Include source=\"" +
-               pageLayout_ + L"\"/></VerticalLayout></Window>";
+        return L"<Window size=\"" + std::to_wstring(kPageAreaWidth) + L"," + std::to_wstring(kPageAreaHeight) +
+               L"\"><Include source=\"theme.xml\"/><VerticalLayout><Include source=\"" + pageLayout_ +
+               L"\"/></VerticalLayout></Window>";
     }
 
 private:

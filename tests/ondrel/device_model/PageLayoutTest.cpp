@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "DevicePageFixture.h"
@@ -134,6 +137,48 @@ TEST_P(PageLayoutTest, EveryPadLightModeFitsThePageArea) {
         ShowMode(page, mode);
         CheckState(page, "pad_light_mode_" + std::to_string(mode));
     }
+}
+
+// The page layouts and the page fixture must agree with the page area the main window's layout
+// really gives a page, or a page runs past the window's bottom edge unnoticed.
+class PageAreaTest : public DevicePageFixture {};
+
+TEST_F(PageAreaTest, PagesDeclareTheMainWindowsPageArea) {
+    class MainLayoutWindow : public WindowImplBase {
+    protected:
+        std::wstring GetWindowClassName() const override { return L"MainLayout"; }
+        std::wstring GetSkinFile() override { return L"XML\\main.xml"; }
+    };
+    MainLayoutWindow window;
+    window.Create(nullptr, L"main layout", WS_POPUP | WS_VISIBLE, 0);
+    driver_.Pump();
+    window.ResizeClient(kMainWindowWidth, kMainWindowHeight);
+    driver_.Pump();
+    CPaintManagerUI& manager = window.GetPaintManager();
+    ASSERT_NE(manager.GetRoot(), nullptr);
+    manager.GetRoot()->SetPos(RECT{0, 0, kMainWindowWidth, kMainWindowHeight}, false);
+    CControlUI* area = manager.FindControl(L"page_area");
+    ASSERT_NE(area, nullptr);
+    const RECT pos = area->GetPos();
+    EXPECT_EQ(pos.right - pos.left, kPageAreaWidth);
+    EXPECT_EQ(pos.bottom - pos.top, kPageAreaHeight);
+
+    static const std::regex kMinimum(R"re(<[A-Za-z]+[^>]*\bminwidth="([0-9]+)"[^>]*\bminheight="([0-9]+)")re");
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ONDREL_SKIN_DIR) / "XML" /
+                                                                  "DeviceXml")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("mouse", 0) != 0 || entry.path().extension() != ".xml") continue;
+        SCOPED_TRACE(name);
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch minimum;
+        ASSERT_TRUE(std::regex_search(text, minimum, kMinimum));
+        EXPECT_EQ(std::stoi(minimum[1]), pos.right - pos.left);
+        EXPECT_EQ(std::stoi(minimum[2]), pos.bottom - pos.top);
+        ++pages;
+    }
+    EXPECT_GE(pages, 7);  // every mouse layout, the shared body and the pad's
 }
 
 }  // namespace
