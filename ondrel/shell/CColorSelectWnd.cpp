@@ -120,6 +120,13 @@ void CColorSelectWnd::SetDpi(int dpi) {
 }
 
 void CColorSelectWnd::InitWindow() {
+    // The opener creates the window in unscaled pixels; at a higher DPI the scaled layout
+    // would be cut off, so the window takes its layout's size at the window's DPI.
+    const SIZE layout = m_pm.GetInitSize();
+    if (layout.cx > 0 && layout.cy > 0) {
+        SetWindowPos(m_hWnd, nullptr, 0, 0, m_pm.ScaleValue(layout.cx), m_pm.ScaleValue(layout.cy),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     frame_.FindTitleBar(m_pm, true);
     CControlUI* palette = m_pm.FindControl(L"Pallet");
     palette_ = palette ? static_cast<CColorPaletteUI*>(palette->GetInterface(DUI_CTR_COLORPALETTE))

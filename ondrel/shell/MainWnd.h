@@ -282,6 +282,8 @@ private:
     ProfilePrompt MakeProfilePrompt();
     MacroCommandSteps MakeMacroSteps(CMacroControlUI& panel);
     unsigned AskOverMain(const wchar_t* textId);
+    // Asks before resetting the current device to its defaults; true when the user confirmed.
+    bool ConfirmAndResetToDefaults();
     void NoticeText(const wchar_t* textId, bool overMainWindow);
     void NoticeMacroOverflow(int bytes);
     int SendMacrosOf(CTessaronUSBDevice* device);

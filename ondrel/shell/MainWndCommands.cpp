@@ -112,8 +112,10 @@ void CMainWnd::HandleCommandClick(TNotifyUI& msg) {
         }
     }
     if (name == L"device_reset_btn") {
-        ResetDeviceToDefaults();
-        ResetDevicePage();
+        // The page reset deletes the palette file; a reset the user declined touches no file.
+        if (ConfirmAndResetToDefaults()) {
+            ResetDevicePage();
+        }
         return;
     }
     if (name == L"macro_btn_stopredio") {
@@ -599,14 +601,19 @@ void CMainWnd::OnHookSingleKey(WPARAM, LPARAM lParam) {
 }
 
 void CMainWnd::ResetDeviceToDefaults() {
+    ConfirmAndResetToDefaults();
+}
+
+bool CMainWnd::ConfirmAndResetToDefaults() {
     if (AskOverMain(L"message_text_22") != 1) {
-        return;
+        return false;
     }
     if (CTessaronUSBDevice* device = GetCurrentDevice()) {
         device->ResetToDefaults();
         device->SendCurrentKeyList(0);
         device->SendDeviceSettings(0, 0, 1, GetScreenWidth(), GetScreenHeight());
     }
+    return true;
 }
 
 void CMainWnd::ResetDevicePage() {

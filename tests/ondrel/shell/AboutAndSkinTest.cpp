@@ -131,6 +131,23 @@ TEST_F(SkinFrameTest, ImageAndResetAreNotedInMainIni) {
     driver_.Pump();
 }
 
+TEST_F(SkinFrameTest, ADamagedMainIniIsLeftAloneUntilTheNextImageChoiceWritesBothKeys) {
+    // Nothing reads the note, so a damaged one changes nothing at start; the next image
+    // choice adds a whole section and keeps the lines it does not understand.
+    const std::string damaged = std::string("\xff\xfe\0junk\r\n[SKINIMAGE\r\nFLAGS\r\n=x\r\n", 32);
+    WriteUserData("main.ini", damaged);
+    CSkinFrame* frame = OpenChooser();
+    frame->OnClick(Find(frame->GetPaintManager(), L"skin_color_btn"));
+    frame->OnClick(Find(frame->GetPaintManager(), L"skin_color"));
+    EXPECT_EQ(ReadBytes(UserData("main.ini")), damaged);
+
+    frame->OnClick(Find(frame->GetPaintManager(), L"skin_image_btn"));
+    EXPECT_EQ(ReadBytes(UserData("main.ini")),
+              damaged + "[SKINIMAGE]\r\nFLAGS=1\r\nIMAGE=skinframe/background_1.png\r\n");
+    frame->Close(0);
+    driver_.Pump();
+}
+
 TEST_F(SkinFrameTest, ACustomImageIsBroadcastOnceAndACancelChangesNothing) {
     CSkinFrame* frame = OpenChooser();
     CControlUI* custom = Find(frame->GetPaintManager(), L"skin_Custom");

@@ -5,8 +5,11 @@
 
 #include "ShellFixture.h"
 #include "ondrel/device_model/DeviceMessages.h"
+#include "ondrel/shell/CColorSelectWnd.h"
 #include "ondrel/shell/ShellMessages.h"
 #include "platform/base/RecordingProcessLauncher.h"
+#include "platform/base/Folders.h"
+#include "platform/ui/CButtonUI.h"
 
 namespace shell_test {
 namespace {
@@ -105,6 +108,64 @@ TEST_F(MainWndCommandsTest, ADeclinedResetChangesNothingAndAConfirmedOneResetsTh
     window_->ResetDeviceToDefaults();
     EXPECT_EQ(page.calls, std::vector<std::string>{"send"});
     EXPECT_EQ(asked_.size(), 2u);
+}
+
+TEST_F(MainWndCommandsTest, ADeclinedDeviceResetLeavesThePaletteFileAndAConfirmedOneDeletesIt) {
+    OpenMainWindow();
+    ProbePage& page = ShowMousePage();
+    const std::filesystem::path palette = platform::PathFromWide(CColorSelectWnd::UserPaletteFile());
+    std::filesystem::create_directories(palette.parent_path());
+    std::ofstream(palette, std::ios::binary) << "{\"coloroptioninfo\": {}}";
+    CButtonUI resetButton;
+    resetButton.SetName(L"device_reset_btn");
+    TNotifyUI click;
+    click.sType = DUI_MSGTYPE_CLICK;
+    click.pSender = &resetButton;
+
+    page.calls.clear();
+    AnswerBoxes(L"cancel_btn");
+    window_->HandleCommandClick(click);
+    EXPECT_TRUE(std::filesystem::exists(palette));
+    EXPECT_TRUE(page.calls.empty());
+
+    AnswerBoxes(L"confirm_btn");
+    window_->HandleCommandClick(click);
+    EXPECT_FALSE(std::filesystem::exists(palette));
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"send", "send"}));
+    EXPECT_EQ(asked_.size(), 2u);
+}
+
+TEST_F(MainWndCommandsTest, ASecondAboutRequestWhileItIsOpenDoesNothing) {
+    CMainWnd& window = OpenMainWindow();
+    HWND first = nullptr;
+    HWND keptDuringSecondRequest = nullptr;
+    bool inSecondRequest = false;
+    int nestedWindows = 0;
+    MessageQueue::Instance().SetIdleHandler([&]() {
+        if (inSecondRequest) {
+            // Only reached when the second request ran a window of its own: close it.
+            ++nestedWindows;
+            PostMessage(window.m_hAboutWnd, WM_CLOSE, 0, 0);
+            return true;
+        }
+        HWND open = FindWindowLocal(L"AboutWnd", nullptr);
+        if (!open || first) {
+            return false;
+        }
+        first = open;
+        inSecondRequest = true;
+        window.OpenAboutWindow();
+        inSecondRequest = false;
+        keptDuringSecondRequest = window.m_hAboutWnd;
+        PostMessage(open, WM_CLOSE, 0, 0);
+        return true;
+    });
+    window.OpenAboutWindow();
+    MessageQueue::Instance().SetIdleHandler(nullptr);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(nestedWindows, 0);
+    EXPECT_EQ(keptDuringSecondRequest, first);
+    EXPECT_EQ(window.m_hAboutWnd, nullptr);
 }
 
 }  // namespace
