@@ -33,8 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ui::test::ChildProcess;
-using platform::ui::test::PanelThread;
 using platform::ui::test::FindProgram;
+using platform::ui::test::PanelThread;
 using platform::ui::test::PrivateSessionBus;
 
 // The mouse page's profile bar (mousedevice_body.xml), in window coordinates: one row 28 high,
@@ -47,7 +47,7 @@ constexpr int kMoreX = 448;
 constexpr int kNewX = 528;
 constexpr int kCopyX = 600;
 constexpr int kDeleteX = 672;
-constexpr int kBarBlankX = 900;  // the bar's empty stretch beside the menu
+constexpr int kBarBlankX = 900;  // the plain right end of the bar (the model's logo)
 // The message box (msg.xml, 400 x 200): its buttons (104 wide, 16 apart) are centred on a row
 // 24 above the bottom edge; with one button only confirm is there.
 constexpr const char* kMessageBoxTitle = "msgwnd";
@@ -269,7 +269,7 @@ protected:
         }
         return {};
     }
-    // A click on the combo drops its list; a click on the bar's empty stretch closes it again
+    // A click on the combo drops its list; a click on the plain end of the bar closes it again
     // (the combo keeps the focus).
     bool OpenDropList(int x) {
         return ClickAt(x, kProfileBarY) && WaitFor([&] { return DropList().height > 0; }, 10000);
