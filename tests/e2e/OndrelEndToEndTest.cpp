@@ -313,6 +313,11 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     };
     ASSERT_FALSE(holdsDpi());
     ASSERT_TRUE(ClickAt(180, 197));  // the DPI tab
+    // The tab's page comes up after the window has handled the click: a click sent before
+    // then is aimed at the page still shown (as a user's is), so wait for the DPI page, its
+    // stage 1 value box drawn in the raised surface colour.
+    ASSERT_TRUE(WaitFor([&] { return x_.Pixel(left_ + 855, top_ + 309) == 0x262A33; }, 30000))
+        << "the DPI tab's page never came up";
     ASSERT_TRUE(ClickAt(855, 309));  // stage 1's value
     ASSERT_TRUE(x_.XDoTool({"key", "ctrl+a"}));
     ASSERT_TRUE(x_.XDoTool({"type", std::to_string(kNewDpi)}));

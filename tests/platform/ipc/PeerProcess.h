@@ -92,6 +92,7 @@ public:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     bool Started() const { return pid_ > 0 && out_ >= 0; }
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -135,7 +135,12 @@ TEST_F(StalledPeerTest, FindBroadcastAndSendReachALivePeerPastABusyOne) {
     ready >> word >> peerBroadcast >> peerQuit;
     ASSERT_EQ(word, "ready");
 
-    const fs::path busyFile = SocketFile(folder_, ::getpid() + 1);
+    // A made-up process: neither ours nor the helper's pid.
+    pid_t busyPid = ::getpid() + 1;
+    while (busyPid == peer.Pid() || fs::exists(SocketFile(folder_, busyPid))) {
+        ++busyPid;
+    }
+    const fs::path busyFile = SocketFile(folder_, busyPid);
     Listener busy(busyFile, 0);
     ASSERT_TRUE(busy.FillQueue());
 
