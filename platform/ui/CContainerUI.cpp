@@ -76,6 +76,12 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
     return true;
 }
 
+// A control taken out but kept alive no longer names this container as its parent: its enabled
+// state and its look must not follow a container it has left, which may be gone by then.
+void CContainerUI::Detach(CControlUI& control) {
+    control.SetManager(control.GetManager(), nullptr, false);
+}
+
 bool CContainerUI::Remove(CControlUI* control, bool bDoNotDestroy) {
     const int index = GetItemIndex(control);
     return index >= 0 && RemoveAt(index, bDoNotDestroy);
@@ -89,8 +95,11 @@ bool CContainerUI::RemoveAt(int index, bool bDoNotDestroy) {
     m_items.erase(m_items.begin() + index);
     if (m_bAutoDestroy && !bDoNotDestroy) {
         delete control;
-    } else if (m_pManager) {
-        m_pManager->ReapObjects(control);
+    } else {
+        if (m_pManager) {
+            m_pManager->ReapObjects(control);
+        }
+        Detach(*control);
     }
     NeedUpdate();
     return true;
@@ -102,8 +111,11 @@ void CContainerUI::RemoveAll() {
     for (CControlUI* item : items) {
         if (m_bAutoDestroy) {
             delete item;
-        } else if (m_pManager) {
-            m_pManager->ReapObjects(item);
+        } else {
+            if (m_pManager) {
+                m_pManager->ReapObjects(item);
+            }
+            Detach(*item);
         }
     }
     m_szScrollPos = SIZE{};

@@ -72,6 +72,7 @@ public:
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
 
 protected:
+    static void Detach(CControlUI& control);
     // Lays the children out in the inset area of rc by arrange (which places them in the area
     // it is given, shifted back by the scroll position, and returns the size of the content),
     // narrowing the area for each scroll bar the content needs; then sets the range, keeps the

@@ -2,7 +2,10 @@
 // hot state) and drawn disabled, until it is enabled again; the children's own flags stay as
 // they were. Driven with window messages through the paint manager of a headless window.
 
+#include <memory>
+
 #include "UiFixture.h"
+#include "platform/ui/CContainerUI.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CRecordingPainter.h"
@@ -124,6 +127,18 @@ TEST_F(DisabledContainerTest, AChildsOwnFlagIsKeptAndOnlyCountsWhileEveryContain
     SetEnabled(L"inner", true);
     EXPECT_TRUE(Act(L"inner_btn"));
     EXPECT_FALSE(Act(L"outer_btn"));
+}
+
+TEST_F(DisabledContainerTest, AControlTakenOutOfADisabledContainerNoLongerFollowsIt) {
+    CControlUI* button = Find(L"inner_btn");
+    auto* column = static_cast<CContainerUI*>(button->GetParent()->GetInterface(DUI_CTR_CONTAINER));
+    ASSERT_NE(column, nullptr);
+    SetEnabled(L"inner", false);
+    ASSERT_FALSE(button->IsEnabled());
+    ASSERT_TRUE(column->Remove(button, true));
+    std::unique_ptr<CControlUI> kept(button);
+    EXPECT_EQ(kept->GetParent(), nullptr);
+    EXPECT_TRUE(kept->IsEnabled()) << "its own flag only, once out of the container";
 }
 
 TEST_F(DisabledContainerTest, DisablingAContainerTakesTheFocusFromInsideAndKeysReachNothing) {
