@@ -444,9 +444,18 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     preview_ = device_->GetSelectPanel();
     device_->OutputLightFrame();
     // Most frames repeat the last one (a static or dark mode, a slow step): the preview is
-    // repainted only when what it shows would change, not a hundred times a second.
-    if (IsSelected() && device_->GetPanelRepaint() && preview_ && TakeFrameChange()) {
-        InvalidateFrameArea();
+    // repainted only when what it shows would change. A running effect changes at every
+    // frame, and a repaint per frame would cost far more than the eye gains, so repaints are
+    // spaced at least kPreviewRepaintMs apart; the frame is compared only when a repaint is
+    // allowed, against the last one painted, so the latest frame is always shown then.
+    if (IsSelected() && device_->GetPanelRepaint() && preview_) {
+        const uint64_t now = platform::GetClock().NowMs();
+        if ((!previewRepainted_ || now - previewRepaintMs_ >= kPreviewRepaintMs) &&
+            TakeFrameChange()) {
+            previewRepainted_ = true;
+            previewRepaintMs_ = now;
+            InvalidateFrameArea();
+        }
     }
     StartLightFrameTimer();
 }

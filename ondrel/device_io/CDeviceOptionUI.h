@@ -46,6 +46,8 @@ public:
     static constexpr platform::ui::UINT kLinkPollMs = 3000;
     static constexpr platform::ui::UINT kLightFrameWiredMs = 10;
     static constexpr platform::ui::UINT kLightFrameReceiverMs = 50;
+    // Least time between two repaints of the preview's lights (about 30 a second).
+    static constexpr platform::ui::UINT kPreviewRepaintMs = 33;
 
     CDeviceOptionUI();
     ~CDeviceOptionUI() override;
@@ -138,6 +140,9 @@ private:
     // The preview and LED frame of the last preview repaint.
     platform::ui::CControlUI* paintedPreview_ = nullptr;
     std::vector<uint32_t> paintedFrame_;
+    // When the preview's lights were last repainted (once any was).
+    bool previewRepainted_ = false;
+    uint64_t previewRepaintMs_ = 0;
     // The part of the preview that shows the frame, with the preview and its place it was
     // found for and when (never followed as a pointer, only compared).
     static constexpr uint64_t kFrameAreaRefreshMs = 1000;

@@ -101,6 +101,15 @@ void CMacroControlUI::ApplyStyle(CLabelUI* label, const std::wstring& style) con
     label->SetDisabledTextColor(look->GetDisabledTextColor());
     label->SetTextStyle(look->GetTextStyle());
     label->SetTextPadding(look->GetTextPadding());
+    // A press and a release carry no text of their own: the style's icon and width tell them apart.
+    if (!look->GetBkImage().empty()) {
+        label->SetBkImage(look->GetBkImage());
+    }
+    // The style's width comes back scaled to its window's DPI; the row label scales it itself.
+    const int dpi = look->GetManager() ? look->GetManager()->GetDPI() : 96;
+    if (look->GetFixedWidth() > 0 && dpi > 0) {
+        label->SetFixedWidth(look->GetFixedWidth() * 96 / dpi);
+    }
 }
 
 CControlUI* CMacroControlUI::BuildRow(const MacroRowData& data) {

@@ -115,6 +115,11 @@ void CMainWnd::HandleCommandClick(TNotifyUI& msg) {
         // The page reset deletes the palette file; a reset the user declined touches no file.
         if (ConfirmAndResetToDefaults()) {
             ResetDevicePage();
+            // The reset keys run no repeated macro, so the panel's repeat row goes too.
+            CKeySetControlUI* keys = CurrentKeySetPanel();
+            if (keys && IsMousePage(GetCurrentDevice())) {
+                keys->ShowMacroCycleLayout(false);
+            }
         }
         return;
     }

@@ -198,6 +198,46 @@ TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChang
     EXPECT_EQ(led->GetPos().Width(), 30);
     EXPECT_EQ(repaints.count, 5);
     EXPECT_EQ(repaints.elsewhere, layoutRepaints);
+
+    // A running effect changes the frame at every output: frames still go out every 10 ms, the
+    // repaints are spaced by the cap, and none is skipped for longer than the cap.
+    const int effectFrames = mouse->frames;
+    int before = repaints.count;
+    uint64_t lastRepaintMs = 0;
+    bool repainted = false;
+    uint32_t colour = 0xFF000001;
+    for (int tick = 0; tick < 20; ++tick) {
+        mouse->SetLedColor(0, colour++);
+        Advance(CDeviceOptionUI::kLightFrameWiredMs);
+        if (repaints.count != before) {
+            EXPECT_EQ(repaints.count, before + 1);
+            if (repainted) {
+                EXPECT_GE(clock_.NowMs() - lastRepaintMs, CDeviceOptionUI::kPreviewRepaintMs);
+                EXPECT_LT(clock_.NowMs() - lastRepaintMs,
+                          CDeviceOptionUI::kPreviewRepaintMs + CDeviceOptionUI::kLightFrameWiredMs);
+            }
+            repainted = true;
+            lastRepaintMs = clock_.NowMs();
+            before = repaints.count;
+        }
+    }
+    EXPECT_EQ(mouse->frames, effectFrames + 20);
+    EXPECT_GE(repaints.count, 5 + 200 / CDeviceOptionUI::kPreviewRepaintMs - 1);
+    EXPECT_LE(repaints.count, 5 + 200 / CDeviceOptionUI::kPreviewRepaintMs + 1);
+    // The effect stops just after a repaint: its last frame waits for the cap, then is shown.
+    for (int tick = 0; tick < 10 && repaints.count == before; ++tick) {
+        mouse->SetLedColor(0, colour++);
+        Advance(CDeviceOptionUI::kLightFrameWiredMs);
+    }
+    ASSERT_EQ(repaints.count, before + 1);
+    mouse->SetLedColor(0, colour);
+    Advance(CDeviceOptionUI::kLightFrameWiredMs);
+    EXPECT_EQ(repaints.count, before + 1) << "within the cap, the last frame waits";
+    Advance(CDeviceOptionUI::kPreviewRepaintMs);
+    EXPECT_EQ(repaints.count, before + 2) << "the last frame is shown";
+    Advance(200);
+    EXPECT_EQ(repaints.count, before + 2);
+    EXPECT_EQ(repaints.elsewhere, layoutRepaints);
 }
 
 TEST_F(DeviceOptionTest, SyncRequestArmedFromAWorkerThreadRunsOnTheUiThread) {

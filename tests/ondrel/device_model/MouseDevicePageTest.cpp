@@ -96,6 +96,40 @@ protected:
 INSTANTIATE_TEST_SUITE_P(CableAndReceiver, MousePageTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Receiver" : "Cable"; });
 
+// A fresh mouse runs its factory functions, and a fresh profile holds the factory functions as
+// its defaults: right after the start no key of any mouse shows as changed.
+class FactoryKeysTest : public DevicePageFixture {};
+
+TEST_F(FactoryKeysTest, AFreshMouseShowsNoKeyChanged) {
+    struct Model {
+        uint16_t pid;
+        int deviceIndex;
+        const wchar_t* layout;
+    };
+    const Model models[] = {{0x225A, 0, L"XML\\DeviceXml\\mousedevice.xml"},
+                            {0x226D, 1, L"XML\\DeviceXml\\mousedevice_Pelta.xml"},
+                            {0x2271, 2, L"XML\\DeviceXml\\mousedevice_Sorvin.xml"},
+                            {0x2289, 3, L"XML\\DeviceXml\\mousedevice_Quenta.xml"}};
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.deviceIndex);
+        host_.Plug(devsim::MakeWiredMouseModel(
+            std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(model.pid, 0x209, 4, 0x3950))));
+        auto& page = BuildPage<CTessaronMouseDevice>(model.layout, L"mouse", model.deviceIndex, 15, 11, model.pid);
+        ASSERT_TRUE(AttachChannel(page.CommandChannel(), FindCollectionPath(model.pid), false));
+        page.InitDevicePage();
+        page.OnDeviceConnected();
+        const std::vector<KeyListEntry> keys = page.GetKeyList();
+        ASSERT_EQ(keys.size(), 11u);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            EXPECT_TRUE(keys[k].current == keys[k].defaults)
+                << "key " << k << ": " << int(keys[k].current.type) << " " << int(keys[k].current.value1) << " "
+                << int(keys[k].current.value2) << " against the default " << int(keys[k].defaults.type) << " "
+                << int(keys[k].defaults.value1) << " " << int(keys[k].defaults.value2);
+        }
+        CloseWindows();
+    }
+}
+
 // One setting as the main window changes it: the page's setter, then the save and the write.
 struct SettingCase {
     const char* name;

@@ -297,18 +297,26 @@ TEST_F(MousePadPageTest, EachLightModeRunsItsOwnFrameOnTheLightThread) {
         const std::vector<uint32_t> before = frameOf(page);
         page.StartLightThread();
         const bool dark = c.mode == 8;  // off: the frame stays as it was
-        for (int step = 0; !dark && step < 100000 && frameOf(page) == before; ++step) {
+        // Each step waits until the thread waits on the clock again, so on a loaded machine
+        // the clock never runs ahead of a thread that has not had its turn yet.
+        auto step = [&] {
+            while (clock_.WaiterCount() == 0) {
+                std::this_thread::yield();
+            }
             clock_.Advance(1);
-            std::this_thread::yield();
+        };
+        bool changed = false;
+        for (int n = 0; !dark && n < 100000 && !changed; ++n) {
+            step();
+            changed = frameOf(page) != before;
         }
-        for (int step = 0; step < 50; ++step) {  // a few frames more
-            clock_.Advance(1);
-            std::this_thread::yield();
+        for (int n = 0; n < 50; ++n) {  // a few frames more
+            step();
         }
         page.StopLightThread();
         const std::vector<uint32_t> shown = frameOf(page);
         if (!dark) {
-            EXPECT_NE(shown, before) << "the thread ran frames";
+            EXPECT_TRUE(changed) << "the thread ran frames";
         }
         EXPECT_EQ(frames.count(shown), 1u) << "a frame of the mode's own frame";
         CloseWindows();

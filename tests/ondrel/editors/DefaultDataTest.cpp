@@ -93,11 +93,13 @@ bool IsKnownAssignment(const KeyAssignment& a) {
                 }
             }
             return false;
+        case KeyFunctionType::MouseMove:  // on a mouse key: value 1 3 is the report-rate loop
+            return a.value1 == 3 && a.value2 == 0;
         case KeyFunctionType::KeyboardFunction:  // device-side functions (FN, game mode, ...)
         case KeyFunctionType::Fire:
             return true;
         default:
-            return false;
+            return a.type == 0x16;  // the DPI shift, with its DPI in values 1 and 2
     }
 }
 

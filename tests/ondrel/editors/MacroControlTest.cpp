@@ -107,6 +107,16 @@ TEST_F(MacroControlTest, RecordedEventsBecomeRowsAndReachTheFileOnSave) {
     EXPECT_EQ(first->GetItemAt(0)->GetText(), L"A");
     EXPECT_EQ(first->GetItemAt(2)->GetName(), L"macro_delay");
     EXPECT_EQ(first->GetItemAt(2)->GetText(), L"80");
+    // The press and the release of the same key tell themselves apart by their action icon.
+    auto* second = dynamic_cast<CContainerUI*>(rows->GetItemAt(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetItemAt(0)->GetText(), L"A");
+    const std::wstring pressIcon = first->GetItemAt(1)->GetBkImage();
+    const std::wstring releaseIcon = second->GetItemAt(1)->GetBkImage();
+    EXPECT_EQ(pressIcon, Find(L"macro_label_down_style")->GetBkImage());
+    EXPECT_EQ(releaseIcon, Find(L"macro_label_up_style")->GetBkImage());
+    EXPECT_FALSE(pressIcon.empty());
+    EXPECT_NE(pressIcon, releaseIcon);
 
     // A typed delay reaches the file when saved; a move shows the saved delay.
     dynamic_cast<CContainerUI*>(rows->GetItemAt(1))->GetItemAt(2)->SetText(L"007");

@@ -14,25 +14,7 @@
 namespace shell_test {
 namespace {
 
-class MainWndCommandsTest : public ShellFixture {
-protected:
-    ~MainWndCommandsTest() override { MessageQueue::Instance().SetIdleHandler(nullptr); }
-
-    // Answers the next message box with a click on the named button; records what it asked.
-    void AnswerBoxes(const wchar_t* button) {
-        MessageQueue::Instance().SetIdleHandler([this, button]() {
-            HWND box = FindWindowLocal(L"MsgWnd", nullptr);
-            if (!box) {
-                return false;
-            }
-            CPaintManagerUI& manager = *CPaintManagerUI::FromWindow(box);
-            asked_.push_back(manager.FindControl(L"MessageText")->GetText());
-            return driver_.Click(manager.FindControl(button));
-        });
-    }
-
-    std::vector<std::wstring> asked_;
-};
+using MainWndCommandsTest = ShellFixture;
 
 TEST_F(MainWndCommandsTest, ASecondSettingsRequestDoesNothingAndTheWindowOpensAtTheSide) {
     CMainWnd& window = OpenMainWindow();

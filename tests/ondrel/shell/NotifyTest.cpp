@@ -1,6 +1,7 @@
 // Control notifications of the main window with the pages that exist: the base page with its
 // light panel, the window's own controls, the DPI edits of the key-light pages.
 #include "ondrel/editors/CKeySetControlUI.h"
+#include "platform/ui/CButtonUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/COptionUI.h"
@@ -270,6 +271,29 @@ TEST_F(KeySetNotifyTest, AModifierOptionOrAKeyCombinationIsAppliedAtOnce) {
     ASSERT_TRUE(window_->IsDeviceSelectEnabled());
     PickRow(L"keyset_combokey_combo", 3);
     EXPECT_FALSE(window_->IsDeviceSelectEnabled());
+}
+
+TEST_F(KeySetNotifyTest, AConfirmedDeviceResetHidesTheRepeatCountADeclinedOneKeepsIt) {
+    OpenMainWindow();
+    CKeySetControlUI& keys = ShowKeySetPanel();
+    PickRow(L"keyset_function_combo", keys.FindFunctionRow(KEYSET_FUNCTION_MACRO));
+    PickRow(L"keyset_macro_over_combo", kKeySetMacroRepeatRow);
+    CControlUI* count = FindOnPage(L"keyset_macro_cycle_layout");
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(count->IsVisible());
+    CButtonUI resetButton;
+    resetButton.SetName(L"device_reset_btn");
+    TNotifyUI click;
+    click.sType = DUI_MSGTYPE_CLICK;
+    click.pSender = &resetButton;
+
+    AnswerBoxes(L"cancel_btn");
+    window_->HandleCommandClick(click);
+    EXPECT_TRUE(count->IsVisible());
+
+    AnswerBoxes(L"confirm_btn");
+    window_->HandleCommandClick(click);
+    EXPECT_FALSE(count->IsVisible());
 }
 
 }  // namespace

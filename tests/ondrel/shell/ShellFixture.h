@@ -91,6 +91,7 @@ protected:
     }
 
     ~ShellFixture() override {
+        MessageQueue::Instance().SetIdleHandler(nullptr);
         window_.reset();
         driver_.Pump();
         CResourceManager::GetInstance().Release();
@@ -133,6 +134,19 @@ protected:
         return Manager().FindSubControlByName(window_->GetCurrentDevice(), name);
     }
 
+    // Answers the next message boxes with a click on the named button; records what they asked.
+    void AnswerBoxes(const wchar_t* button) {
+        MessageQueue::Instance().SetIdleHandler([this, button]() {
+            HWND box = FindWindowLocal(L"MsgWnd", nullptr);
+            if (!box) {
+                return false;
+            }
+            CPaintManagerUI& manager = *CPaintManagerUI::FromWindow(box);
+            asked_.push_back(manager.FindControl(L"MessageText")->GetText());
+            return driver_.Click(manager.FindControl(button));
+        });
+    }
+
     LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
         return SendMessage(window_->GetHWND(), msg, wParam, lParam);
     }
@@ -146,6 +160,7 @@ protected:
     platform::ScopedClockOverride clockOverride_;
     UiTestDriver driver_;
     std::unique_ptr<CMainWnd> window_;
+    std::vector<std::wstring> asked_;
 };
 
 }  // namespace shell_test
