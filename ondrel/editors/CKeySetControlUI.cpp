@@ -373,7 +373,9 @@ void CKeySetControlUI::ShowFunction(const KeyAssignment& shown) {
     }
     ShowKeySetLayout(true);
     SelectComboRow(m_pFunctionCombo, row);
-    SelectFunctionTab(page);
+    if (m_pFunctionTabs) {
+        m_pFunctionTabs->SelectItem(page, false);
+    }
 }
 
 bool CKeySetControlUI::TakeTableRow(CComboUI* combo, const KeyAssignment* table, int count,
@@ -527,6 +529,12 @@ int CKeySetControlUI::FindFunctionRow(int id) const {
 void CKeySetControlUI::SelectFunctionTab(int id) {
     if (m_pFunctionTabs) {
         m_pFunctionTabs->SelectItem(id, false);
+    }
+    // The user chose the macro function: a run mode that nothing has chosen yet starts at the
+    // first one ("run once"), so the row is never blank and the key never gets run mode 0xFF.
+    if (id == KEYSET_FUNCTION_MACRO && m_pMacroModeCombo && m_pMacroModeCombo->GetCurSel() < 0 &&
+        m_pMacroModeCombo->GetCount() > 0) {
+        m_pMacroModeCombo->SelectItem(0, false, false);
     }
 }
 

@@ -94,6 +94,8 @@ public:
     int GetFunctionIdAt(int row) const;
     // The first row carrying this function id, -1 when none.
     int FindFunctionRow(int id) const;
+    // The function the user chose; for the macro function a run mode not chosen yet becomes
+    // the first row.
     void SelectFunctionTab(int id);
     // Selected row of the run-mode combo, -1 without it.
     int GetMacroModeSel() const;

@@ -132,6 +132,22 @@ TEST_F(KeySetControlTest, AMouseButtonNoRowHoldsKeepsTheComboRow) {
     EXPECT_EQ(Combo(L"keyset_mousekey_combo")->GetCurSel(), 4);
 }
 
+TEST_F(KeySetControlTest, ChoosingTheMacroFunctionStartsTheRunModeAtRunOnce) {
+    // As a page builds the panel: nothing has reset the inputs yet.
+    Combo(L"keyset_macro_over_combo")->SelectItem(-1, false, false);
+    panel_->SetKeyFunction({Record(0x10, 1, 0), Record(0x10, 1, 0)});
+    ASSERT_EQ(Combo(L"keyset_macro_over_combo")->GetCurSel(), -1);
+    panel_->SelectFunctionTab(KEYSET_FUNCTION_MACRO);
+    EXPECT_EQ(Combo(L"keyset_macro_over_combo")->GetCurSel(), 0);
+    Combo(L"keyset_function_combo")->SelectItem(panel_->FindFunctionRow(KEYSET_FUNCTION_MACRO), false, false);
+    Combo(L"keyset_macro_combo")->SelectItem(1, false, false);
+    EXPECT_EQ(panel_->GetKeyFunction().current, Record(0x70, 1, 0));
+    // A run mode already chosen is kept.
+    Combo(L"keyset_macro_over_combo")->SelectItem(2, false, false);
+    panel_->SelectFunctionTab(KEYSET_FUNCTION_MACRO);
+    EXPECT_EQ(Combo(L"keyset_macro_over_combo")->GetCurSel(), 2);
+}
+
 TEST_F(KeySetControlTest, AMacroBeyondTheListSelectsNothingAndBuildsTheCurrentRecord) {
     const KeyAssignment beyond = Record(0x70, 3, 1);
     panel_->SetKeyFunction({beyond, Record(0x10, 1, 0)});
