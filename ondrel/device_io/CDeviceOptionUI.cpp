@@ -149,25 +149,15 @@ void CDeviceOptionUI::DoEvent(platform::ui::TEventUI& event) {
     CHorizontalLayoutUI::DoEvent(event);
 }
 
-// The toolkit finds a control under the pointer whatever the enabled state of the containers
-// around it: while the bar is held, the entry answers for none of its parts.
-CControlUI* CDeviceOptionUI::FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
-                                         UINT flags) {
-    if ((flags & platform::ui::UIFIND_HITTEST) != 0 && !IsReachable()) {
-        return nullptr;
-    }
-    return CHorizontalLayoutUI::FindControl(proc, data, flags);
-}
-
-// Shown and enabled, as is every container it sits in (the main window disables the device
-// bar while a key edit waits).
+// Shown, as is every container it sits in, and enabled (which the toolkit answers for the
+// containers too: the main window disables the device bar while a key edit waits).
 bool CDeviceOptionUI::IsReachable() const {
     for (const CControlUI* control = this; control; control = control->GetParent()) {
-        if (!control->IsVisible() || !control->IsEnabled()) {
+        if (!control->IsVisible()) {
             return false;
         }
     }
-    return true;
+    return IsEnabled();
 }
 
 CControlUI* CDeviceOptionUI::Child(std::wstring_view name, CControlUI*& cache) {

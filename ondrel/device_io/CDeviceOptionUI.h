@@ -64,9 +64,6 @@ public:
     void SetVisible(bool visible = true) override;
     void DoEvent(platform::ui::TEventUI& event) override;
     void DoInit() override;
-    // Hit tests find nothing in an entry whose bar is disabled.
-    platform::ui::CControlUI* FindControl(platform::ui::FINDCONTROLPROC proc, void* data,
-                                          platform::ui::UINT flags) override;
     // Keeps the device-select icons in step with a tick of the sync option by the user.
     void Notify(platform::ui::TNotifyUI& msg) override;
 

@@ -252,6 +252,9 @@ public:
     void RenameMacro();
     void SaveMacro();
     void RevertMacro();
+    // Item select of "macro_name_list": the chosen macro's events in the panel, its editing
+    // controls enabled.
+    void ShowSelectedMacro();
     void ImportMacro();
     void ExportMacro();
     void StartMacroRecording(int delayMode, int hookMode);

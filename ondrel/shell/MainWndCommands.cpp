@@ -260,6 +260,12 @@ void CMainWnd::NewMacro() {
     NewMacroCommand(MakeMacroSteps(*panel));
 }
 
+void CMainWnd::ShowSelectedMacro() {
+    if (CMacroControlUI* panel = CurrentMacroPanel()) {
+        panel->ShowSelectedMacro();
+    }
+}
+
 void CMainWnd::RenameMacro() {
     if (CMacroControlUI* panel = CurrentMacroPanel()) {
         RenameMacroCommand(MakeMacroSteps(*panel));

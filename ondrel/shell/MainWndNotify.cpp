@@ -271,6 +271,8 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         SetZZCCLightMode();
     } else if (Same(name, L"keyset_combokey_combo")) {
         ApplyKeyFunction();
+    } else if (Same(name, L"macro_name_list")) {
+        ShowSelectedMacro();
     } else if (IsKeySetChoice(name)) {
         if (Same(name, L"keyset_function_combo")) {
             OnKeyFunctionSelected();

@@ -247,6 +247,29 @@ void CControlUI::SetInternVisible(bool visible) {
     }
 }
 
+bool CControlUI::IsEnabled() const {
+    for (const CControlUI* control = this; control; control = control->m_pParent) {
+        if (!control->m_bEnabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// True when control is inner itself or sits somewhere inside it.
+bool IsWithin(const CControlUI* control, const CControlUI* inner) {
+    for (; control; control = control->GetParent()) {
+        if (control == inner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void CControlUI::SetEnabled(bool enabled) {
     if (m_bEnabled == enabled) {
         return;
@@ -256,8 +279,15 @@ void CControlUI::SetEnabled(bool enabled) {
         m_uButtonState &= ~UISTATE_DISABLED;
     } else {
         m_uButtonState = UISTATE_DISABLED;
-        if (m_bFocused && m_pManager) {
-            m_pManager->SetFocus(nullptr);
+        if (m_pManager) {
+            // A focused or hot control deeper down would keep taking keys or drawing hot.
+            if (m_bFocused || IsWithin(m_pManager->GetFocus(), this)) {
+                m_pManager->SetFocus(nullptr);
+            }
+            if (CControlUI* hover = m_pManager->GetHover();
+                hover && hover != this && IsWithin(hover, this)) {
+                hover->SetState(hover->GetState() & ~UISTATE_HOT);
+            }
         }
     }
     Invalidate();

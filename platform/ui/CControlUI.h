@@ -102,7 +102,12 @@ public:
     virtual bool IsVisible() const { return m_bVisible && m_bInternVisible; }
     virtual void SetVisible(bool visible = true);
     virtual void SetInternVisible(bool visible = true);
-    virtual bool IsEnabled() const { return m_bEnabled; }
+    // Enabled is the control's own flag and that of every container it sits in: inside a
+    // disabled container a control takes no click, hot state, focus or key and draws disabled,
+    // and it is live again once the container is enabled (its own flag is never touched).
+    virtual bool IsEnabled() const;
+    // Sets the own flag. Disabling also takes the focus and the hot state from the control and
+    // from everything inside it.
     virtual void SetEnabled(bool enabled = true);
     virtual bool IsMouseEnabled() const { return m_bMouseEnabled; }
     virtual void SetMouseEnabled(bool enabled = true) { m_bMouseEnabled = enabled; }

@@ -322,8 +322,6 @@ protected:
 };
 
 TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
-    // The family's update target runs its bank-0 firmware, for which the updater carries no
-    // image; the same target on bank 1 takes the updater's image.
     devsim::ModelCatalog catalog;
     devsim::RegisterBuiltInModels(catalog);
     auto create = [&](const char* json) {
@@ -335,12 +333,9 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
         return model;
     };
     std::string message;
-    ASSERT_TRUE(control_->UnplugByName("update-target", message)) << message;
-    auto target = std::dynamic_pointer_cast<devsim::CfuUpdateTarget>(
-        create(R"({"model": "cfu", "productId": "0x2289", "firmwareVersion": "0x01000000",
-                   "bank": 1})"));
+    // The family's update target runs from bank 1, the bank the updater's image is made for.
+    auto target = std::dynamic_pointer_cast<devsim::CfuUpdateTarget>(models_["update-target"]);
     ASSERT_TRUE(target);
-    ASSERT_NE(host_->Plug(target), 0u);
 
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(WaitFor([&] { return ShownEntries() >= 2; }, 30000))

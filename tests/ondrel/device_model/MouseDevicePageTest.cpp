@@ -421,6 +421,9 @@ TEST_P(MousePageTest, DpiStagesEnableDisableAndSelect) {
     EXPECT_FALSE(check0->IsEnabled());
     EXPECT_FALSE(FindIn<CControlUI>(page, L"DPI_layout_3")->IsEnabled());
     EXPECT_FALSE(page.IsDpiStageEnabled(3));
+    // The stage's row is disabled but not its own check, so the user can switch it on again.
+    EXPECT_FALSE(FindIn<CControlUI>(page, L"DPI_slider_3")->IsEnabled());
+    EXPECT_TRUE(FindIn<CControlUI>(page, L"DPI_enable_check_3")->IsEnabled());
 
     page.SelectDpiStage(2);
     for (int i = 0; i < 6; ++i) {

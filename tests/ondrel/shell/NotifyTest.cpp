@@ -1,7 +1,13 @@
 // Control notifications of the main window with the pages that exist: the base page with its
 // light panel, the window's own controls, the DPI edits of the key-light pages.
+#include <filesystem>
+
 #include "ondrel/editors/CKeySetControlUI.h"
+#include "ondrel/editors/CMacroControlUI.h"
+#include "ondrel/editors/PanelLayout.h"
+#include "platform/base/Folders.h"
 #include "platform/ui/CButtonUI.h"
+#include "platform/ui/CListUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/COptionUI.h"
@@ -294,6 +300,42 @@ TEST_F(KeySetNotifyTest, AConfirmedDeviceResetHidesTheRepeatCountADeclinedOneKee
     AnswerBoxes(L"confirm_btn");
     window_->HandleCommandClick(click);
     EXPECT_FALSE(count->IsVisible());
+}
+
+}  // namespace
+}  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+class MacroNotifyTest : public ShellFixture {
+protected:
+    MacroNotifyTest() : ShellFixture("<VerticalLayout><MacroControl/></VerticalLayout>") {}
+};
+
+// The macro panel's editing controls are disabled while no macro is chosen, and everything in
+// them is then out of reach; choosing a macro in the list brings them back.
+TEST_F(MacroNotifyTest, ChoosingAMacroInTheListEnablesItsEditingControls) {
+    OpenMainWindow();
+    ShowMousePage();
+    auto* panel = FindIn<CMacroControlUI>(window_->GetCurrentDevice());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(BuildPanelLayout(*panel, kMacroControlLayout, &Manager()));
+    std::filesystem::create_directories(folder_.Path() / "macro");
+    panel->SetMacroFolder(platform::WideFromPath(folder_.Path() / "macro") + L"/");
+    panel->LoadMacroList();
+    CControlUI* record = FindOnPage(L"macro_btn_starredio");
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->IsEnabled()) << "no macro yet: the record button is out of reach";
+    ASSERT_FALSE(panel->NewMacro().empty());
+    driver_.Pump();
+
+    auto* list = static_cast<CListUI*>(FindOnPage(L"macro_name_list")->GetInterface(DUI_CTR_LIST));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->SelectItem(0, false, true));
+    driver_.Pump();
+    EXPECT_TRUE(FindOnPage(L"macro_action_layout")->IsEnabled());
+    EXPECT_TRUE(record->IsEnabled());
 }
 
 }  // namespace

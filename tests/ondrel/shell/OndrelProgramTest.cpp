@@ -144,12 +144,22 @@ TEST(OndrelProgramTest, WindowOnTheEmulatedFamilyUnderXvfb) {
     };
     EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() != 0x15171C; }, 20000))
         << "no device page came up";
-    ASSERT_TRUE(clickAt(firstEntryX, barY));
-    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 60000)) << std::hex << pagePixel();
-    ASSERT_TRUE(clickAt(secondEntryX, barY));
-    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kQuentaPage; }, 60000)) << std::hex << pagePixel();
-    ASSERT_TRUE(clickAt(firstEntryX, barY));
-    EXPECT_TRUE(x.WaitUntil([&] { return pagePixel() == kRastelPage; }, 60000)) << std::hex << pagePixel();
+    // The mice may still be arriving (a later one can take the first place), so a click that
+    // did not bring the page up is made again after a while.
+    auto choose = [&](int px, uint32_t page) {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            if (!clickAt(px, barY)) {
+                return false;
+            }
+            if (x.WaitUntil([&] { return pagePixel() == page; }, 5000)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(choose(firstEntryX, kRastelPage)) << std::hex << pagePixel();
+    EXPECT_TRUE(choose(secondEntryX, kQuentaPage)) << std::hex << pagePixel();
+    EXPECT_TRUE(choose(firstEntryX, kRastelPage)) << std::hex << pagePixel();
     (void)kOtherPage;
 
     const std::filesystem::path shot = std::filesystem::path(ONDREL_SCREENSHOT_DIR) / "ondrel-main.png";
