@@ -351,6 +351,11 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     const int oneRow = DropListHeight();
     ASSERT_GT(oneRow, 0) << "the profile combo opens no list";
     ASSERT_TRUE(ClickAt(kMoreX, kProfileBarY));  // shows the profile menu
+    // Its buttons come up once the window has handled the click; a click sent before then hits
+    // the bar's blank end (under load it did), so wait for "new" to be drawn.
+    ASSERT_TRUE(WaitFor([&] { return x_.Pixel(left_ + kNewX - 28, top_ + kProfileBarY - 7) ==
+                                     0x262A33; }, 30000))
+        << "the profile menu never came up";
     Picture("profile-menu");
 
     // New: asked first, then the first free number.
