@@ -17,18 +17,6 @@ namespace fs = std::filesystem;
 using platform::ui::test::ChildProcess;
 using platform::ui::test::FindProgram;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        // Another process does not run on a test's virtual clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // check-rules: allow (real time)
-    }
-    return true;
-}
-
 void EndToEndSession::SetUp() {
     ASSERT_TRUE(x_.IsRunning()) << "Xvfb did not start";
     xdotool_ = FindProgram("xdotool");

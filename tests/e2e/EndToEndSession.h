@@ -42,8 +42,7 @@ constexpr int kEntryWidth = 144;
 constexpr int kBarMiddle = 40 + 40;
 constexpr int kMaxEntries = 4;
 
-// Polls condition until it holds (true) or timeoutMs passes (false).
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+using platform::ui::test::WaitFor;
 
 class EndToEndSession : public ::testing::Test {
 protected:

@@ -119,34 +119,11 @@ TEST_F(MainWndCommandsTest, ADeclinedDeviceResetLeavesThePaletteFileAndAConfirme
 
 TEST_F(MainWndCommandsTest, ASecondAboutRequestWhileItIsOpenDoesNothing) {
     CMainWnd& window = OpenMainWindow();
-    HWND first = nullptr;
-    HWND keptDuringSecondRequest = nullptr;
-    bool inSecondRequest = false;
-    int nestedWindows = 0;
-    MessageQueue::Instance().SetIdleHandler([&]() {
-        if (inSecondRequest) {
-            // Only reached when the second request ran a window of its own: close it.
-            ++nestedWindows;
-            PostMessage(window.m_hAboutWnd, WM_CLOSE, 0, 0);
-            return true;
-        }
-        HWND open = FindWindowLocal(L"AboutWnd", nullptr);
-        if (!open || first) {
-            return false;
-        }
-        first = open;
-        inSecondRequest = true;
-        window.OpenAboutWindow();
-        inSecondRequest = false;
-        keptDuringSecondRequest = window.m_hAboutWnd;
-        PostMessage(open, WM_CLOSE, 0, 0);
-        return true;
-    });
-    window.OpenAboutWindow();
-    MessageQueue::Instance().SetIdleHandler(nullptr);
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(nestedWindows, 0);
-    EXPECT_EQ(keptDuringSecondRequest, first);
+    const SecondRequest second =
+        OpenTwice(window, L"AboutWnd", [&] { window.OpenAboutWindow(); }, &CMainWnd::m_hAboutWnd);
+    EXPECT_NE(second.first, nullptr);
+    EXPECT_EQ(second.nestedWindows, 0);
+    EXPECT_EQ(second.kept, second.first);
     EXPECT_EQ(window.m_hAboutWnd, nullptr);
 }
 

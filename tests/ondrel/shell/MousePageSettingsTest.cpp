@@ -121,34 +121,11 @@ TEST_F(MousePageSettingsTest, KeyDelayIsKeptWithinWhatTheEditShows) {
 TEST_F(MousePageSettingsTest, ASecondPaletteRequestWhileItIsOpenDoesNothing) {
     CTessaronMouseDevice& mouse = ShowMouse(0);
     const uint32_t colourBefore = mouse.GetDpiColor(1);
-    HWND first = nullptr;
-    HWND keptDuringSecondRequest = nullptr;
-    bool inSecondRequest = false;
-    int nestedWindows = 0;
-    MessageQueue::Instance().SetIdleHandler([&]() {
-        if (inSecondRequest) {
-            // Only reached when the second request ran a palette of its own: close it.
-            ++nestedWindows;
-            PostMessage(window_->m_hColorWnd, WM_CLOSE, 0, 0);
-            return true;
-        }
-        HWND open = FindWindowLocal(L"ColorSelectWnd", nullptr);
-        if (!open || first) {
-            return false;
-        }
-        first = open;
-        inSecondRequest = true;
-        window_->OpenColorWindow(1);
-        inSecondRequest = false;
-        keptDuringSecondRequest = window_->m_hColorWnd;
-        PostMessage(open, WM_CLOSE, 0, 0);
-        return true;
-    });
-    window_->OpenColorWindow(1);
-    MessageQueue::Instance().SetIdleHandler(nullptr);
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(nestedWindows, 0);
-    EXPECT_EQ(keptDuringSecondRequest, first);
+    const SecondRequest second =
+        OpenTwice(*window_, L"ColorSelectWnd", [&] { window_->OpenColorWindow(1); }, &CMainWnd::m_hColorWnd);
+    EXPECT_NE(second.first, nullptr);
+    EXPECT_EQ(second.nestedWindows, 0);
+    EXPECT_EQ(second.kept, second.first);
     EXPECT_EQ(window_->m_hColorWnd, nullptr);
     // Closed without OK: the stage keeps its colour.
     EXPECT_EQ(mouse.GetDpiColor(1), colourBefore);

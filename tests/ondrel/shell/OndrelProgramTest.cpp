@@ -35,18 +35,7 @@ std::map<std::string, std::string> ProgramEnvironment(const TestFolder& folder) 
             {"ONDREL_PROGRAM_DIR", ONDREL_STAGE_DIR}};
 }
 
-// Polls condition every 50 ms of real time, up to timeoutMs.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        // Another process does not run on a test's virtual clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // check-rules: allow (real time)
-    }
-    return true;
-}
+using platform::ui::test::WaitFor;
 
 TEST(OndrelProgramTest, SecondStartRaisesTheRunningCopyAndExitsWithoutAWindow) {
     TestFolder folder;

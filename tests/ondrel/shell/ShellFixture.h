@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,42 @@ public:
         return 1;
     }
 };
+
+// Opens a modal sub-window of the main window with open(); while it is shown, asks for it a
+// second time, then closes it. What the second request did: the window it found open, the
+// handle the main window kept through it (handle), and how many windows of its own it ran.
+struct SecondRequest {
+    HWND first = nullptr;
+    HWND kept = nullptr;
+    int nestedWindows = 0;
+};
+inline SecondRequest OpenTwice(CMainWnd& window, const wchar_t* className,
+                               const std::function<void()>& open, HWND CMainWnd::*handle) {
+    SecondRequest result;
+    bool inSecondRequest = false;
+    MessageQueue::Instance().SetIdleHandler([&]() {
+        if (inSecondRequest) {
+            // Only reached when the second request ran a window of its own: close it.
+            ++result.nestedWindows;
+            PostMessage(window.*handle, WM_CLOSE, 0, 0);
+            return true;
+        }
+        HWND shown = FindWindowLocal(className, nullptr);
+        if (!shown || result.first) {
+            return false;
+        }
+        result.first = shown;
+        inSecondRequest = true;
+        open();
+        inSecondRequest = false;
+        result.kept = window.*handle;
+        PostMessage(shown, WM_CLOSE, 0, 0);
+        return true;
+    });
+    open();
+    MessageQueue::Instance().SetIdleHandler(nullptr);
+    return result;
+}
 
 class ShellFixture : public ::testing::Test {
 protected:

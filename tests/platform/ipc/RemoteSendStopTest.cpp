@@ -15,6 +15,7 @@
 #include "platform/base/Event.h"
 #include "platform/ipc/IpcClient.h"
 #include "platform/ipc/IpcFolder.h"
+#include "tests/platform/ipc/PrivateRuntimeTest.h"
 #include "platform/ipc/IpcSocket.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowApi.h"
@@ -78,24 +79,7 @@ private:
     std::thread thread_;
 };
 
-class RemoteSendStopTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "remote-send-XXXXXX").string();
-        runtime_ = ::mkdtemp(pattern.data());
-        fs::permissions(runtime_, fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-        folder_ = IpcFolder();
-        ASSERT_FALSE(folder_.empty());
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(runtime_, ignored);
-    }
-
-    fs::path runtime_;
-    fs::path folder_;
-};
+using RemoteSendStopTest = test::PrivateRuntimeTest;
 
 TEST_F(RemoteSendStopTest, TheSendersStopClosesTheExchangeAtOnce) {
     SilentPeer peer(folder_);

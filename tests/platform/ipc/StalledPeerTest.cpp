@@ -21,6 +21,7 @@
 #include "platform/base/Event.h"
 #include "platform/ipc/IpcClient.h"
 #include "platform/ipc/IpcFolder.h"
+#include "tests/platform/ipc/PrivateRuntimeTest.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowApi.h"
@@ -84,24 +85,9 @@ private:
     std::vector<int> pending_;
 };
 
-class StalledPeerTest : public ::testing::Test {
+class StalledPeerTest : public test::PrivateRuntimeTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "stalled-peer-XXXXXX").string();
-        runtime_ = ::mkdtemp(pattern.data());
-        fs::permissions(runtime_, fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-        folder_ = IpcFolder();
-        ASSERT_FALSE(folder_.empty());
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(runtime_, ignored);
-    }
     uint64_t Now() const { return GetRealClock().NowMs(); }
-
-    fs::path runtime_;
-    fs::path folder_;
 };
 
 TEST_F(StalledPeerTest, ListingPassesOverABusyPeerKeepsItsFileAndDropsOnlyADeadOne) {

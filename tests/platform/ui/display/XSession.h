@@ -17,6 +17,10 @@ namespace platform::ui::test {
 // The full path of a program found on PATH, or empty.
 std::string FindProgram(const std::string& name);
 
+// Polls condition every 50 ms of real time until it holds (true) or timeoutMs passes (false):
+// for waits on another process, which does not run on a test's virtual clock.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
 class ChildProcess {
 public:
     // Starts path with args, the environment plus extra, stdout read through a pipe.
