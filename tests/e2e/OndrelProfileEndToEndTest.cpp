@@ -275,8 +275,17 @@ protected:
         return ClickAt(x, kProfileBarY) && WaitFor([&] { return DropList().height > 0; }, 10000);
     }
     bool CloseDropList() {
-        return ClickAt(kBarBlankX, kProfileBarY) &&
-               WaitFor([&] { return DropList().height == 0; }, 10000);
+        // Under load a click can reach the list before it has taken the pointer, and then
+        // passes it by: click again while the list is still there.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!ClickAt(kBarBlankX, kProfileBarY)) {
+                return false;
+            }
+            if (WaitFor([&] { return DropList().height == 0; }, 5000)) {
+                return true;
+            }
+        }
+        return false;
     }
     // The height of the drop list in pixels (0 when none opened), pictured with the window
     // when named.
