@@ -10,6 +10,7 @@
 #include "platform/ui/CDialogBuilder.h"
 #include "platform/ui/ScriptedFileDialogHost.h"
 #include "platform/ui/WindowApi.h"
+#include "tests/ondrel/shell/SkinButtonParent.h"
 
 namespace shell_test {
 namespace {
@@ -47,17 +48,6 @@ TEST_F(AboutWndTest, TimerOneIsKilledAtItsFirstTickOthersRun) {
     EXPECT_EQ(about.timerTwoTicks, 3);
 }
 
-// A main window stand-in with a skin button near its top right corner.
-class ParentWindow : public WindowImplBase {
-protected:
-    std::wstring GetWindowClassName() const override { return L"SkinParentWnd"; }
-    std::wstring GetSkinFile() override {
-        return L"<Window size=\"800,572\"><HorizontalLayout><Control/>"
-               L"<Button name=\"skinbtn\" width=\"40\" height=\"40\" padding=\"0,16,96,0\"/>"
-               L"</HorizontalLayout></Window>";
-    }
-};
-
 class Receiver : public SkinReceiver {
 public:
     std::vector<SkinChangedParam> received;
@@ -85,7 +75,7 @@ protected:
 
     ScriptedFileDialogHost dialogs_;
     IFileDialogHost* previousHost_ = nullptr;
-    ParentWindow parent_;
+    SkinButtonParent parent_;
     Receiver receiver_;
 };
 

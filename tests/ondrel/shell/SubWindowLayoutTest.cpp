@@ -20,21 +20,11 @@
 #include "platform/base/Utf.h"
 #include "platform/ui/CListUI.h"
 #include "tests/ondrel/shell/ShellFixture.h"
+#include "tests/ondrel/shell/SkinButtonParent.h"
 #include "tools/layout_check/LayoutCheck.h"
 
 namespace shell_test {
 namespace {
-
-// A window with a skin button near its top right corner, as the main window has it.
-class SkinParent : public WindowImplBase {
-protected:
-    std::wstring GetWindowClassName() const override { return L"SkinParentWnd"; }
-    std::wstring GetSkinFile() override {
-        return L"<Window size=\"800,572\"><HorizontalLayout><Control/>"
-               L"<Button name=\"skinbtn\" width=\"40\" height=\"40\" padding=\"0,16,96,0\"/>"
-               L"</HorizontalLayout></Window>";
-    }
-};
 
 class SubWindowLayoutTest : public ShellFixture,
                             public ::testing::WithParamInterface<std::tuple<int, const char*>> {
@@ -133,7 +123,7 @@ TEST_P(SubWindowLayoutTest, AboutWindowWithItsRevision) {
 }
 
 TEST_P(SubWindowLayoutTest, SkinChooserOnBothTabs) {
-    SkinParent parent;
+    SkinButtonParent parent;
     parent.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, 0, 200, 100, 800, 572);
     driver_.Pump();
     auto* frame = new CSkinFrame(parent.GetHWND(), parent.GetPaintManager().FindControl(L"skinbtn"));
