@@ -274,18 +274,20 @@ protected:
     bool OpenDropList(int x) {
         return ClickAt(x, kProfileBarY) && WaitFor([&] { return DropList().height > 0; }, 10000);
     }
-    bool CloseDropList() {
+    ::testing::AssertionResult CloseDropList() {
         // Under load a click can reach the list before it has taken the pointer, and then
         // passes it by: click again while the list is still there.
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (!ClickAt(kBarBlankX, kProfileBarY)) {
-                return false;
+                return ::testing::AssertionFailure() << "xdotool failed";
             }
             if (WaitFor([&] { return DropList().height == 0; }, 5000)) {
-                return true;
+                return ::testing::AssertionSuccess();
             }
         }
-        return false;
+        Picture("drop-list-stayed");
+        return ::testing::AssertionFailure()
+               << "the drop list stayed open; the program wrote:\n" << DebugText();
     }
     // The height of the drop list in pixels (0 when none opened), pictured with the window
     // when named.
@@ -474,10 +476,12 @@ TEST_F(OndrelProfileEndToEndTest, ProfilesFirmwareOfferAndTrayExit) {
     ASSERT_NE(bus, nullptr) << message;
     const std::string menu = platform::ui::test::TrayItemMenuPath(bus, sender, itemPath);
     ASSERT_FALSE(menu.empty());
-    const auto entries = platform::ui::test::TrayMenuEntries(bus, sender, menu);
-    ASSERT_FALSE(entries.empty());
     const std::set<std::string> exitTexts{LanguageText("lan_cn.xml", "menu_exit"),
                                           LanguageText("lan_en.xml", "menu_exit")};
+    const auto entries = platform::ui::test::WaitForTrayMenuEntries(
+        bus, sender, menu,
+        [&](const auto& read) { return !read.empty() && exitTexts.count(read.back().label); });
+    ASSERT_FALSE(entries.empty());
     ASSERT_TRUE(exitTexts.count(entries.back().label)) << entries.back().label;
     // The program ends at once, so the reply to the click may never come.
     platform::ui::test::ClickTrayMenuEntry(bus, sender, menu, entries.back().id);

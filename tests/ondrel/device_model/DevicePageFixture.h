@@ -165,7 +165,7 @@ protected:
         // moves on whenever a thread waits for it, as a real clock would, only faster.
         ticker_ = std::thread([this] {
             while (platform::WaitForAnyEvent({&stopTicker_}, 1, &platform::GetRealClock()) != 0) {
-                if (clock_.WaiterCount() > 0) {
+                if (!tickerHeld_.load() && clock_.WaiterCount() > 0) {
                     clock_.Advance(10);
                 }
             }
@@ -178,6 +178,11 @@ protected:
         main_.Close();
         CResourceManager::GetInstance().Release();
     }
+
+    // Stops the background ticker, for a test that moves the clock itself in lockstep with a
+    // thread: the ticker runs virtual time ten times faster than real time, so on a loaded
+    // machine it could carry the clock far past where the test's own steps would have.
+    void HoldTicker(bool held) { tickerHeld_.store(held); }
 
     void CloseWindows() {
         windows_.clear();
@@ -225,6 +230,7 @@ protected:
     std::vector<std::unique_ptr<PageHostWindow>> windows_;
     platform::Event stopTicker_{platform::Event::Reset::Manual};
     std::thread ticker_;
+    std::atomic<bool> tickerHeld_{false};
 };
 
 }  // namespace page_test

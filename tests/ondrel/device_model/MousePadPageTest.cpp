@@ -295,6 +295,7 @@ TEST_F(MousePadPageTest, EachLightModeRunsItsOwnFrameOnTheLightThread) {
         page.SetLightSettings(info);
         page.ApplyLightSettings();
         const std::vector<uint32_t> before = frameOf(page);
+        HoldTicker(true);  // the blink's phase depends on how far the clock has gone
         page.StartLightThread();
         const bool dark = c.mode == 8;  // off: the frame stays as it was
         // Each step waits until the thread waits on the clock again, so on a loaded machine
@@ -314,6 +315,7 @@ TEST_F(MousePadPageTest, EachLightModeRunsItsOwnFrameOnTheLightThread) {
             step();
         }
         page.StopLightThread();
+        HoldTicker(false);
         const std::vector<uint32_t> shown = frameOf(page);
         if (!dark) {
             EXPECT_TRUE(changed) << "the thread ran frames";

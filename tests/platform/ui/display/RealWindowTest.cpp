@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(program_->IsStarted());
         const auto window = program_->WaitForLine(
             [](const std::string& line) { return line.rfind("window ", 0) == 0; }, kStartMs);
-        ASSERT_TRUE(window) << "no window was shown";
+        ASSERT_TRUE(window) << "no window was shown\n" << program_->Describe();
         std::istringstream in(window->substr(7));
         in >> std::hex >> windowId_;
         ASSERT_TRUE(program_->WaitForLine([](const std::string& l) { return l == "layout end"; },

@@ -283,6 +283,21 @@ inline std::vector<TrayMenuEntry> TrayMenuEntries(GDBusConnection* bus, const st
     return entries;
 }
 
+// The menu's entries once they satisfy `filled`, or the last ones read after timeoutMs: an icon
+// registers before its menu's items are exported (they follow in the indicator library's
+// idle callbacks), so a panel that asks at once may see an empty menu and read it again on
+// its LayoutUpdated signal.
+inline std::vector<TrayMenuEntry> WaitForTrayMenuEntries(
+    GDBusConnection* bus, const std::string& sender, const std::string& menuPath,
+    const std::function<bool(const std::vector<TrayMenuEntry>&)>& filled, int timeoutMs = 20000) {
+    std::vector<TrayMenuEntry> entries;
+    PumpUntil([&] {
+        entries = TrayMenuEntries(bus, sender, menuPath);
+        return filled(entries);
+    }, timeoutMs);
+    return entries;
+}
+
 // Activates an item of a dbusmenu as a tray host does when the user clicks it (the Event call
 // "clicked"); false when the call failed.
 inline bool ClickTrayMenuEntry(GDBusConnection* bus, const std::string& sender,

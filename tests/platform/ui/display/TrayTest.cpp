@@ -191,7 +191,9 @@ TEST_F(TrayMenuTest, WithAWatcherTheIconRegistersAndItsMenuItemsReachTheWindow) 
         ASSERT_FALSE(menu.empty());
         std::vector<std::string> labels;
         int aboutId = -1;
-        for (const TrayMenuEntry& entry : TrayMenuEntries(panel, watcher.itemSender, menu)) {
+        const auto entries = WaitForTrayMenuEntries(panel, watcher.itemSender, menu,
+                                                 [](const auto& read) { return read.size() >= 4; });
+        for (const TrayMenuEntry& entry : entries) {
             labels.push_back(entry.label);
             if (entry.label == "About") {
                 aboutId = entry.id;

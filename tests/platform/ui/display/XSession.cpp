@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -189,6 +191,59 @@ int ChildProcess::Wait(int timeoutMs) {
         }
     }
     return -1;
+}
+
+std::string ChildProcess::Describe() const {
+    std::string text = "output so far:\n";
+    for (const std::string& line : lines_) {
+        text += "  " + line + "\n";
+    }
+    if (pid_ <= 0) {
+        return text + "(not running)\n";
+    }
+    const std::string gdb = FindProgram("gdb");
+    if (!gdb.empty()) {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) == 0) {
+            std::vector<std::string> argv{gdb, "-batch", "-nx", "-p", std::to_string(pid_),
+                                          "-ex", "thread apply all bt 30"};
+            std::vector<char*> argp = Pointers(argv);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+            pid_t pid = -1;
+            const bool spawned =
+                posix_spawn(&pid, gdb.c_str(), &actions, nullptr, argp.data(), environ) == 0;
+            posix_spawn_file_actions_destroy(&actions);
+            close(pipeFds[1]);
+            if (spawned) {
+                text += "stacks:\n";
+                char buffer[4096];
+                ssize_t got;
+                while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0) {
+                    text.append(buffer, static_cast<size_t>(got));
+                }
+                waitpid(pid, nullptr, 0);
+            }
+            close(pipeFds[0]);
+            return text;
+        }
+    }
+    const std::string task = "/proc/" + std::to_string(pid_) + "/task";
+    if (DIR* dir = opendir(task.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') {
+                continue;
+            }
+            std::ifstream wchan(task + "/" + entry->d_name + "/wchan");
+            std::string channel;
+            std::getline(wchan, channel);
+            text += std::string("thread ") + entry->d_name + " waits in " + channel + "\n";
+        }
+        closedir(dir);
+    }
+    return text;
 }
 
 XSession::XSession() {
