@@ -320,8 +320,12 @@ void CDeviceOptionUI::StartLightFrameTimer() {
     if (!device_ || !device_->CommandChannel().IsOpen()) {
         return;
     }
-    ArmTimer(kLightFrameTimerId, device_->CommandChannel().IsReceiverMode() ? kLightFrameReceiverMs
-                                                                           : kLightFrameWiredMs);
+    UINT periodMs =
+        device_->CommandChannel().IsReceiverMode() ? kLightFrameReceiverMs : kLightFrameWiredMs;
+    if (!IsSelected() || !device_->GetPanelRepaint()) {
+        periodMs = std::max(periodMs, kLightFrameRestingMs);
+    }
+    ArmTimer(kLightFrameTimerId, periodMs);
 }
 
 void CDeviceOptionUI::SendLinkMessage(int linked) {

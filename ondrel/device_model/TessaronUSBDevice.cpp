@@ -328,6 +328,8 @@ void CTessaronUSBDevice::StartLightThread() {
     lightExited_.ResetEvent();
     lastCountedTick_ = platform::GetClock().GetTickCount();
     tickCount_ = 0;
+    countResumes_ = false;
+    lightWaitMs_ = 1;
     // The stop event is made fresh by Start before the thread runs, so a stop asked at any
     // moment after this call is seen by the thread's first wait.
     lightThread_.Start([this](platform::Event& stop) { RunLightThread(stop); });
@@ -346,48 +348,90 @@ void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
 
 void CTessaronUSBDevice::LightThreadTurn(platform::Event& stop) { MouseLightTurn(stop); }
 
+namespace {
+
+// The mouse step table's row of a built-in light mode, or -1 for the custom effects.
+int MouseStepRow(unsigned mode) {
+    switch (mode) {
+        case 7: return 2;   // breathing through the presets steps as breathing
+        case 8: return 4;   // blinking through the presets steps as blinking
+        case 9: return -1;
+        default: return mode <= 10 ? static_cast<int>(mode) : -1;
+    }
+}
+
+}  // namespace
+
+void CTessaronUSBDevice::RunMouseModeFrame(unsigned mode) {
+    switch (mode) {
+        case 0: LightFrameSpecial1(); break;
+        case 1: LightFrameColorCycle(); break;
+        case 2: LightFrameBreathing(); break;
+        case 3: LightFrameStatic(); break;
+        case 4: LightFrameBlink(); break;
+        case 5: LightFrameSpecial2(); break;
+        case 6: LightFrameSpecial3(); break;
+        case 7: LightFrameBreathingPresets(); break;
+        case 8: LightFrameBlinkPresets(); break;
+        case 10: LightFrameOff(); break;
+        default: break;
+    }
+}
+
 void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
     if (!commandChannel_.IsOpen()) {
         platform::SleepMs(100, &stop);
+        countResumes_ = true;
         return;
     }
+    // While no preview shows the frames (the window neither active nor under the pointer),
+    // the thread rests between turns: the frame it then computes is shown to nobody, and an
+    // effect picks up again within one rest when the preview is back.
+    const bool resting = !panelRepaint_.load();
     if (commandChannel_.IsLightSync()) {
+        countResumes_ = true;
+        lightWaitMs_ = resting ? kLightRestingMs : 1;
         return;
-    }
-    const uint32_t now = platform::GetClock().GetTickCount();
-    const bool counted = now - lastCountedTick_ >= 2;
-    if (counted) {
-        lastCountedTick_ = now;
-        ++tickCount_;
     }
     const LightInfo info = light_.Settings();
-    auto due = [&](unsigned row) {
-        if (tickCount_ >= light_tables::StepTicks(light_tables::StepTable::Mouse, row, info.speed)) {
-            tickCount_ = 0;
-            return true;
-        }
-        return false;
-    };
-    switch (info.mode) {
-        case 0: if (due(0)) LightFrameSpecial1(); break;
-        case 1: if (due(1)) LightFrameColorCycle(); break;
-        case 2: if (due(2)) LightFrameBreathing(); break;
-        case 3: if (due(3)) LightFrameStatic(); break;
-        case 4: if (due(4)) LightFrameBlink(); break;
-        case 5: if (due(5)) LightFrameSpecial2(); break;
-        case 6: if (due(6)) LightFrameSpecial3(); break;
-        case 7: if (due(2)) LightFrameBreathingPresets(); break;
-        case 8: if (due(4)) LightFrameBlinkPresets(); break;
-        case 10: if (due(10)) LightFrameOff(); break;
-        default:
-            // The custom effects count turns, not ticks: their turns keep the loop's pace.
-            light_.RunCustomEffects();
-            return;
+    const int row = MouseStepRow(info.mode);
+    if (row < 0) {
+        // The custom effects count turns, not ticks: their turns keep the loop's pace.
+        light_.RunCustomEffects();
+        countResumes_ = true;
+        lightWaitMs_ = resting ? kLightRestingMs : 1;
+        return;
     }
-    // The built-in modes step on ticks of 2 ms or more: right after a tick a turn 1 ms later
-    // could count nothing, so the next wait is 2 ms, which halves the thread's wake-ups.
-    if (counted) {
-        lightWaitMs_ = 2;
+    // The built-in modes step on ticks of 2 ms or more. Rather than waking every tick to count
+    // it, the thread sleeps until the tick that makes the next frame due and counts the whole
+    // ticks that passed, but never more than the frame still needs, so a thread held up for
+    // long runs one late frame, not a burst. After a pause in counting (synchronised lighting,
+    // a closed channel, a custom effect) the first tick counts at once, as it always has.
+    const uint32_t need = light_tables::StepTicks(light_tables::StepTable::Mouse,
+                                                  static_cast<unsigned>(row), info.speed);
+    const uint32_t now = platform::GetClock().GetTickCount();
+    const uint32_t passed = (now - lastCountedTick_) / 2;
+    if (countResumes_) {
+        countResumes_ = false;
+        if (passed > 0) {
+            ++tickCount_;
+            lastCountedTick_ = now;
+        }
+    } else if (passed > 0) {
+        const uint32_t counted = std::min(passed, need > tickCount_ ? need - tickCount_ : 1u);
+        tickCount_ += counted;
+        lastCountedTick_ = counted < passed ? now : lastCountedTick_ + 2 * counted;
+    }
+    if (tickCount_ >= need) {
+        tickCount_ = 0;
+        RunMouseModeFrame(info.mode);
+    }
+    // A change of mode or speed meanwhile is seen at the latest one frame's wait later.
+    const uint32_t missing = need > tickCount_ ? need - tickCount_ : 1u;
+    const uint32_t sinceCount = now - lastCountedTick_;
+    lightWaitMs_ = 2 * missing > sinceCount ? 2 * missing - sinceCount : 1u;
+    if (resting) {
+        lightWaitMs_ = std::max(lightWaitMs_, kLightRestingMs);
     }
 }
 

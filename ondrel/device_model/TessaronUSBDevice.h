@@ -55,6 +55,8 @@ public:
     static constexpr int kInputReceiver = 6;
     // Stop bounds in real milliseconds.
     static constexpr int kLightStopBoundMs = 1000;
+    // The mouse light thread's wait between turns while no preview shows its frames.
+    static constexpr uint32_t kLightRestingMs = 100;
 
     CTessaronUSBDevice();
     ~CTessaronUSBDevice() override;
@@ -163,6 +165,8 @@ public:
     int GetPowerValue() const { return powerValue_; }
     void SetLightOutput(bool on);
     bool IsLightOutputOn() const { return lightOutput_.load(); }
+    // Whether the preview shows the frames (the main window active or under the pointer);
+    // without it the mouse light thread rests (kLightRestingMs).
     void SetPanelRepaint(bool on) { panelRepaint_.store(on); }
     bool GetPanelRepaint() const { return panelRepaint_.load(); }
     void SetLightControl(CLightControlUI* control) { lightControl_ = control; }
@@ -194,8 +198,8 @@ public:
     std::vector<std::wstring> macroNames;
     std::vector<int> lightModeCodes;  // the device's code for each default light mode
 
-    // Worker threads. The light thread runs LightThreadTurn about once a millisecond until
-    // stopped; a start stops a running one first. Stops wait at most their bound for the
+    // Worker threads. The light thread runs LightThreadTurn until stopped, waiting between
+    // turns as long as the turn asks (a millisecond, or until the mouse's next frame is due); a start stops a running one first. Stops wait at most their bound for the
     // thread to end, say by a debug text whether it did, and then join it: no thread is ever
     // abandoned or terminated, and every wait of a thread wakes on its stop event.
     void StartLightThread();
@@ -216,6 +220,8 @@ protected:
     // mouse step table, mode and speed from the light settings). The stop event ends any wait.
     virtual void LightThreadTurn(platform::Event& stop);
     void MouseLightTurn(platform::Event& stop);
+    // The frame of a built-in mode on the mouse's mode numbers (nothing for other numbers).
+    void RunMouseModeFrame(unsigned mode);
     // The pad's form: turns, the general step table, the given mode and speed; then the
     // per-LED effects.
     void PadLightTurn(platform::Event& stop, int mode, int speed);
@@ -301,6 +307,7 @@ private:
     uint32_t lastCountedTick_ = 0;
     uint32_t tickCount_ = 0;
     uint32_t lightWaitMs_ = 1;  // the light thread's next wait between turns
+    bool countResumes_ = false;  // the last turn counted no ticks (light thread only)
     std::unique_ptr<InputSide> wiredSide_;
     std::unique_ptr<InputSide> receiverSide_;
 };

@@ -101,6 +101,7 @@ void VirtualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_
         return;
     }
     waiting_.push_back(&cv);
+    ++waitsBegun_;
     cv.wait(lock);
     waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &cv));
 }

@@ -68,8 +68,12 @@ public:
     // Number of threads blocked in a timed wait on this clock right now; lets a test advance
     // only once a worker has reached its wait.
     int WaiterCount();
+    // Timed waits begun on this clock so far, counting each return to the wait after a wake:
+    // a test that advances the clock sees a woken thread settle when this number moves.
+    uint64_t WaitsBegun() const { return waitsBegun_.load(); }
 
 private:
+    std::atomic<uint64_t> waitsBegun_{0};
     std::atomic<uint64_t> nowMs_;  // read without the wait lock; changed under it
     uint64_t localBaseMs_;
     LocalTime localBase_;

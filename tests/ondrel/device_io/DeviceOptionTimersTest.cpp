@@ -29,6 +29,9 @@ TEST_F(DeviceOptionTest, WiredEntryChecksTheConnectionOnceThenPollsPowerAndSends
     Pass();
     ProbeDevice* mouse = Device(4);
     ASSERT_NE(mouse, nullptr);
+    // Its preview in view (chosen, the window active): frames at the full pace.
+    mouse->SetPanelRepaint(true);
+    Entry(4)->Select(true);
     Advance(CDeviceOptionUI::kConnectFirstMs - 1);
     EXPECT_EQ(mouse->connected, 0);
     Advance(1);
@@ -59,6 +62,8 @@ TEST_F(DeviceOptionTest, ReceiverEntryWaitsForTheLinkThenPollsItAndSendsFramesEv
     host_.Plug(receiver);
     Pass();
     ProbeDevice* device = Device(1);
+    device->SetPanelRepaint(true);
+    Entry(1)->Select(true);
     // The device behind the receiver answers only the third connection check.
     device->deadLinkChecks = 2;
     Advance(CDeviceManager::kReceiverPollFirstMs);  // the poll attaches through the receiver
@@ -184,9 +189,23 @@ TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChang
         SCOPED_TRACE(step.what);
         mouse->SetPanelRepaint(step.panelRepaint);
         mouse->SetLedColor(step.led, step.entry);
-        Advance(5 * CDeviceOptionUI::kLightFrameWiredMs);
+        // Long enough for a timer that rests while the window is inactive.
+        Advance(CDeviceOptionUI::kLightFrameRestingMs + CDeviceOptionUI::kLightFrameWiredMs);
         EXPECT_EQ(repaints.count, step.repaintsAfter);
     }
+    // While nobody can see the preview, frames go out at the resting pace only.
+    for (const bool inactiveWindow : {true, false}) {
+        SCOPED_TRACE(inactiveWindow ? "the window inactive" : "another entry chosen");
+        mouse->SetPanelRepaint(!inactiveWindow);
+        Entry(4)->Select(inactiveWindow);
+        Advance(CDeviceOptionUI::kLightFrameRestingMs);  // the timer takes the resting pace
+        const int restingFrames = mouse->frames;
+        Advance(10 * CDeviceOptionUI::kLightFrameRestingMs);
+        EXPECT_EQ(mouse->frames, restingFrames + 10);
+    }
+    mouse->SetPanelRepaint(true);
+    Entry(4)->Select(true);
+    Advance(CDeviceOptionUI::kLightFrameRestingMs);
     EXPECT_EQ(repaints.elsewhere, 0) << "only the part that shows the frame is repainted";
     // The light grows (its layout repaints the panel once): within a second the repainted part
     // is its new place.

@@ -33,7 +33,18 @@ public:
     void OnDeviceSyncRequest() override { syncThreads.push_back(std::this_thread::get_id()); }
     using CTessaronUSBDevice::SetSyncPeriodMs;
 
+    std::atomic<int> staticFrames{0};
+    std::atomic<int> lightTurns{0};
+    int LightFrameStatic() override {
+        ++staticFrames;
+        return CTessaronUSBDevice::LightFrameStatic();
+    }
+
 protected:
+    void LightThreadTurn(platform::Event& stop) override {
+        ++lightTurns;
+        CTessaronUSBDevice::LightThreadTurn(stop);
+    }
     void OnInputReportCode(int kind, uint16_t code) override {
         CTessaronUSBDevice::OnInputReportCode(kind, code);
         {
@@ -65,6 +76,17 @@ std::wstring ConsumerPath(uint16_t productId) {
 
 void WaitForWaiters(platform::VirtualClock& clock, int count) {
     while (clock.WaiterCount() < count) {
+        std::this_thread::yield();
+    }
+}
+
+// One millisecond for a single thread waiting on the clock: advanced once it waits, and over
+// once it has woken and waits again, so the clock never runs ahead of the thread.
+void StepWithThread(platform::VirtualClock& clock) {
+    WaitForWaiters(clock, 1);
+    const uint64_t begun = clock.WaitsBegun();
+    clock.Advance(1);
+    while (clock.WaitsBegun() == begun) {
         std::this_thread::yield();
     }
 }
@@ -162,26 +184,62 @@ TEST_F(DevicePageTest, LightThreadComputesTheModesFramesOnlyWithoutLightSync) {
     page.SetLightSettings(info);
     page.CommandChannel().SetOpen(1);  // no traffic: the mouse frames send nothing
     page.CommandChannel().SetLightSync(1);
+    page.SetPanelRepaint(true);
     page.StartLightThread();
     for (int ms = 0; ms < 10; ++ms) {
-        WaitForWaiters(clock_, 1);
-        clock_.Advance(1);
+        StepWithThread(clock_);
     }
-    WaitForWaiters(clock_, 1);
     EXPECT_EQ(page.GetLedColor(3), 0u);
     page.CommandChannel().SetLightSync(0);
     // Static at speed 0 is due after 8 counted ticks of 2 ms or more.
     uint64_t advancedMs = 0;
     while (page.GetLedColor(3) == 0 && advancedMs < 100000) {
-        WaitForWaiters(clock_, 1);
-        clock_.Advance(1);
+        StepWithThread(clock_);
         ++advancedMs;
-        std::this_thread::yield();
     }
     // The first count comes at once, then one per 2 ms or more: seven gaps at the least, however
     // the thread's turns fall between the steps of the clock.
     EXPECT_GE(advancedMs, 14u);
+    EXPECT_LE(advancedMs, 20u);
     EXPECT_EQ(page.GetLedColor(3), LightEngine::PackEntry(9, 0, 0, 255));
+    page.StopLightThread();
+}
+
+// The thread sleeps until a frame is due rather than waking at every tick, keeps the modes'
+// pace while the preview shows the frames, and rests while it does not.
+TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsThem) {
+    ProbePage page;
+    page.SetLedCount(4);
+    LightInfo info{};
+    info.mode = 3;
+    info.speed = 2;  // static at speed 2: a frame every 4 ticks of 2 ms
+    page.SetLightSettings(info);
+    page.CommandChannel().SetOpen(1);
+    page.SetPanelRepaint(true);
+    page.StartLightThread();
+    // Turns of the thread over some virtual milliseconds, each step once it waits again.
+    auto run = [&](int ms) {
+        const int framesBefore = page.staticFrames.load();
+        const int turnsBefore = page.lightTurns.load();
+        for (int step = 0; step < ms; ++step) {
+            StepWithThread(clock_);
+        }
+        return std::make_pair(page.staticFrames.load() - framesBefore,
+                              page.lightTurns.load() - turnsBefore);
+    };
+    const auto [shownFrames, shownTurns] = run(800);
+    EXPECT_NEAR(shownFrames, 100, 2);
+    EXPECT_LE(shownTurns, 102) << "about one turn a frame, not one a tick";
+
+    page.SetPanelRepaint(false);
+    const auto [restingFrames, restingTurns] = run(1000);
+    EXPECT_LE(restingFrames, 11);
+    EXPECT_GE(restingFrames, 9);
+    EXPECT_LE(restingTurns, 11);
+
+    page.SetPanelRepaint(true);
+    const int backFrames = run(800).first;
+    EXPECT_GE(backFrames, 75) << "the pace is back within one rest";
     page.StopLightThread();
 }
 
