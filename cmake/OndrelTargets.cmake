@@ -43,6 +43,8 @@ endfunction()
 # ondrel_add_test(NAME SOURCES ... [DEPS ...]): one GoogleTest binary, its cases listed in CTest.
 # Unit tests never reach real devices: under ONDREL_UNIT_TEST the hidraw backend refuses the real
 # sysfs and /dev trees. Tests that want emulated devices plug them in-process (devsim).
+# NO_AT_BRIDGE keeps GTK, in a test and in the programs it starts, from looking up an
+# accessibility bus: on a loaded machine that lookup held a program's start for over a minute.
 function(ondrel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -51,7 +53,8 @@ function(ondrel_add_test name)
     ondrel_use_pch(${name} test)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT ONDREL_UNIT_TEST=1)
+        PROPERTIES ENVIRONMENT ONDREL_UNIT_TEST=1
+                   ENVIRONMENT_MODIFICATION NO_AT_BRIDGE=set:1)
 endfunction()
 
 # ondrel_add_benchmark(NAME SOURCES ... [DEPS ...]): a Google Benchmark binary; never run by CI.
