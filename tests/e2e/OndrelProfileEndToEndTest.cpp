@@ -286,8 +286,11 @@ protected:
             }
         }
         Picture("drop-list-stayed");
+        const std::string debug = DebugText();
         return ::testing::AssertionFailure()
-               << "the drop list stayed open; the program wrote:\n" << DebugText();
+               << "the drop list stayed open; the program last wrote:\n"
+               << debug.substr(debug.size() > 4000 ? debug.size() - 4000 : 0)
+               << "\nand is doing:\n" << ondrel_->Describe();
     }
     // The height of the drop list in pixels (0 when none opened), pictured with the window
     // when named.
