@@ -199,9 +199,10 @@ public:
     std::vector<int> lightModeCodes;  // the device's code for each default light mode
 
     // Worker threads. The light thread runs LightThreadTurn until stopped, waiting between
-    // turns as long as the turn asks (a millisecond, or until the mouse's next frame is due); a start stops a running one first. Stops wait at most their bound for the
-    // thread to end, say by a debug text whether it did, and then join it: no thread is ever
-    // abandoned or terminated, and every wait of a thread wakes on its stop event.
+    // turns as long as the turn asks (a millisecond, or until the mouse's next frame is due);
+    // a start stops a running one first. Stops wait at most their bound for the thread to
+    // end, say by a debug text whether it did, and then join it: no thread is ever abandoned
+    // or terminated, and every wait of a thread wakes on its stop event.
     void StartLightThread();
     void StopLightThread();
     bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }

@@ -201,34 +201,17 @@ std::string ChildProcess::Describe() const {
     if (pid_ <= 0) {
         return text + "(not running)\n";
     }
-    const std::string gdb = FindProgram("gdb");
-    if (!gdb.empty()) {
-        int pipeFds[2];
-        if (pipe2(pipeFds, O_CLOEXEC) == 0) {
-            std::vector<std::string> argv{gdb, "-batch", "-nx", "-p", std::to_string(pid_),
-                                          "-ex", "thread apply all bt 30"};
-            std::vector<char*> argp = Pointers(argv);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-            pid_t pid = -1;
-            const bool spawned =
-                posix_spawn(&pid, gdb.c_str(), &actions, nullptr, argp.data(), environ) == 0;
-            posix_spawn_file_actions_destroy(&actions);
-            close(pipeFds[1]);
-            if (spawned) {
-                text += "stacks:\n";
-                char buffer[4096];
-                ssize_t got;
-                while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0) {
-                    text.append(buffer, static_cast<size_t>(got));
-                }
-                waitpid(pid, nullptr, 0);
-            }
-            close(pipeFds[0]);
-            return text;
+    if (const std::string gdb = FindProgram("gdb"); !gdb.empty()) {
+        ChildProcess debugger(gdb, {"-batch", "-nx", "-p", std::to_string(pid_), "-ex",
+                                    "thread apply all bt 30"},
+                              {});
+        // Reads to the end of its output, which comes when it detaches and exits.
+        debugger.WaitForLine([](const std::string&) { return false; }, 60000);
+        text += "stacks:\n";
+        for (const std::string& line : debugger.Lines()) {
+            text += line + "\n";
         }
+        return text;
     }
     const std::string task = "/proc/" + std::to_string(pid_) + "/task";
     if (DIR* dir = opendir(task.c_str())) {
