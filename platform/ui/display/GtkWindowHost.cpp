@@ -32,6 +32,10 @@ struct GtkWindowHost::Native {
     GtkTooltip* tooltip = nullptr;
     bool popup = false;
     bool grabbed = false;
+    // The pop-up holding the pointer grab, shared by every window of the host (null when none).
+    Native** grabHolder = nullptr;
+    // A press that only closed a pop-up: its release goes nowhere either.
+    bool swallowRelease = false;
     // The toolkit holds the mouse capture; a leave seen meanwhile waits for its release.
     bool captured = false;
     bool leftWhileCaptured = false;
@@ -55,8 +59,21 @@ WPARAM MouseKeys(guint state) {
     return keys;
 }
 
-LPARAM PointParam(double x, double y) {
-    return MAKELPARAM(static_cast<int>(x), static_cast<int>(y));
+LPARAM PointParam(POINT pt) {
+    return MAKELPARAM(pt.x, pt.y);
+}
+
+// Where a pointer event happened in the window. A press or move that a pop-up's grab brings
+// to it can come with the point where it landed in another window of ours, so a pop-up's
+// point is taken from the screen and the pop-up's own place, where we put it.
+template <typename Event>
+POINT ClientPoint(const Native* native, const Event* event) {
+    RECT place;
+    if (native->popup && GetWindowRect(native->hwnd, &place)) {
+        return POINT{static_cast<int>(event->x_root) - place.left,
+                     static_cast<int>(event->y_root) - place.top};
+    }
+    return POINT{static_cast<int>(event->x), static_cast<int>(event->y)};
 }
 
 // The back buffer follows the window's client size; what it held stays where it was, and the
@@ -92,7 +109,9 @@ void Grab(Native* native) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
     native->grabbed = gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE,
                                     nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
-    if (!native->grabbed) {
+    if (native->grabbed) {
+        *native->grabHolder = native;
+    } else {
         DebugOutput("pop-up: pointer grab refused; it closes only when chosen from\n");
     }
 }
@@ -102,6 +121,9 @@ void Ungrab(Native* native) {
         return;
     }
     native->grabbed = false;
+    if (*native->grabHolder == native) {
+        *native->grabHolder = nullptr;
+    }
     GdkDisplay* display = gtk_widget_get_display(native->window);
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
@@ -144,35 +166,49 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     auto* native = static_cast<Native*>(data);
-    Post(native, WM_MOUSEMOVE, MouseKeys(event->state), PointParam(event->x, event->y));
+    const POINT pt = ClientPoint(native, event);
+    Post(native, WM_MOUSEMOVE, MouseKeys(event->state), PointParam(pt));
     if ((event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) == 0) {
-        native->tooltip->OnMotion(native->hwnd, native->window,
-                                  POINT{static_cast<int>(event->x), static_cast<int>(event->y)},
+        native->tooltip->OnMotion(native->hwnd, native->window, pt,
                                   static_cast<int>(event->x_root),
                                   static_cast<int>(event->y_root));
     }
     return TRUE;
 }
 
+// A pop-up never holds the keyboard focus, so losing activation is also where it loses the
+// focus (pop-ups close on either).
+void PressedOutside(Native* popup) {
+    Post(popup, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    Post(popup, WM_KILLFOCUS, 0, 0);
+}
+
 gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     auto* native = static_cast<Native*>(data);
-    const POINT pt{static_cast<int>(event->x), static_cast<int>(event->y)};
+    const POINT pt = ClientPoint(native, event);
     native->tooltip->OnPress(native->hwnd);
+    native->swallowRelease = false;
+    Native* holder = *native->grabHolder;
+    if (holder && holder != native) {
+        // The grab lets our own windows see their presses. Which one gets a press while a
+        // pop-up holds it depends on whether the release of the press that opened the pop-up
+        // came before or after the grab: either way the press only closes the pop-up.
+        PressedOutside(holder);
+        native->swallowRelease = true;
+        return TRUE;
+    }
     if (native->popup) {
         const int width = gtk_widget_get_allocated_width(widget);
         const int height = gtk_widget_get_allocated_height(widget);
         if (pt.x < 0 || pt.y < 0 || pt.x >= width || pt.y >= height) {
-            // A pop-up never holds the keyboard focus, so losing activation is also where it
-            // loses the focus (pop-ups close on either).
-            Post(native, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
-            Post(native, WM_KILLFOCUS, 0, 0);
+            PressedOutside(native);
             return TRUE;
         }
     }
     const WPARAM keys = MouseKeys(event->state);
     if (event->button == GDK_BUTTON_PRIMARY) {
         if (event->type == GDK_2BUTTON_PRESS) {
-            Post(native, WM_LBUTTONDBLCLK, keys | kMouseLeftKey, PointParam(event->x, event->y));
+            Post(native, WM_LBUTTONDBLCLK, keys | kMouseLeftKey, PointParam(pt));
             return TRUE;
         }
         if (event->type != GDK_BUTTON_PRESS) {
@@ -186,20 +222,25 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) 
                                        static_cast<int>(event->y_root), event->time);
             return TRUE;
         }
-        Post(native, WM_LBUTTONDOWN, keys | kMouseLeftKey, PointParam(event->x, event->y));
+        Post(native, WM_LBUTTONDOWN, keys | kMouseLeftKey, PointParam(pt));
     } else if (event->button == GDK_BUTTON_SECONDARY && event->type == GDK_BUTTON_PRESS) {
-        Post(native, WM_RBUTTONDOWN, keys | kMouseRightKey, PointParam(event->x, event->y));
+        Post(native, WM_RBUTTONDOWN, keys | kMouseRightKey, PointParam(pt));
     }
     return TRUE;
 }
 
 gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* native = static_cast<Native*>(data);
+    if (native->swallowRelease) {
+        native->swallowRelease = false;
+        return TRUE;
+    }
     const WPARAM keys = MouseKeys(event->state) & ~(kMouseLeftKey | kMouseRightKey);
+    const POINT pt = ClientPoint(native, event);
     if (event->button == GDK_BUTTON_PRIMARY) {
-        Post(native, WM_LBUTTONUP, keys, PointParam(event->x, event->y));
+        Post(native, WM_LBUTTONUP, keys, PointParam(pt));
     } else if (event->button == GDK_BUTTON_SECONDARY) {
-        Post(native, WM_RBUTTONUP, keys, PointParam(event->x, event->y));
+        Post(native, WM_RBUTTONUP, keys, PointParam(pt));
     }
     return TRUE;
 }
@@ -215,9 +256,9 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
         delta = static_cast<int>(-event->delta_y * kWheelDelta);
     }
     if (delta != 0) {
-        Post(static_cast<Native*>(data), WM_MOUSEWHEEL,
-             MAKEWPARAM(static_cast<int>(MouseKeys(event->state)), delta),
-             PointParam(event->x, event->y));
+        auto* native = static_cast<Native*>(data);
+        Post(native, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeys(event->state)), delta),
+             PointParam(ClientPoint(native, event)));
     }
     return TRUE;
 }
@@ -311,6 +352,7 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     auto native = std::make_unique<Native>();
     native->hwnd = hwnd;
     native->tooltip = &tooltip_;
+    native->grabHolder = &grabHolder_;
     native->popup = (state.exStyle & WS_EX_TOOLWINDOW) != 0;
     GtkWidget* window = gtk_window_new(native->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     if (!window) {

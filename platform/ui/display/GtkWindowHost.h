@@ -6,7 +6,8 @@
 // the one exception is the caption test on a button press, which must start the window
 // manager's move with the press itself. Windows with WS_EX_TOOLWINDOW (menus, pop-ups) are
 // GTK pop-up windows at the place the toolkit gives them; they grab the pointer while shown
-// and lose activation (WM_ACTIVATE with WA_INACTIVE) on a press outside them. UI thread only.
+// and lose activation (WM_ACTIVATE with WA_INACTIVE) on a press outside them, whichever of our
+// windows the press lands on; that press and its release go nowhere else. UI thread only.
 
 #include <map>
 #include <memory>
@@ -48,6 +49,7 @@ public:
 private:
     GtkTooltip tooltip_;
     std::map<HWND, std::unique_ptr<Native>> windows_;
+    Native* grabHolder_ = nullptr;  // the pop-up holding the pointer grab
 };
 
 }  // namespace platform::ui
