@@ -275,15 +275,11 @@ protected:
         return ClickAt(x, kProfileBarY) && WaitFor([&] { return DropList().height > 0; }, 10000);
     }
     ::testing::AssertionResult CloseDropList() {
-        // Under load a click can reach the list before it has taken the pointer, and then
-        // passes it by: click again while the list is still there.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (!ClickAt(kBarBlankX, kProfileBarY)) {
-                return ::testing::AssertionFailure() << "xdotool failed";
-            }
-            if (WaitFor([&] { return DropList().height == 0; }, 5000)) {
-                return ::testing::AssertionSuccess();
-            }
+        if (!ClickAt(kBarBlankX, kProfileBarY)) {
+            return ::testing::AssertionFailure() << "xdotool failed";
+        }
+        if (WaitFor([&] { return DropList().height == 0; }, 20000)) {
+            return ::testing::AssertionSuccess();
         }
         Picture("drop-list-stayed");
         const std::string debug = DebugText();
