@@ -14,7 +14,10 @@
 // operations may call each other), and the effect state is changed only under it. The custom-
 // group operations hold it only while they touch the frame, never across a call of the host
 // (which may talk to the keyboard and wait). Lock order: the effect lock, then the engine's own
-// locks; the engine's lock A or B is never held when an operation here is called.
+// locks; the engine's lock A or B is never held when an operation here is called. The engine
+// state named above is this object's while the page lives: the page changes it only through
+// the operations here (RunFrame also runs the engine's own frames of modes 4, 23, 26, 27 and 28,
+// under the lock); the light sequence and the per-LED effects do not touch it.
 //
 // Bad input is ignored: LED numbers of 170 and above, key positions without an LED, key event
 // kinds other than 1 (press) and 2 (release), column and row indexes outside the grid and short
@@ -90,8 +93,9 @@ public:
     KeyboardLightEffects& operator=(const KeyboardLightEffects&) = delete;
 
     // Light thread. Ticks the light thread counts between two frames of a light mode at a speed
-    // (0 = a frame on every pass); light mode 29 takes 2 whatever the speed, and a speed above 4
-    // paces as speed 4. -1 for the modes without a frame of their own (0, 19 and above 30).
+    // (0 = a frame on every pass); light mode 29 takes 2 whatever the speed; a speed above 4
+    // paces as speed 4, one below 0 as speed 0. -1 for the modes without a frame of their own
+    // (0, 19 and above 30).
     static int FramePeriodTicks(int mode, int speed);
     // Runs the frame operation of a light mode (the page's light state gives the mode). False,
     // with nothing done, for a mode without a frame of its own: the caller runs the light
@@ -162,7 +166,7 @@ public:
     void LightFrameScatteredCycle();  // 11
     void LightFrameRowWave();         // 12
     void LightFrameColumnFlash();     // 15
-    void LightFramePresetColour();    // 17
+    void LightFramePresetColour();    // 17, by the settings' ZZCC mode (the profile's)
     void LightFrameRingWave();        // 18
     void LightFrameCustomColours();   // 20
     void LightFrameChase();           // 21
@@ -223,6 +227,9 @@ private:
     // level byte.
     void Put(int led, LedColour colour, uint8_t level);
     void PutLevel(int led, uint8_t level);
+    // Every LED of a grid column, or of a grid row.
+    void PutColumn(int column, LedColour colour, uint8_t level);
+    void PutRow(int row, LedColour colour, uint8_t level);
     // Steps the engine's first counter by the settings' direction and returns it.
     uint8_t StepCounter(const LightInfo& info, uint8_t limit, uint8_t step);
     uint8_t Level(int led) const;
