@@ -366,6 +366,28 @@ TEST_F(KeyboardLightTest, ModesWithoutAFrameLeaveItToTheLightSequence) {
     }
 }
 
+TEST_F(KeyboardLightTest, SharedModesRunTheEnginesOwnFrames) {
+    struct Case {
+        int mode;
+        uint8_t startStep;
+        Rgbl led0;
+    };
+    const Case cases[] = {
+        {4, 0, {255, 3, 0, 255}},      // colour cycle: wheel 1
+        {26, 62, {0, 255, 180, 254}},  // breathing through the presets: preset 0 at curve 63
+        {27, 0, {0, 255, 0, 255}},     // blinking through the presets: on, preset 1
+        {28, 0, {0, 0, 0, 0}},         // off
+    };
+    for (const Case& c : cases) {
+        Settings({.mode = static_cast<uint8_t>(c.mode), .direction = 1});
+        FillFrame({9, 8, 7, 77});
+        engine_.SetPosition(c.startStep);
+        Frames(c.mode, 1);
+        EXPECT_EQ(Led(0), c.led0) << "mode " << c.mode;
+        EXPECT_EQ(Led(169), c.led0) << "mode " << c.mode;
+    }
+}
+
 TEST_F(KeyboardLightTest, BlinkKeepsItsPeriodAtBothSpeedExtremesOnTheClock) {
     struct Case {
         uint8_t speed;
