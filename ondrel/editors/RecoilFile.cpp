@@ -51,6 +51,11 @@ bool IsWordIgnoringCase(const std::string& text, std::string_view word) {
 
 using platform::ScopedFd;
 
+// The member of an object, or null when it has none (the object must be an object).
+const Json::Value* FindMember(const Json::Value& object, std::string_view name) {
+    return object.find(name.data(), name.data() + name.size());
+}
+
 bool IsDecimalText(const std::string& text, int maxValue) {
     if (text.empty() || text.size() > 10) {
         return false;
@@ -94,7 +99,7 @@ RecoilFileCheck CheckEvent(const Json::Value& event) {
     if (!event.isObject()) {
         return RecoilFileCheck::Malformed;
     }
-    const Json::Value* action = event.find("Action", "Action" + 6);
+    const Json::Value* action = FindMember(event, "Action");
     if (action == nullptr || !action->isString()) {
         return RecoilFileCheck::Malformed;
     }
@@ -126,7 +131,7 @@ const Json::Value* EventAt(const Json::Value& document, int index) {
     if (!document.isObject()) {
         return nullptr;
     }
-    const Json::Value* events = document.find("Events", "Events" + 6);
+    const Json::Value* events = FindMember(document, "Events");
     if (events == nullptr || !events->isArray() || index < 0 ||
         static_cast<Json::ArrayIndex>(index) >= events->size()) {
         return nullptr;
@@ -256,7 +261,7 @@ RecoilFileCheck CheckRecoilBytes(std::string_view bytes) {
     if (!document.isObject()) {
         return RecoilFileCheck::Malformed;
     }
-    const Json::Value* events = document.find("Events", "Events" + 6);
+    const Json::Value* events = FindMember(document, "Events");
     if (events == nullptr) {
         return RecoilFileCheck::Ok;
     }
@@ -299,7 +304,7 @@ bool WriteRecoilBullet(Json::Value& document, int bullet, const RecoilBullet& va
         return false;
     }
     if (document.isObject()) {
-        const Json::Value* events = document.find("Events", "Events" + 6);
+        const Json::Value* events = FindMember(document, "Events");
         if (events != nullptr && !events->isNull() && !events->isArray()) {
             return false;
         }
