@@ -17,6 +17,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/JsonText.h"
 #include "platform/base/ScopedFd.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -31,23 +32,6 @@ constexpr int kPressDelayMs = 10;
 constexpr int kHorizontalMoveDelayMs = 5;
 // Nesting far deeper than an event object is not a recoil file.
 constexpr int kMaxNestingDepth = 16;
-
-// Only ASCII letters fold, so "DOWN" is "down" but no other text is.
-bool IsWordIgnoringCase(const std::string& text, std::string_view word) {
-    if (text.size() != word.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 using platform::ScopedFd;
 
@@ -104,7 +88,9 @@ RecoilFileCheck CheckEvent(const Json::Value& event) {
         return RecoilFileCheck::Malformed;
     }
     const std::string actionText = action->asString();
-    if (!IsWordIgnoringCase(actionText, "down") && !IsWordIgnoringCase(actionText, "up")) {
+    // Any letter case, as the editor and the mouse read a press (PressSpelling::DownAnyCase).
+    if (!platform::EqualsIgnoringCase(actionText, "down") &&
+        !platform::EqualsIgnoringCase(actionText, "up")) {
         return RecoilFileCheck::OutOfRange;
     }
     RecoilFileCheck check = CheckIntegerMember(event, "Button", kRecoilMaxDistance, false);
