@@ -204,6 +204,22 @@ TEST_F(HeadsetWindowTest, TheEqualiserAndTheMicrophoneReachTheLibraryFromTheReal
     EXPECT_TRUE(PumpUntil(*server_, [&] { return IsAccent(PixelOf(find(L"magic_enable_option"), 1, 14)); }))
         << "the switch is drawn on";
     Screenshot("headset-magic.png");
+
+    // The headset asks for a synchronisation on its input collection: the page reads its
+    // settings record again, half a second later, from the entry's timer.
+    page->OpenInputInterface(FindCollectionPath(kHeadsetPid, 1));
+    model_->ClearRequests();
+    std::string error;
+    ASSERT_TRUE(model_->SendUnaskedReport("sync", error)) << error;
+    EXPECT_TRUE(PumpUntil(*server_, [&] {
+        for (const auto& frame : model_->Requests()) {
+            if (frame[3] == 0x05) {  // read profile memory
+                return true;
+            }
+        }
+        return false;
+    }));
+    page->CloseInputInterface();
 }
 
 }  // namespace
