@@ -18,6 +18,7 @@
 #include "devsim/models/vendor/VendorModels.h"
 #include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_io/CDeviceOptionUI.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
 #include "ondrel/keyboard_headset/CVoice6533ControlUI.h"
 #include "ondrel/keyboard_headset/TessaronHS6533Device.h"
 #include "ondrel/shell/MainWnd.h"
@@ -171,6 +172,9 @@ TEST_F(HeadsetWindowTest, TheEqualiserAndTheMicrophoneReachTheLibraryFromTheReal
     EXPECT_TRUE(page->IsAudioAvailable());
     // The page's frames go out to the headset from the entry's light timer.
     EXPECT_TRUE(PumpUntil(*server_, [&] { return model_->HeadsetLights().ReportsAccepted() >= 12; }));
+    // The picture follows the frames: its first LED leaves the white it was built with.
+    ASSERT_NE(page->LedButtons().at(0), nullptr);
+    EXPECT_TRUE(PumpUntil(*server_, [&] { return PixelOf(page->LedButtons()[0], 6, 6) != 0xFFFFFF; }));
     Screenshot("headset-light.png");
 
     CPaintManagerUI& pm = window_->GetPaintManager();
