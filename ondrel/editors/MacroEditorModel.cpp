@@ -1,5 +1,6 @@
 #include "ondrel/editors/MacroEditorModel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwctype>
 
@@ -349,7 +350,11 @@ int MacroEditorModel::DeleteSelectedMacro() {
 }
 
 void MacroEditorModel::SaveMacro() {
-    if (selectedMacro_ < 0 || shownFileRefused_) {
+    if (selectedMacro_ < 0) {
+        return;
+    }
+    if (shownFileRefused_) {
+        message_ = kMacroFileKeptText;
         return;
     }
     const MacroListEntry& entry = macros_[selectedMacro_];
@@ -362,7 +367,11 @@ void MacroEditorModel::SaveMacro() {
         if (row.delayText.empty()) {
             row.delayText = L"0";
         }
-        const std::string delay = std::to_string(ParseSignedDecimal(row.delayText));
+        // A step waits at most 65535 ms (its 16-bit field on the device); a longer delay
+        // typed is kept as the longest one, and the edit shows what was kept.
+        const int kept = std::clamp(ParseSignedDecimal(row.delayText), 0, kMaxDelay);
+        row.delayText = std::to_wstring(kept);
+        const std::string delay = std::to_string(kept);
         if (row.eventText.empty()) {
             break;
         }
