@@ -397,6 +397,9 @@ private:
     std::vector<std::unique_ptr<ThreadSlot>> m_threadSlots;
     std::unique_ptr<DeviceCaptureThread> m_captureThread;
     std::unique_ptr<CSyncLightThread> m_syncLight;
+    // Set when the thread missed its stop bound: it still runs, so what it uses is kept.
+    bool m_bCaptureOverran = false;
+    bool m_bSyncLightOverran = false;
 
     // Cached in InitWindow; compared with the sender of a click or marked as selected.
     platform::ui::CControlUI* m_pMaxBtn = nullptr;

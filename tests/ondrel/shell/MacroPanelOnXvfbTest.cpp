@@ -147,6 +147,33 @@ TEST_F(MacroPanelOnXvfbTest, TheStepMenusRecordingsCaptureKeysBeforeAfterOrInPla
     }
 }
 
+TEST_F(MacroPanelOnXvfbTest, TheStepMenusItemsAreFoundWithoutCase) {
+    GiveMacros(1);
+    // The step menu with its insert item named in capitals.
+    std::ifstream shipped(fs::path(ONDREL_STAGE_DIR) / "skin" / "XML" / "Menus" / "macro_action_menu.xml");
+    std::string menu((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string item = "name=\"left_click\"";
+    ASSERT_NE(menu.find(item), std::string::npos);
+    menu.replace(menu.find(item), item.size(), "name=\"LEFT_CLICK\"");
+    skinFiles_.emplace_back("XML/Menus/macro_action_menu.xml", menu);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ShowMacros();
+    ChooseMacro(1, 2);
+    ASSERT_TRUE(Click(Step(0)));
+    ASSERT_TRUE(server_->XDoTool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    HWND shown = nullptr;
+    CControlUI* leftClick = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        shown = FindWindowLocal(L"MenuWnd", nullptr);
+        CPaintManagerUI* manager = shown ? CPaintManagerUI::FromWindow(shown) : nullptr;
+        leftClick = manager ? manager->FindControl(L"LEFT_CLICK") : nullptr;
+        return shown && IsWindowVisible(shown) && leftClick && leftClick->GetPos().Width() > 0;
+    })) << "the step menu did not open";
+    ASSERT_TRUE(Click(leftClick, shown));
+    // A left press and release are inserted and kept.
+    EXPECT_TRUE(Pump([&] { return StoredSteps(1).size() == 4; }));
+}
+
 TEST_F(MacroPanelOnXvfbTest, MovingOrDeletingStepsAfterAnApplyOffersTheSendAgain) {
     GiveMacros(1, {MacroFile(1, {{kKeyA, true, 50}, {kKeyB, true, 60}, {kKeyB, false, 70}})});
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -33,6 +33,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/display/Display.h"
 #include "platform/ui/displayfonts/PrivateFonts.h"
+#include "tests/ondrel/shell/TestProgramFolder.h"
 #include "tests/platform/base/TestFolder.h"
 #include "tests/platform/ui/display/DisplayOnXvfb.h"
 
@@ -74,8 +75,33 @@ protected:
         }
     }
 
+    // Skin files a test replaces (path below the skin folder, contents): the program then
+    // runs from a program folder of the test's own holding the staged data and these.
+    std::vector<std::pair<std::string, std::string>> skinFiles_;
+
     // Plugs the mice and starts the window (call with ASSERT_NO_FATAL_FAILURE).
     void Start() {
+        if (!skinFiles_.empty()) {
+            const fs::path program = MakeProgramFolder(folder_.Path(), "");
+            for (const auto& [path, text] : skinFiles_) {
+                // Folders on the way are made real, holding links to what the staged ones hold.
+                fs::path at = program / "skin";
+                for (const fs::path& part : fs::path(path).parent_path()) {
+                    at /= part;
+                    if (fs::is_symlink(at)) {
+                        const fs::path staged = fs::read_symlink(at);
+                        fs::remove(at);
+                        fs::create_directory(at);
+                        for (const auto& entry : fs::directory_iterator(staged)) {
+                            fs::create_symlink(entry.path(), at / entry.path().filename());
+                        }
+                    }
+                }
+                fs::remove(program / "skin" / path);
+                std::ofstream(program / "skin" / path, std::ios::binary) << text;
+            }
+            programOverride_ = std::make_unique<ScopedEnvironment>("ONDREL_PROGRAM_DIR", program.c_str());
+        }
         for (const auto& [path, text] : userFiles_) {
             WriteUserFile(path, text);
         }
@@ -88,6 +114,19 @@ protected:
             models_.push_back(devsim::MakeWiredMouseModel(device));
             host_.Plug(models_.back());
         }
+        ASSERT_NO_FATAL_FAILURE(CreateWindow());
+        // Shown after the first listing, at its size for the screen, with a mouse page current
+        // and laid out.
+        ASSERT_TRUE(Pump([&] {
+            RECT place{};
+            return IsWindowVisible(window_->GetHWND()) && GetWindowRect(window_->GetHWND(), &place) &&
+                   place.Width() == 1000 && Mouse() && Mouse()->GetPos().right > 0 &&
+                   !Mouse()->GetKeyList().empty();
+        })) << "the window never came up with a mouse page";
+    }
+
+    // The window as the program creates it, its threads started.
+    void CreateWindow() {
         SetUpUiResources();
         RegisterAppInstanceMessage();
         RegisterProcessMessages();
@@ -99,14 +138,6 @@ protected:
         ASSERT_TRUE(window_->Create(nullptr, L"BRENVO Gaming Mouse Driver", 0x96CA0000, 0, 0, 0,
                                     CMainWnd::kMainWidth, CMainWnd::kMainHeight));
         window_->CenterWindow();
-        // Shown after the first listing, at its size for the screen, with a mouse page current
-        // and laid out.
-        ASSERT_TRUE(Pump([&] {
-            RECT place{};
-            return IsWindowVisible(window_->GetHWND()) && GetWindowRect(window_->GetHWND(), &place) &&
-                   place.Width() == 1000 && Mouse() && Mouse()->GetPos().right > 0 &&
-                   !Mouse()->GetKeyList().empty();
-        })) << "the window never came up with a mouse page";
     }
 
     void TearDown() override {
@@ -283,6 +314,7 @@ protected:
     ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()};
     ScopedEnvironment data_{"XDG_DATA_HOME", (folder_.Path() / "data").c_str()};
     ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", folder_.Path().c_str()};
+    std::unique_ptr<ScopedEnvironment> programOverride_;
     devsim::ScopedInProcessHost host_;
     std::vector<std::shared_ptr<devsim::VendorProtocolModel>> models_;
     std::unique_ptr<CMainWnd> window_;

@@ -5,6 +5,9 @@
 #include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_io/CDeviceOptionUI.h"
 #include "ondrel/shell/CUpdateInfoListItemUI.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/base/Event.h"
+#include "platform/hid/HidBackend.h"
 #include "tests/ondrel/shell/MainWndOnXvfb.h"
 #include "tests/platform/ui/display/ForeignXWindow.h"
 
@@ -85,6 +88,42 @@ TEST_F(WindowStateOnXvfbTest, ThePointerRestingOverTheWindowWhileAnotherHasTheFo
     // And no longer once it has left.
     ASSERT_TRUE(platform::ui::test::PointAt(*server_, other));
     EXPECT_TRUE(Pump([&] { return window_->GetActiveOrHoveredFlag() == 0; }));
+}
+
+// A HID backend whose listing holds its caller until the test lets it go: a capture pass
+// that outlasts the window's stop bound.
+class HeldListingBackend final : public platform::hid::IHidBackend {
+public:
+    platform::Event entered{platform::Event::Reset::Manual};
+    platform::Event release{platform::Event::Reset::Manual};
+    std::string_view Name() const override { return "held listing"; }
+    bool ListInterfaces(std::vector<platform::hid::HidInterfaceRecord>& out) override {
+        entered.Set();
+        release.Wait(platform::kInfinite);
+        out.clear();
+        return true;
+    }
+    bool DescribeInterface(std::string_view, platform::hid::HidInterfaceRecord&) override { return false; }
+    std::unique_ptr<platform::hid::IHidTransport> OpenInterface(const platform::hid::HidInterfaceRecord&,
+                                                                platform::hid::HidAccess, bool) override {
+        return nullptr;
+    }
+};
+
+TEST_F(WindowStateOnXvfbTest, AWorkerPastItsStopBoundEndsOnWhatTheWindowKeptForIt) {
+    auto backend = std::make_shared<HeldListingBackend>();
+    platform::hid::ScopedHidBackendOverride hid(backend);
+    platform::ScopedDebugCapture debug;
+    ASSERT_NO_FATAL_FAILURE(CreateWindow());
+    ASSERT_TRUE(Pump([&] { return backend->entered.IsSet(); })) << "the capture thread never listed";
+    // The window goes while its capture thread is held in the listing past the 1 s bound.
+    window_.reset();
+    EXPECT_NE(debug.Joined().find("所有对象处于非激发状态，超时"), std::string::npos);
+    // Let go, the thread finishes its pass (the slot vector, its own object) and ends.
+    backend->release.Set();
+    EXPECT_TRUE(platform::ui::test::WaitFor(
+        [&] { return debug.Joined().find("抓取设备线程设定退出") != std::string::npos; }, 30000))
+        << "the capture thread did not end";
 }
 
 }  // namespace
