@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Folders.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/ClipboardHost.h"
 #include "platform/ui/FileDialogFilter.h"
@@ -80,7 +81,7 @@ public:
             gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
         }
         if (!request.initialFolder.empty()) {
-            gtk_file_chooser_set_current_folder(files, Utf8FromWide(request.initialFolder).c_str());
+            gtk_file_chooser_set_current_folder(files, PathFromWide(request.initialFolder).c_str());
         }
         if (request.save && !request.initialName.empty()) {
             gtk_file_chooser_set_current_name(files, Utf8FromWide(request.initialName).c_str());
@@ -99,7 +100,8 @@ public:
         std::optional<std::wstring> chosen;
         if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
             if (gchar* name = gtk_file_chooser_get_filename(files)) {
-                std::wstring path = WideFromUtf8(name);
+                // The file system's name, whatever bytes it holds, kept reversibly.
+                std::wstring path = WideFromPath(name);
                 g_free(name);
                 if (request.save) {
                     // A name typed without an extension takes the one of the filter shown, so
