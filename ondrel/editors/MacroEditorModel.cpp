@@ -343,8 +343,11 @@ void MacroEditorModel::SaveMacro() {
         }
         // A step waits at most 65535 ms (its 16-bit field on the device); a longer delay
         // typed is kept as the longest one, and the edit shows what was kept.
-        const int kept = std::clamp(ParseSignedDecimal(row.delayText), 0, kMaxDelay);
-        row.delayText = std::to_wstring(kept);
+        const int typed = ParseSignedDecimal(row.delayText);
+        const int kept = std::clamp(typed, 0, kMaxDelay);
+        if (kept != typed) {
+            row.delayText = std::to_wstring(kept);
+        }
         const std::string delay = std::to_string(kept);
         if (row.eventText.empty()) {
             break;

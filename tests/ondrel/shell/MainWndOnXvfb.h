@@ -36,6 +36,7 @@
 #include "tests/ondrel/shell/TestProgramFolder.h"
 #include "tests/platform/base/TestFolder.h"
 #include "tests/platform/ui/display/DisplayOnXvfb.h"
+#include "tests/platform/ui/display/XSession.h"
 
 namespace shell_display_test {
 
@@ -187,6 +188,18 @@ protected:
                server_->XDoTool({"click", "1"});
     }
     bool Click(std::wstring_view name) { return Click(Find(name)); }
+    // A PNG of the main window in the build's screenshot folder.
+    void Picture(const std::string& name) {
+        const std::string import = platform::ui::test::FindProgram("import");
+        if (import.empty()) {
+            return;
+        }
+        const fs::path shot = fs::path(ONDREL_SCREENSHOT_DIR) / ("shell-" + name + ".png");
+        fs::create_directories(shot.parent_path());
+        platform::ui::test::ChildProcess picture(
+            import, {"-window", std::to_string(NativeWindowId(window_->GetHWND())), "png:" + shot.string()}, {});
+        EXPECT_EQ(picture.Wait(30000), 0) << shot;
+    }
     bool Type(const std::string& text) { return server_->XDoTool({"type", "--delay", "20", text}); }
     bool Key(const std::string& key) { return server_->XDoTool({"key", key}); }
 
