@@ -185,6 +185,7 @@ bool MacroEditorModel::LoadMacroFile(const std::wstring& guid) {
     rows_.clear();
     selectedRow_ = -1;
     shownFileRefused_ = false;
+    message_.clear();  // what is said now is about this file
     const MacroFileRead read = files_.ReadMacroFile(guid);
     switch (read.status) {
     case MacroFileStatus::Ok:
