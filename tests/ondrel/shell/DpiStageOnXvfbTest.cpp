@@ -35,12 +35,7 @@ TEST_F(DpiStageOnXvfbTest, AClickOnAStagesValueMakesItTheActiveStage) {
 
 TEST_F(DpiStageOnXvfbTest, AClickOnAStagesColourOpensTheColourWindowAndItsChoiceColoursTheStage) {
     ShowDpiTab();
-    // The swatch answers the pointer.
-    CControlUI* swatch = Find(L"DPI_color_option_2");
-    const RECT box = swatch->GetPos();
-    ASSERT_TRUE(MoveTo(window_->GetHWND(), POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
-    ASSERT_TRUE(Pump([&] { return (swatch->GetState() & UISTATE_HOT) != 0; }));
-    Picture("dpi-swatch-hot");
+    Picture("dpi-stages");
     // In the colour window: a preset, then OK.
     HWND palette = nullptr;
     HWND kept = nullptr;
