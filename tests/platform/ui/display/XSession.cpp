@@ -114,6 +114,9 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    // The program gets stdin, stdout and stderr only, as from a desktop; not the descriptors
+    // the test runner left open in this process.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> argp = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     pid_t pid = -1;

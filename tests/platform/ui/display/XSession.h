@@ -31,6 +31,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool IsStarted() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Reads lines until one satisfies match (returned), the output ends or timeoutMs passes
     // (nullopt).
     std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& match,
