@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -267,6 +268,30 @@ TEST_F(InstallTree, TheDebianPackageHoldsTheFilesTheInstallRulesInstall) {
         RunToEnd(FindProgram("dpkg-deb"), {"--field", package.string(), "Package", "Version", "Depends"});
     EXPECT_NE(control.output.find("Package: ondrel"), std::string::npos) << control.output;
     EXPECT_NE(control.output.find("fonts-noto-cjk"), std::string::npos) << control.output;
+}
+
+// The program folder's SDK/ is installed as the build stages it, whatever that holds: a staged
+// link into the build (a library built elsewhere) becomes the file it leads to.
+TEST(InstallRules, AStagedFolderIsInstalledWithTheFilesItsLinksLeadTo) {
+    TestFolder folder;
+    const fs::path staged = folder.Path() / "stage" / "SDK";
+    fs::create_directories(staged / "x86" / "vista");
+    fs::create_directories(folder.Path() / "built");
+    std::ofstream(folder.Path() / "built" / "library.so") << "library";
+    fs::create_symlink(folder.Path() / "built" / "library.so", staged / "x86" / "vista" / "audio.so");
+    std::ofstream(staged / "notes.txt") << "notes";
+    const install_test::Ran install = RunToEnd(
+        ONDREL_CMAKE_COMMAND,
+        {"-DONDREL_RESOLVE_SOURCE=" + staged.string(), "-DONDREL_RESOLVE_DESTINATION=share/ondrel/SDK",
+         "-DCMAKE_INSTALL_PREFIX=/usr", "-P", std::string(ONDREL_SOURCE_DIR) + "/cmake/InstallResolvedTree.cmake"},
+        {{"DESTDIR", (folder.Path() / "root").string()}});
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+    const fs::path installed = folder.Path() / "root/usr/share/ondrel/SDK";
+    const fs::path library = installed / "x86" / "vista" / "audio.so";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(library))) << "a file, not a link into the build";
+    std::ifstream in(library);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "library");
+    EXPECT_TRUE(fs::is_regular_file(installed / "notes.txt"));
 }
 
 }  // namespace
