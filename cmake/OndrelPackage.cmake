@@ -9,9 +9,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Ondrel developers <ondrel@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "configurator and firmware updater for gaming mice, keyboards, headsets and mouse pads")
+# The summary above is the description's first line; the lines below follow it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "configurator and firmware updater for gaming mice, keyboards, headsets and mouse pads
-Ondrel sets up the mice, keyboard, headset and mouse pad of one device family:
+    "Ondrel sets up the mice, keyboard, headset and mouse pad of one device family:
 DPI stages, keys and macros, lighting, audio and profiles. Tovelin updates a
 mouse's firmware through the Selvrin library (Component Firmware Update over
 HID), which other programs can use too. A udev rule gives the user at the seat
