@@ -89,21 +89,38 @@ TEST_F(InstallTree, LaysOutTheProgramsTheLibraryAndTheProgramFolder) {
     const auto updater = DynamicTexts(bin / "tovelin");
     const std::string runPath = updater.count("RUNPATH") ? updater.find("RUNPATH")->second : "";
     EXPECT_EQ(runPath, "$ORIGIN/" + fs::relative(lib, bin).string());
-    for (const fs::path& file : {bin / "ondrel", bin / "tovelin", real}) {
-        for (const auto& [name, text] : DynamicTexts(file)) {
-            EXPECT_FALSE(InSourceTree(text)) << file << " " << name << " " << text;
+    // No program or library installed looks for anything in the build.
+    size_t programs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_)) {
+        char magic[4] = {};
+        if (!entry.is_regular_file() || entry.is_symlink() ||
+            !std::ifstream(entry.path(), std::ios::binary).read(magic, 4) ||
+            std::string(magic, 4) != "\x7f" "ELF") {
+            continue;
+        }
+        ++programs;
+        for (const auto& [name, text] : DynamicTexts(entry.path())) {
+            EXPECT_FALSE(InSourceTree(text)) << entry.path() << " " << name << " " << text;
         }
     }
+    EXPECT_GE(programs, 4u) << "the two programs, the library and the package stand-in at least";
 
     // The program folder: what the programs open.
     for (const char* part : {"skin/res.xml", "skin/lan_en.xml", "DefaultData/Language.config",
                              "DefaultData/mouse.Json", "Font"}) {
         EXPECT_TRUE(fs::exists(program_ / part)) << part;
     }
-    EXPECT_TRUE(fs::is_directory(program_ / "SDK")) << "the audio library's folder";
+    // The audio library's folder holds what the build staged there, as files.
+    ASSERT_TRUE(fs::is_directory(program_ / "SDK"));
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(ONDREL_STAGE_DIR) / "SDK")) {
+        if (entry.is_regular_file()) {
+            const fs::path relative = entry.path().lexically_relative(ONDREL_STAGE_DIR);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(program_ / relative))) << relative;
+        }
+    }
     // Every program the firmware launcher may start, as the stage has it, leads to the
     // installed updater or package.
-    size_t programs = 0;
+    programs = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(ONDREL_STAGE_DIR) / "Update")) {
         if (!entry.is_symlink()) {
             continue;
