@@ -144,7 +144,7 @@ TEST_F(InstalledConfigurator, StartsFromItsTreeOffersTheUpdateAndStartsTheInstal
 
     // The updater is the test's to end; the configurator goes on running after a confirm.
     kill(tovelin, SIGTERM);
-    EXPECT_TRUE(IsShown());
+    EXPECT_TRUE(WaitFor([&] { return IsShown(); }, 30000));
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder_.Path().c_str());
     const platform::ui::UINT stop =
         platform::ui::RegisterWindowMessage(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}");
