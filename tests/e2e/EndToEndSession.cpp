@@ -60,6 +60,7 @@ void EndToEndSession::TearDown() {
 fs::path EndToEndSession::ShotFolder() { return fs::path(ONDREL_SCREENSHOT_DIR); }
 
 void EndToEndSession::StartProgram() {
+    window_ = 0;  // a window of an earlier start is gone
     ondrel_ = std::make_unique<ChildProcess>(program_, std::vector<std::string>{}, environment_);
     ASSERT_TRUE(ondrel_->IsStarted());
     ASSERT_TRUE(WaitFor([&] {
