@@ -253,11 +253,10 @@ protected:
         }
         return ok;
     }
-    // Opens a combo's drop list with a click and picks a row of it.
+    // Opens a combo's drop list with a click and picks a row of it. A click that opens no list
+    // within the wait is made once more: on a loaded machine the first click after a wheel turn
+    // over the function combo can be lost, though the panel already shows the combo.
     bool ChooseInCombo(int x, int y, int row) {
-        if (!ClickAt(x, y)) {
-            return false;
-        }
         // The drop list opens under the combo (tooltips are pop-ups too).
         platform::ui::test::XSession::Place list;
         auto dropList = [&] {
@@ -270,7 +269,11 @@ protected:
             }
             return false;
         };
-        if (!WaitFor(dropList, 10000)) {
+        bool opened = false;
+        for (int click = 0; click < 2 && !opened; ++click) {
+            opened = ClickAt(x, y) && WaitFor(dropList, 10000);
+        }
+        if (!opened) {
             return false;
         }
         return x_.XDoTool({"mousemove", std::to_string(list.x + list.width / 2),
