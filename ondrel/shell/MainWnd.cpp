@@ -230,6 +230,7 @@ void CMainWnd::OnWindowInit() {
     ShowWindow(false);
     StartWorkerThreads();
     SetTimer(m_hWnd, kTimerFirstDpi, 100);
+    LoadAudioStyles();
 }
 
 void CMainWnd::StartWorkerThreads() {
@@ -264,6 +265,8 @@ void CMainWnd::StopWorkerThreads() {
     if (m_hWnd) {
         platform::ui::ShowWindow(m_hWnd, SW_HIDE);
     }
+    // The companion is told once, by the first stop after the window's initialisation.
+    const bool firstStop = !m_threadSlots.empty();
     for (auto& slot : m_threadSlots) {
         slot->exitEvent.Set();
     }
@@ -287,6 +290,9 @@ void CMainWnd::StopWorkerThreads() {
         m_captureThread.reset();
     } else if (m_captureThread) {
         (void)m_captureThread.release();  // still running past its bound: never freed under it
+    }
+    if (firstStop) {
+        StopAudioCompanion();
     }
 }
 

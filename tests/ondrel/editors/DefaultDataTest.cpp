@@ -105,7 +105,7 @@ bool IsKnownAssignment(const KeyAssignment& a) {
 
 TEST(DefaultDataTest, FilesAreInTheProgramsOwnLayout) {
     for (const char* name : {"mouse.Json", "keyboard.Json", "MousePad.Json", "HD.Json",
-                             "default_light.json", "Language.config"}) {
+                             "default_light.json", "Language.config", "AudioFile.json"}) {
         const std::string bytes = ReadBytes(name);
         ASSERT_FALSE(bytes.empty()) << name;
         const Json::Value document = Parse(name);
