@@ -89,7 +89,7 @@ public:
         return CWindowWnd::HandleMessage(msg, wParam, lParam);
     }
 
-    void Start() { SetTimer(m_hWnd, kFrameTimer, 1000 / kFramesPerSecond); }
+    void Start() { platform::ui::SetTimer(m_hWnd, kFrameTimer, 1000 / kFramesPerSecond); }
 
 protected:
     std::wstring GetWindowClassName() const override {
@@ -135,11 +135,11 @@ private:
             break;
         case kStopFrames:
             sending_ = false;
-            KillTimer(m_hWnd, kFrameTimer);
+            platform::ui::KillTimer(m_hWnd, kFrameTimer);
             break;
         case kQuit:
             // Answered first: the window goes once the configurator has its reply.
-            PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+            platform::ui::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
             break;
         case kRed:
         case kGreen:

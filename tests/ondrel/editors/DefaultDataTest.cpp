@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ondrel/device_model/StyledJsonWriter.h"
 #include "ondrel/editors/ComboKeyTable.h"
 #include "ondrel/editors/DpiKeyTable.h"
 #include "ondrel/editors/KeyAssignment.h"
@@ -110,10 +111,11 @@ TEST(DefaultDataTest, FilesAreInTheProgramsOwnLayout) {
         ASSERT_FALSE(bytes.empty()) << name;
         const Json::Value document = Parse(name);
         ASSERT_TRUE(document.isObject()) << name;
-        // Styled layout, then one more line end, every line end stored as CR LF.
-        Json::StyledWriter writer;
+        // Styled layout (text as raw UTF-8), then one more line end, every line end stored as
+        // CR LF.
+        StyledJsonWriter writer;
         std::string expected;
-        for (char c : writer.write(document) + "\n") {
+        for (char c : writer.Write(document) + "\n") {
             if (c == '\n') {
                 expected += '\r';
             }
