@@ -253,10 +253,11 @@ protected:
         }
         return ok;
     }
-    // Opens a combo's drop list with a click and picks a row of it. A click that opens no list
-    // within the wait is made once more: on a loaded machine the first click after a wheel turn
-    // over the function combo can be lost, though the panel already shows the combo.
+    // Opens a combo's drop list with a click and picks a row of it.
     bool ChooseInCombo(int x, int y, int row) {
+        if (!ClickAt(x, y)) {
+            return false;
+        }
         // The drop list opens under the combo (tooltips are pop-ups too).
         platform::ui::test::XSession::Place list;
         auto dropList = [&] {
@@ -269,11 +270,7 @@ protected:
             }
             return false;
         };
-        bool opened = false;
-        for (int click = 0; click < 2 && !opened; ++click) {
-            opened = ClickAt(x, y) && WaitFor(dropList, 10000);
-        }
-        if (!opened) {
+        if (!WaitFor(dropList, 10000)) {
             return false;
         }
         return x_.XDoTool({"mousemove", std::to_string(list.x + list.width / 2),
