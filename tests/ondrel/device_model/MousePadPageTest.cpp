@@ -10,6 +10,7 @@
 
 #include "DevicePageFixture.h"
 #include "ondrel/device_model/LightTables.h"
+#include "platform/base/Folders.h"
 
 namespace page_test {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(MousePadPageTest, ALightChangeLandsInTheProfileAndThePadAndIsShownAgain) 
     EXPECT_EQ(panel->GetModeSel(), 6);
 }
 
-TEST_F(MousePadPageTest, ARefusedWriteIsShownAndTheProfileKeepsThePadsLight) {
+TEST_F(MousePadPageTest, ARefusedWriteIsShownAndTheProfileKeepsTheUsersLight) {
     CTessaronMousePadDevice& page = Page();
     page.OnDeviceConnected();
     page.OnDeviceSyncRequest();  // the pad's light: mode code 1
@@ -133,12 +134,17 @@ TEST_F(MousePadPageTest, ARefusedWriteIsShownAndTheProfileKeepsThePadsLight) {
     page.SetLightSettings(info);
     page.SaveProfile();
     page.ApplyLightSettings();
+    const std::filesystem::path file = platform::PathFromWide(page.GetProfilePath());
+    const std::string bytesBefore = folder_.ReadBytes(std::filesystem::relative(file, folder_.Root()).string());
     EXPECT_LT(page.SendDeviceSettings(0, 0, 0, 0, 0), 0);
-    CBasicProfiledata file;
-    file.SetDefaultProfilePath(page.GetDefaultProfilePath());
-    file.LoadDeviceSection(page.GetProfilePath());
-    EXPECT_EQ(file.GetLightInfo().mode, 1);
-    EXPECT_EQ(page.GetSettingsBlock()[1], 1);
+    EXPECT_TRUE(folder_.ReadBytes(std::filesystem::relative(file, folder_.Root()).string()) == bytesBefore)
+        << "the profile file is not rewritten";
+    CBasicProfiledata data;
+    data.SetDefaultProfilePath(page.GetDefaultProfilePath());
+    data.LoadDeviceSection(page.GetProfilePath());
+    EXPECT_EQ(data.GetLightInfo().mode, 4);
+    EXPECT_EQ(page.GetSettingsBlock()[1], 4);
+    EXPECT_EQ(page.GetLightSettings().mode, 4);
     EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
 }
 
