@@ -3,7 +3,9 @@
 // "no device" label; a skin folder of its own with the shipped entry layout and small page and
 // power-view layouts at the paths the tables name; devsim in-process for the devices and the
 // capture thread's pass run on the test thread, its messages sent to the window as the thread
-// sends them. Runs on the virtual clock.
+// sends them. Runs on a virtual clock: by default one on which the UI thread's own waits cost
+// nothing (UiThreadClock), or one that runs by itself for tests whose threads meet on a device
+// (SteppingClock).
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #include "platform/ui/WindowImplBase.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/UiTestDriver.h"
+#include "SteppingClock.h"
 #include "UiThreadClock.h"
 
 namespace device_manager_test {
@@ -108,11 +111,12 @@ protected:
     }
 };
 
-class DeviceManagerFixture : public ::testing::Test {
+template <typename Clock>
+class DeviceManagerFixtureOn : public ::testing::Test {
 protected:
     // withKeyboardPage false: the skin ships no keyboard page, so the keyboard's row makes no
     // object and every later entry sits one place before its table row.
-    explicit DeviceManagerFixture(bool withKeyboardPage = true)
+    explicit DeviceManagerFixtureOn(bool withKeyboardPage = true)
         : clockOverride_(clock_), driver_(unusedDriverClock_) {
         MakeSkin(withKeyboardPage);
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
@@ -136,7 +140,7 @@ protected:
         manager_->CreateAllDevices();
     }
 
-    ~DeviceManagerFixture() override {
+    ~DeviceManagerFixtureOn() override {
         capture_.reset();
         manager_->DestroyAllDevices();
         window_->manager = nullptr;
@@ -201,7 +205,7 @@ protected:
     }
 
     std::filesystem::path skin_;
-    UiThreadClock clock_{1000};
+    Clock clock_{1000};
     platform::ScopedClockOverride clockOverride_;
     platform::VirtualClock unusedDriverClock_;  // the driver only pumps here
     UiTestDriver driver_;
@@ -257,5 +261,7 @@ private:
         std::ofstream(file) << text;
     }
 };
+
+using DeviceManagerFixture = DeviceManagerFixtureOn<UiThreadClock>;
 
 }  // namespace device_manager_test

@@ -11,6 +11,7 @@
 #include "DevicePageFixture.h"
 #include "ondrel/device_model/LightTables.h"
 #include "platform/base/Folders.h"
+#include "tests/platform/base/YieldUntil.h"
 
 namespace page_test {
 namespace {
@@ -307,18 +308,19 @@ TEST_F(MousePadPageTest, EachLightModeRunsItsOwnFrameOnTheLightThread) {
         // Each step waits until the thread waits on the clock again, so on a loaded machine
         // the clock never runs ahead of a thread that has not had its turn yet.
         auto step = [&] {
-            while (clock_.WaiterCount() == 0) {
-                std::this_thread::yield();
+            if (!YieldUntil([&] { return clock_.WaiterCount() > 0; })) {
+                return false;
             }
             clock_.Advance(1);
+            return true;
         };
         bool changed = false;
         for (int n = 0; !dark && n < 100000 && !changed; ++n) {
-            step();
+            ASSERT_TRUE(step()) << "the light thread stopped waiting on the clock";
             changed = frameOf(page) != before;
         }
         for (int n = 0; n < 50; ++n) {  // a few frames more
-            step();
+            ASSERT_TRUE(step()) << "the light thread stopped waiting on the clock";
         }
         page.StopLightThread();
         HoldTicker(false);
