@@ -35,6 +35,7 @@
 #include "platform/ui/testing/UiTestDriver.h"
 #include "SteppingClock.h"
 #include "UiThreadClock.h"
+#include "WindowTimers.h"
 
 namespace device_manager_test {
 
@@ -159,16 +160,7 @@ protected:
     // Runs the window's timers for `ms` of virtual time, timer by timer (device traffic on the
     // UI thread may move time on further, as real traffic takes time).
     void Advance(uint64_t ms) {
-        driver_.Pump();
-        const uint64_t end = clock_.NowMs() + ms;
-        while (clock_.NowMs() < end) {
-            const int64_t next = MessageQueue::Instance().MsUntilNextTimer();
-            const uint64_t left = end - clock_.NowMs();
-            clock_.Advance(next < 0 || static_cast<uint64_t>(next) > left
-                               ? left
-                               : std::max<uint64_t>(static_cast<uint64_t>(next), 1));
-            driver_.Pump();
-        }
+        RunWindowTimers(clock_, ms, [this] { driver_.Pump(); });
     }
 
     CDeviceOptionUI* Entry(int index) { return manager_->EntryAt(index); }

@@ -27,6 +27,7 @@
 #include "platform/ui/CListUI.h"
 #include "platform/ui/CSliderUI.h"
 #include "tests/ondrel/device_io/UiThreadClock.h"
+#include "tests/ondrel/device_io/WindowTimers.h"
 #include "tests/ondrel/shell/ShellFixture.h"
 
 namespace shell_test {
@@ -34,18 +35,7 @@ namespace {
 
 class MainWndDeviceTest : public ::testing::Test {
 protected:
-    MainWndDeviceTest()
-        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path(), "").c_str()),
-          config_("XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()),
-          data_("XDG_DATA_HOME", (folder_.Path() / "data").c_str()),
-          runtime_("XDG_RUNTIME_DIR", folder_.Path().c_str()),
-          clockOverride_(clock_),
-          driver_(unusedDriverClock_) {
-        SetScreenSize(1920, 1080);
-        CPaintManagerUI::SetAllDPI(96);
-        SetUpUiResources();
-        RegisterAppInstanceMessage();
-        RegisterProcessMessages();
+    MainWndDeviceTest() : clockOverride_(clock_), driver_(unusedDriverClock_) {
         window_ = std::make_unique<CMainWnd>();
         EXPECT_TRUE(window_->Create(nullptr, kApplicationName, 0x96CA0000, 0, 0, 0, 800, 572));
         driver_.Pump();
@@ -68,18 +58,8 @@ protected:
         capture_->RunPass();
         driver_.Pump();
     }
-    // The window's timers for `ms` of virtual time, timer by timer.
     void Advance(uint64_t ms) {
-        driver_.Pump();
-        const uint64_t end = clock_.NowMs() + ms;
-        while (clock_.NowMs() < end) {
-            const int64_t next = MessageQueue::Instance().MsUntilNextTimer();
-            const uint64_t left = end - clock_.NowMs();
-            clock_.Advance(next < 0 || static_cast<uint64_t>(next) > left
-                               ? left
-                               : std::max<uint64_t>(static_cast<uint64_t>(next), 1));
-            driver_.Pump();
-        }
+        RunWindowTimers(clock_, ms, [this] { driver_.Pump(); });
     }
     // Plugs the model in and runs the window's timers until the page of `mouse` is current and
     // has read the mouse's settings (through a receiver: once the poll has found the link).
@@ -121,11 +101,7 @@ protected:
         return std::make_shared<devsim::VendorDevice>(devsim::MouseSetup(pid, firmware, 0, 0x3950));
     }
 
-    TestFolder folder_;
-    ScopedEnvironment program_;
-    ScopedEnvironment config_;
-    ScopedEnvironment data_;
-    ScopedEnvironment runtime_;
+    ShippedPagesEnvironment environment_;
     UiThreadClock clock_{1000};
     platform::ScopedClockOverride clockOverride_;
     platform::VirtualClock unusedDriverClock_;  // the driver only pumps and clicks here
