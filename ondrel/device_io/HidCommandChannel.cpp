@@ -35,7 +35,10 @@ private:
 
 }  // namespace
 
-CHidCommandChannel::CHidCommandChannel() = default;
+CHidCommandChannel::CHidCommandChannel(Use use) {
+    wired_.SetSharedPerPath(use == Use::Exchanges);
+    receiver_.SetSharedPerPath(use == Use::Exchanges);
+}
 
 CHidCommandChannel::~CHidCommandChannel() {
     open_.store(0);
@@ -85,12 +88,18 @@ int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
     }
     CHidEndpoint& endpoint = receiverMode ? receiver_ : wired_;
 
+    // Held until the reply has been read: no other exchange of this process, on any channel,
+    // runs on the path meanwhile.
+    const CHidEndpoint::ExchangeTurn turn = endpoint.WaitExchangeTurn();
+    if (!turn) {
+        return kVendorResultNothingDone;
+    }
     int written = 0;
     {
         platform::ScopedLock transport(transportLock_);
-        // The device manager may have closed the endpoint between our open test and this lock;
-        // a closed endpoint is never written.
-        if (open_.load() == 0 || !endpoint.IsOpen()) {
+        // The device manager may have closed or reopened the endpoint since our open test or
+        // while we waited for the turn; only the handle the turn is for is ever written.
+        if (open_.load() == 0 || !endpoint.HoldsTurn(turn)) {
             return kVendorResultNothingDone;
         }
         int writeTimeoutMs = kWiredWriteTimeoutMs;
@@ -117,7 +126,7 @@ int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
         platform::ScopedLock transport(transportLock_);
         const int readTimeoutMs = receiverMode ? kReceiverReadTimeoutMs : kWiredReadTimeoutMs;
         for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-            if (!endpoint.IsOpen()) {
+            if (!endpoint.HoldsTurn(turn)) {
                 result = kVendorResultNothingDone;
                 break;
             }

@@ -6,7 +6,14 @@
 // Threads: the UI thread runs every command; a light thread may send light frames and per-key
 // colours at the same time (they take the light lock instead of the command lock). The device
 // manager opens and closes the endpoints under the transport lock and then sets or clears the
-// open flag. Lock order: command or light lock, then the transport lock; never the other way.
+// open flag. Lock order: command or light lock, then the path's exchange turn, then the
+// transport lock; never the other way.
+//
+// Every channel of this process open on one HID path (a mouse's channel and the receiver poll's
+// both on the receiver, say) shares the path's handle, and each exchange holds the path's turn
+// from its write to the last read of its reply: one request is in flight on a path at a time,
+// and its reply is read by its own sender. A close of the endpoint ends a wait for the turn at
+// once; nothing here sends to the UI thread while it holds the turn or a lock.
 //
 // Results are the codes of VendorResult.h. Buffers are the caller's; a builder never reads or
 // writes past the span it was given.
@@ -20,7 +27,12 @@
 
 class CHidCommandChannel {
 public:
-    CHidCommandChannel();
+    // Exchanges: the vendor command channel (its endpoints share each path's handle and turn).
+    // InputReports: a device page's input channel, whose endpoints worker threads read on their
+    // own handles, one copy of each report per opener.
+    enum class Use { Exchanges, InputReports };
+
+    explicit CHidCommandChannel(Use use = Use::Exchanges);
     ~CHidCommandChannel();
     CHidCommandChannel(const CHidCommandChannel&) = delete;
     CHidCommandChannel& operator=(const CHidCommandChannel&) = delete;

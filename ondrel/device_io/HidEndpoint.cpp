@@ -4,6 +4,7 @@
 #include <span>
 
 #include "ondrel/device_io/DevicePath.h"
+#include "ondrel/device_io/HidPathShare.h"
 #include "platform/base/Utf.h"
 #include "platform/hid/HidEnumeration.h"
 
@@ -79,14 +80,14 @@ int CHidEndpoint::Open(const wchar_t* path, int read, int write, int overlapped,
 int CHidEndpoint::Reopen() {
     Close();
     const uint8_t access = static_cast<uint8_t>((readAccess_ ? 1 : 0) | (writeAccess_ ? 2 : 0));
-    std::shared_ptr<platform::hid::HidDevice> device = platform::hid::HidDevice::Open(
-        platform::Utf8FromWide(devicePath_), static_cast<HidAccess>(access));
-    if (!device) {
+    std::shared_ptr<CHidPathShare> share = CHidPathShare::Open(
+        platform::Utf8FromWide(devicePath_), static_cast<HidAccess>(access), sharedPerPath_);
+    if (!share) {
         return 0;
     }
     {
         std::lock_guard<std::mutex> guard(handleLock_);
-        handle_ = std::move(device);
+        share_ = std::move(share);
     }
     if (!LoadCaps()) {
         Close();
@@ -149,27 +150,86 @@ void CHidEndpoint::FreeReportBuffers() {
 }
 
 void CHidEndpoint::Close() {
-    if (readPending_ || writePending_) {
-        stopEvent_.Set();
-    }
-    std::shared_ptr<platform::hid::HidDevice> device;
+    std::shared_ptr<CHidPathShare> share;
     {
-        std::lock_guard<std::mutex> guard(handleLock_);
-        device = std::move(handle_);
+        std::unique_lock<std::mutex> guard(handleLock_);
+        ++closing_;
+        stopEvent_.Set();
+        idle_.wait(guard, [this] { return users_ == 0; });
+        share = std::move(share_);
     }
-    // The handle's own close waits for the transfer the stop event woke, so the buffers are
-    // released only once nothing writes into them.
-    if (device) {
-        device->Close();
-    }
+    // This endpoint's transfers have ended. The handle closes with the share's last user: here
+    // for a handle of our own, later for one other endpoints still share.
+    share.reset();
     FreeReportBuffers();
-    // A stop meant for a transfer that had already ended must not end the next one.
-    stopEvent_.ResetEvent();
+    std::lock_guard<std::mutex> guard(handleLock_);
+    // A stop meant for this close must not end the transfers of the next opening.
+    if (--closing_ == 0) {
+        stopEvent_.ResetEvent();
+    }
+}
+
+std::shared_ptr<CHidPathShare> CHidEndpoint::BeginUse() {
+    std::lock_guard<std::mutex> guard(handleLock_);
+    if (!share_ || closing_ > 0) {
+        return nullptr;
+    }
+    ++users_;
+    return share_;
+}
+
+void CHidEndpoint::EndUse() {
+    std::lock_guard<std::mutex> guard(handleLock_);
+    --users_;
+    idle_.notify_all();
 }
 
 std::shared_ptr<platform::hid::HidDevice> CHidEndpoint::Handle() const {
     std::lock_guard<std::mutex> guard(handleLock_);
-    return handle_;
+    return share_ ? share_->Device() : nullptr;
+}
+
+CHidEndpoint::ExchangeTurn::ExchangeTurn(std::shared_ptr<CHidPathShare> share)
+    : share_(std::move(share)) {}
+
+CHidEndpoint::ExchangeTurn::~ExchangeTurn() {
+    if (share_) {
+        share_->EndExchange();
+    }
+}
+
+CHidEndpoint::ExchangeTurn::ExchangeTurn(ExchangeTurn&& other) noexcept
+    : share_(std::move(other.share_)) {}
+
+CHidEndpoint::ExchangeTurn& CHidEndpoint::ExchangeTurn::operator=(ExchangeTurn&& other) noexcept {
+    if (this != &other) {
+        if (share_) {
+            share_->EndExchange();
+        }
+        share_ = std::move(other.share_);
+    }
+    return *this;
+}
+
+CHidEndpoint::ExchangeTurn CHidEndpoint::WaitExchangeTurn() {
+    std::shared_ptr<CHidPathShare> share = BeginUse();
+    if (!share) {
+        return {};
+    }
+    // A user while it waits, so a close wakes it and waits for it to leave.
+    const bool turn = share->BeginExchange(stopEvent_);
+    EndUse();
+    return turn ? ExchangeTurn(std::move(share)) : ExchangeTurn();
+}
+
+bool CHidEndpoint::HoldsTurn(const ExchangeTurn& turn) const {
+    std::lock_guard<std::mutex> guard(handleLock_);
+    return turn.share_ && turn.share_ == share_ && closing_ == 0;
+}
+
+int CHidEndpoint::ExchangesWaiting() const {
+    std::lock_guard<std::mutex> guard(handleLock_);
+    return share_ ? share_->WaitingExchanges() : 0;
 }
 
 HidUsageRecord* CHidEndpoint::Records(HidReportType type) {
@@ -181,38 +241,44 @@ uint32_t CHidEndpoint::RecordCount(HidReportType type) const {
 }
 
 int CHidEndpoint::ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytes, int timeoutMs) {
-    readPending_ = 1;
     if (bytes) {
         *bytes = 0;
     }
-    std::shared_ptr<platform::hid::HidDevice> device = Handle();
+    std::shared_ptr<CHidPathShare> share = BeginUse();
+    if (!share) {
+        return 0;
+    }
     size_t read = 0;
     HidTransferStatus status = HidTransferStatus::Closed;
-    if (device && buffer) {
-        status = device->Read(std::span<uint8_t>(buffer, length), read, timeoutMs, &stopEvent_);
+    if (buffer) {
+        status = share->Device()->Read(std::span<uint8_t>(buffer, length), read, timeoutMs,
+                                       &stopEvent_);
     }
+    EndUse();
     if (bytes) {
         *bytes = static_cast<uint32_t>(read);
     }
-    readPending_ = 0;
     return status == HidTransferStatus::Success ? 1 : 0;
 }
 
 int CHidEndpoint::WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytes,
                               int timeoutMs) {
-    writePending_ = 1;
     if (bytes) {
         *bytes = 0;
     }
-    std::shared_ptr<platform::hid::HidDevice> device = Handle();
-    HidTransferStatus status = HidTransferStatus::Closed;
-    if (device && buffer) {
-        status = device->Write(std::span<const uint8_t>(buffer, length), timeoutMs, &stopEvent_);
+    std::shared_ptr<CHidPathShare> share = BeginUse();
+    if (!share) {
+        return 0;
     }
+    HidTransferStatus status = HidTransferStatus::Closed;
+    if (buffer) {
+        status = share->Device()->Write(std::span<const uint8_t>(buffer, length), timeoutMs,
+                                        &stopEvent_);
+    }
+    EndUse();
     if (bytes && status == HidTransferStatus::Success) {
         *bytes = length;
     }
-    writePending_ = 0;
     return status == HidTransferStatus::Success ? 1 : 0;
 }
 

@@ -5,11 +5,18 @@
 // table of usage records into which an input report is decoded. The same class lists the
 // present interfaces for the polling discovery.
 //
-// Threads: at most two use one endpoint, the one that owns its transfers and the one that
-// closes or reopens it. Close wakes a waiting transfer and returns only once the handle is
-// no longer in use; the buffers are released after that, never under a transfer.
+// An endpoint that exchanges requests and replies (a command channel's) is opened shared per
+// path: every such endpoint of this process on one path uses one handle, and an exchange takes
+// the path's turn (WaitExchangeTurn) so that one request at a time is in flight on it and its
+// reply is read by its own sender. Other endpoints (input readers, the listing) keep a handle of
+// their own.
+//
+// Threads: transfers and turns may come from any thread, and Close or Reopen from another one.
+// Close wakes this endpoint's waiting transfers and turns and returns only once none of them
+// still uses the handle; the buffers are released after that, never under a transfer. A handle
+// shared with other endpoints stays open for them.
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +27,8 @@
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidPreparsedData.h"
 #include "platform/hid/HidTypes.h"
+
+class CHidPathShare;
 
 // The usage record of an endpoint: one per button capability and per value usage of a report
 // type. Button records keep usage min/max and a usage list; value records keep the usage, the
@@ -53,6 +62,10 @@ public:
     const wchar_t* NextInterfacePath();
     void FreeInterfaceList();
 
+    // Whether the next Open shares one handle and one exchange turn with every other sharing
+    // endpoint of this process opened on the same path with the same access (default: no).
+    void SetSharedPerPath(bool shared) { sharedPerPath_ = shared; }
+
     // Keeps the flags and the path, then Reopen. A path longer than kMaxPathChars is refused
     // and the endpoint stays closed. The share and overlapped flags are kept for Reopen;
     // transfers are always bounded by the stop event and their time-out.
@@ -66,6 +79,33 @@ public:
     // the bytes transferred go to *bytes when it is not null.
     int ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytes, int timeoutMs);
     int WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytes, int timeoutMs);
+
+    // The right to run one exchange (a request and the reads of its reply) on the endpoint's
+    // path: while it is held no other exchange of this process runs there. It ends with the
+    // object. Empty when the endpoint was closed, or closed before the turn came.
+    class ExchangeTurn {
+    public:
+        ExchangeTurn() = default;
+        ~ExchangeTurn();
+        ExchangeTurn(ExchangeTurn&& other) noexcept;
+        ExchangeTurn& operator=(ExchangeTurn&& other) noexcept;
+        ExchangeTurn(const ExchangeTurn&) = delete;
+        ExchangeTurn& operator=(const ExchangeTurn&) = delete;
+        explicit operator bool() const { return share_ != nullptr; }
+
+    private:
+        friend class CHidEndpoint;
+        explicit ExchangeTurn(std::shared_ptr<CHidPathShare> share);
+        std::shared_ptr<CHidPathShare> share_;
+    };
+    // Waits, without a time-out, until no other exchange runs on the path; Close (from any
+    // thread) ends the wait at once with an empty turn.
+    ExchangeTurn WaitExchangeTurn();
+    // True while the endpoint is open on the handle the turn was taken for (a close or a reopen
+    // since then makes it false: the exchange must not go on).
+    bool HoldsTurn(const ExchangeTurn& turn) const;
+    // Exchanges waiting for the path's turn right now; 0 while closed.
+    int ExchangesWaiting() const;
 
     // Decodes the report into the records of its report id; uses no endpoint state. False at
     // the first value record whose raw value cannot be read.
@@ -84,7 +124,8 @@ public:
     HidUsageRecord* Records(platform::hid::HidReportType type);
     uint32_t RecordCount(platform::hid::HidReportType type) const;
     const platform::hid::HidPreparsedData* PreparsedData() const { return preparsed_.get(); }
-    // The handle; null while closed. Shared, so a transfer that copied it keeps it alive.
+    // The handle; null while closed. Shared, so a reader that copied it keeps it alive (the
+    // endpoint's close still wakes and ends that reader's transfers on an unshared handle).
     std::shared_ptr<platform::hid::HidDevice> Handle() const;
     bool IsOpen() const { return Handle() != nullptr; }
     int InterfaceNumber() const { return interfaceNumber_; }
@@ -113,8 +154,17 @@ private:
     int overlapped_ = 0;
     int shareReadOnly_ = 0;
 
-    mutable std::mutex handleLock_;  // guards the pointer only, never held across a transfer
-    std::shared_ptr<platform::hid::HidDevice> handle_;
+    // Counts a transfer or a turn wait as a user of the share; null when closed or closing.
+    std::shared_ptr<CHidPathShare> BeginUse();
+    void EndUse();
+
+    bool sharedPerPath_ = false;
+    // Guards the share, the users and the closing count; never held across a transfer.
+    mutable std::mutex handleLock_;
+    std::condition_variable idle_;  // signalled when users_ drops
+    std::shared_ptr<CHidPathShare> share_;
+    int users_ = 0;
+    int closing_ = 0;
     std::wstring devicePath_;
     std::shared_ptr<const platform::hid::HidPreparsedData> preparsed_;
     platform::hid::HidCaps caps_;
@@ -123,9 +173,8 @@ private:
     int interfaceNumber_ = 0;
     int collectionNumber_ = 0;
 
-    platform::Event stopEvent_{platform::Event::Reset::Auto};
-    std::atomic<int> readPending_{0};
-    std::atomic<int> writePending_{0};
+    // Set while Close runs: it ends this endpoint's waiting transfers and turns.
+    platform::Event stopEvent_{platform::Event::Reset::Manual};
 };
 
 // Fills the endpoint's path list with the paths of all present HID interfaces; 1 on success

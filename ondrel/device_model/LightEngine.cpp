@@ -216,7 +216,10 @@ int LightEngine::MouseRingFrame() {
         DecayLedLevel(column, info.mode);
         LedColour colour = ColourOf(info);
         if (info.multiColor) {
-            // While the wave's leading edge is lit, a column keeps the colour it shows.
+            // Every column moves the wheel on; while the wave's leading edge is lit, a column
+            // keeps the colour it shows instead of taking the wheel's.
+            position_ = static_cast<uint8_t>(position_ + 12);
+            colour = Wheel(position_ >= 192 ? position_ - 192 : position_);
             if (levels_[direction ? 0 : 6] != 0) {
                 const int first = ColumnLed(column, 0);
                 if (first < 0) {
@@ -224,9 +227,6 @@ int LightEngine::MouseRingFrame() {
                 }
                 const uint32_t shown = GetLedColor(first);
                 colour = {uint8_t(shown), uint8_t(shown >> 8), uint8_t(shown >> 16)};
-            } else {
-                position_ = static_cast<uint8_t>(position_ + 12);
-                colour = Wheel(position_ >= 192 ? position_ - 192 : position_);
             }
         }
         const uint8_t level = Scale(levels_[static_cast<size_t>(column)], brightness);

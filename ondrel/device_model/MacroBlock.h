@@ -20,8 +20,6 @@
 #include "ondrel/device_model/TextConversions.h"
 
 constexpr uint32_t kMacroBlockHeaderBytes = 16;
-// The recoil area of the mouse; the device refuses a block that does not fit it.
-constexpr uint32_t kShootBlockCapacityBytes = 2048;
 constexpr int kShootEntryCount = 4;
 
 using MacroEvents = std::vector<MacroEventRecord>;

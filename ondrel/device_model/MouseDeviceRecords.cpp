@@ -224,8 +224,8 @@ int CMouseDeviceRecords::ReadDeviceSettings(int& activeProfileIndex,
     return 1;
 }
 
-int CMouseDeviceRecords::SendDeviceSettings(int slot, uint8_t byte0Value,
-                                            const std::vector<int>& lightModeCodes) {
+std::optional<MouseProfileRecord> CMouseDeviceRecords::BuildSettingsRecord(
+    uint8_t byte0Value, const std::vector<int>& lightModeCodes) const {
     MouseRecordSettings values;
     values.light = m_Profile.GetLightInfo();
     values.settings = m_Profile.GetSystemStages();
@@ -235,9 +235,14 @@ int CMouseDeviceRecords::SendDeviceSettings(int slot, uint8_t byte0Value,
     values.activeStage = m_Profile.GetActiveStage();
     const MouseProfileRecord record = EncodeMouseProfileRecord(
         m_LastRecord, m_PageKind, lightModeCodes, values, stageCount, byte0Value);
+    // The rule goes by the record built: page kinds 3 and 4 always carry a delay there.
     if (record[68] == 0 && record[69] == 0) {
-        return 0;
+        return std::nullopt;
     }
+    return record;
+}
+
+int CMouseDeviceRecords::WriteSettingsRecord(int slot, const MouseProfileRecord& record) {
     if (slot < 0 || slot > 0xFFFF / static_cast<int>(kMouseProfileRecordBytes)) {
         return 0;
     }
@@ -245,6 +250,12 @@ int CMouseDeviceRecords::SendDeviceSettings(int slot, uint8_t byte0Value,
         return m_Channel.WriteProfile(record, kMouseProfileRecordBytes,
                                       static_cast<uint32_t>(slot) * kMouseProfileRecordBytes);
     });
+}
+
+int CMouseDeviceRecords::SendDeviceSettings(int slot, uint8_t byte0Value,
+                                            const std::vector<int>& lightModeCodes) {
+    const std::optional<MouseProfileRecord> record = BuildSettingsRecord(byte0Value, lightModeCodes);
+    return record ? WriteSettingsRecord(slot, *record) : 0;
 }
 
 Json::Value CMouseDeviceRecords::ReadMacroInfo(const std::wstring& userDataFolder) const {
@@ -317,7 +328,10 @@ int CMouseDeviceRecords::SendKeyList(int profileIndex, const std::vector<KeyList
 }
 
 int CMouseDeviceRecords::SendMacros(const std::vector<int>& macroList,
-                                    const std::wstring& userDataFolder) {
+                                    const std::wstring& userDataFolder, bool* refused) {
+    if (refused) {
+        *refused = false;
+    }
     if (m_Channel.IsOpen()) {
         if (!LinkGate()) {
             return 0;
@@ -353,13 +367,22 @@ int CMouseDeviceRecords::SendMacros(const std::vector<int>& macroList,
         return overrun;
     }
     const std::vector<uint8_t> block = BuildMacroBlock(entries);
-    if (block.empty() || !m_Channel.IsOpen()) {
+    if (block.empty()) {
         return -1;
+    }
+    if (!m_Channel.IsOpen()) {
+        return 0;  // nothing to send to; the keys and the profile go on as usual
     }
     const int written = WriteInSession([&] {
         return m_Channel.WriteMacroData(block, static_cast<uint32_t>(block.size()));
     });
-    return written == kVendorResultSuccess ? 0 : -1;
+    if (written == kVendorResultNothingDone) {
+        return -1;  // the receiver's link went while the block was built
+    }
+    if (written != kVendorResultSuccess && refused) {
+        *refused = true;
+    }
+    return 0;
 }
 
 int CMouseDeviceRecords::SendShootData(const std::wstring& userDataFolder) {
@@ -386,13 +409,14 @@ int CMouseDeviceRecords::SendShootData(const std::wstring& userDataFolder) {
         }
         entries.push_back(std::move(*events));
     }
-    const uint32_t length = MacroBlockLength(entries);
-    if (const int overrun = MacroBlockOverrun(length, kShootBlockCapacityBytes)) {
-        Trace(L"mouse: recoil patterns do not fit the device's recoil area; not sent\n");
-        return overrun;
-    }
+    // The block goes whatever its size: the mouse has room for any block the 16-bit length
+    // field can state, and only such a block can be built.
     const std::vector<uint8_t> block = BuildMacroBlock(entries);
-    if (block.empty() || !m_Channel.IsOpen()) {
+    if (block.empty()) {
+        Trace(L"mouse: the recoil patterns are longer than one block can state; not sent\n");
+        return -1;
+    }
+    if (!m_Channel.IsOpen()) {
         return -1;
     }
     const int written = WriteInSession([&] {

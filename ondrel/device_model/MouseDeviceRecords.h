@@ -67,9 +67,15 @@ public:
     int ReadDeviceSettings(int& activeProfileIndex, const std::vector<int>& lightModeCodes,
                            MouseRecordSettings& values);
 
-    // The settings record from the profile data, written to `slot` with byte 0 = byte0Value.
-    // 1 written; 0 when nothing was sent (sleep delay 0, channel closed or a failing gate);
-    // a negative vendor result when the device refused the write.
+    // The settings record from the profile data with byte 0 = byte0Value, built on the record
+    // last read; none when the record built carries a sleep delay of 0 (bytes 68-69), which
+    // means nothing is to be written.
+    std::optional<MouseProfileRecord> BuildSettingsRecord(
+        uint8_t byte0Value, const std::vector<int>& lightModeCodes) const;
+    // Writes a settings record to `slot`: 1 written; 0 when nothing was sent (channel closed or
+    // a failing gate); a negative vendor result when the device refused the write.
+    int WriteSettingsRecord(int slot, const MouseProfileRecord& record);
+    // Both of the above: 0 also when there was nothing to write.
     int SendDeviceSettings(int slot, uint8_t byte0Value, const std::vector<int>& lightModeCodes);
 
     // Macro indexes (positions in the folder's "macro.config") the key list uses, each once,
@@ -80,12 +86,16 @@ public:
     // written, 0 when not sent, a negative vendor result when the write failed.
     int SendKeyList(int profileIndex, const std::vector<KeyListEntry>& keyList,
                     const std::wstring& userDataFolder);
-    // 0 written or nothing to write; -1 when not written (channel closed, link lost, failed
-    // write); a positive overrun when the block does not fit the device's macro capacity
-    // (nothing is written).
-    int SendMacros(const std::vector<int>& macroList, const std::wstring& userDataFolder);
-    // The recoil block from "ShootData_0.Shoot" to "ShootData_3.Shoot": 0 written, -1 not
-    // written, a positive overrun when it does not fit the recoil area (nothing is written).
+    // 0 when the block went out, when there was nothing to write, over a closed channel, and
+    // also when the mouse refused the block (then *refused is set, so the page can say so: the
+    // keys and the profile still go on); -1 when the block cannot be built or the receiver's
+    // link was lost; a positive overrun when the block does not fit the device's macro
+    // capacity (nothing is written).
+    int SendMacros(const std::vector<int>& macroList, const std::wstring& userDataFolder,
+                   bool* refused = nullptr);
+    // The recoil block from "ShootData_0.Shoot" to "ShootData_3.Shoot", whatever its size: 0
+    // written; -1 not written (channel closed, link lost, a failed write, or patterns longer
+    // than the block's 16-bit length can state).
     int SendShootData(const std::wstring& userDataFolder);
     // Polls the 6-byte power record; byte 3 becomes the link flag. Sends WM_DEVICE_POWER_MSG
     // (byte 4) to mainWindow when set. 1 when read, else 0 or the failing vendor result.

@@ -67,8 +67,6 @@ uint16_t ComputedSleepDelay(const MouseSystemSettings& s) {
 
 }  // namespace
 
-uint16_t MouseSleepDelay(const MouseSystemSettings& settings) { return ComputedSleepDelay(settings); }
-
 LightInfo WithRecordLight(LightInfo light, const LightInfo& fromRecord) {
     light.mode = fromRecord.mode;
     light.brightness = fromRecord.brightness;

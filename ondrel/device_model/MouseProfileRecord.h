@@ -57,6 +57,3 @@ void DecodeMouseProfileRecord(MouseProfileRecord& record, int pageKind,
 // `light` with the fields a record carries (mode, brightness, speed, colours) taken from
 // `fromRecord`; the rest of `light` is kept.
 LightInfo WithRecordLight(LightInfo light, const LightInfo& fromRecord);
-
-// The sleep delay bytes 68-69 carry (kinds 3 and 4 always carry 60); 0 means "write nothing".
-uint16_t MouseSleepDelay(const MouseSystemSettings& settings);

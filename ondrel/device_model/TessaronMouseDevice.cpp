@@ -246,7 +246,6 @@ int CTessaronMouseDevice::ReadDeviceSettings(int& activeProfileIndex, int) {
     dpiStages_ = profile_.GetDPIStages();
     systemSettings_ = profile_.GetSystemStages();
     SetDeepSleepOption(systemSettings_.field[kFieldDeepSleepOff]);
-    TakeDeviceSnapshot();
     return 1;
 }
 
@@ -274,7 +273,6 @@ void CTessaronMouseDevice::OnDeviceSyncRequest() {
         profile_.SetSystemStages(systemSettings_);
         profile_.SetActiveStage(deviceStage);
         profile_.SaveProfile();
-        TakeDeviceSnapshot();
     } else {
         int index = 0;
         ReadDeviceSettings(index, 10);
@@ -499,45 +497,13 @@ void CTessaronMouseDevice::SelectFunctionPage(int function) {
     }
 }
 
-// Device writes.
-
-namespace {
-
-bool SameKeyList(const std::vector<KeyListEntry>& a, const std::vector<KeyListEntry>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const KeyListEntry& x, const KeyListEntry& y) {
-                          return x.current == y.current && x.defaults == y.defaults;
-                      });
-}
-
-}  // namespace
-
-void CTessaronMouseDevice::TakeDeviceSnapshot() {
-    DeviceValues values;
-    values.stages = profile_.GetDPIStages();
-    values.settings = profile_.GetSystemStages();
-    values.activeStage = profile_.GetActiveStage();
-    values.light = profile_.GetLightInfo();
-    deviceValues_ = std::move(values);
-}
-
-void CTessaronMouseDevice::RestoreDeviceSnapshot() {
-    if (!deviceValues_) {
-        return;
-    }
-    profile_.SetDPIStages(deviceValues_->stages);
-    profile_.SetSystemStages(deviceValues_->settings);
-    profile_.SetActiveStage(deviceValues_->activeStage);
-    profile_.SetLightInfo(deviceValues_->light);
-    dpiStages_ = profile_.GetDPIStages();
-    systemSettings_ = profile_.GetSystemStages();
-    ApplyLightSettings();
-    profile_.SaveProfile();
-    RefreshFromProfile();
-}
+// Device writes. A write the mouse does not take (refused, or the receiver's link lost) is
+// shown on the page; the page and the profile keep what the user chose. The profile on disk is
+// the one the user has selected now, so nothing the mouse holds is ever written into it here:
+// the next connection or sync request reads the mouse into the page and profile, as always.
 
 void CTessaronMouseDevice::ShowWriteFailure() {
-    platform::DebugOutput("mouse: the device did not take the settings; the profile keeps the device's\n");
+    platform::DebugOutput("mouse: the device did not take the write; the profile keeps the user's values\n");
     if (CControlUI* tip = Find(L"device_tishi_info")) {
         tip->SetText(L"mouse_write_failed");
         tip->SetVisible(true);
@@ -545,25 +511,16 @@ void CTessaronMouseDevice::ShowWriteFailure() {
 }
 
 int CTessaronMouseDevice::SendDeviceSettings(int slot, int byte0, int, int, int) {
-    if (MouseSleepDelay(profile_.GetSystemStages()) == 0 || !commandChannel_.IsOpen()) {
+    const std::optional<MouseProfileRecord> record =
+        records_.BuildSettingsRecord(static_cast<uint8_t>(byte0), lightModeCodes);
+    if (!record || !commandChannel_.IsOpen()) {
         return 0;
     }
-    const int written =
-        records_.SendDeviceSettings(slot, static_cast<uint8_t>(byte0), lightModeCodes);
+    const int written = records_.WriteSettingsRecord(slot, *record);
     if (written == 1) {
-        TakeDeviceSnapshot();
         return 1;
     }
     ShowWriteFailure();
-    // What the mouse holds now is read back when it answers; otherwise the profile goes back to
-    // what it last held.
-    int index = 0;
-    if (ReadDeviceSettings(index, 10) == 1) {
-        ApplyLightSettings();
-        RefreshFromProfile();
-    } else {
-        RestoreDeviceSnapshot();
-    }
     return written == 0 ? kVendorResultWriteFailed : written;
 }
 
@@ -572,23 +529,11 @@ std::vector<int> CTessaronMouseDevice::GetMacroList() {
 }
 
 int CTessaronMouseDevice::SendKeyList(int profileIndex, std::vector<KeyListEntry> list) {
-    const bool currentList = SameKeyList(list, keyList_);
-    const int written = records_.SendKeyList(profileIndex, list, GetUserDataDir());
-    if (written == 1) {
-        if (currentList) {
-            deviceKeyList_ = std::move(list);
-        }
+    if (records_.SendKeyList(profileIndex, list, GetUserDataDir()) == 1) {
         return 1;
     }
     if (commandChannel_.IsOpen()) {
         ShowWriteFailure();
-        if (currentList && deviceKeyList_ && !SameKeyList(*deviceKeyList_, keyList_)) {
-            keyList_ = *deviceKeyList_;
-            profile_.SetKeyList(keyList_);
-            profile_.SaveProfile();
-            MarkKeyButtons();
-            RefreshKeyInfoTexts();
-        }
     }
     return 0;
 }
@@ -596,7 +541,12 @@ int CTessaronMouseDevice::SendKeyList(int profileIndex, std::vector<KeyListEntry
 int CTessaronMouseDevice::SendCurrentKeyList(int profileIndex) { return SendKeyList(profileIndex, keyList_); }
 
 int CTessaronMouseDevice::SendMacros(std::vector<int> macros) {
-    return records_.SendMacros(macros, GetUserDataDir());
+    bool refused = false;
+    const int result = records_.SendMacros(macros, GetUserDataDir(), &refused);
+    if (refused) {
+        ShowWriteFailure();
+    }
+    return result;
 }
 
 void CTessaronMouseDevice::SendShootData() { records_.SendShootData(GetUserDataDir()); }

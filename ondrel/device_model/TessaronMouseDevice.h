@@ -10,9 +10,9 @@
 // base's class name. Every user change goes through the main window: a setter below, then
 // SaveProfile and SendDeviceSettings (or the key, macro and recoil writes).
 //
-// A settings write the device does not take (refused, or the receiver's link lost) is shown on
-// the page ("device_tishi_info") and the profile goes back to the values the device was last
-// known to hold, so the profile file never claims a setting the mouse does not have.
+// A write the device does not take (refused, or the receiver's link lost) is shown on the page
+// ("device_tishi_info"); the page and the profile keep what the user chose, and the next
+// connection or sync request reads what the mouse holds into both.
 //
 // Threads: UI thread, except OnProfileSwitchReport and the light frames (the page's input and
 // light threads). The destructor stops every thread before any member goes.
@@ -69,9 +69,9 @@ public:
     int SendKeyList(int profileIndex, std::vector<KeyListEntry> list) override;
     int SendCurrentKeyList(int profileIndex) override;
     int SendMacros(std::vector<int> macros) override;
-    // (slot, byte 0, three unused): 1 written; 0 when there was nothing to write (a sleep delay
-    // of 0, or no open channel); a negative vendor result or 0 with the write refused, in which
-    // case the page shows the failure and the profile takes the device's values back.
+    // (slot, byte 0, three unused): 1 written; 0 when there was nothing to write (the record
+    // built carries a sleep delay of 0, or no channel is open); a negative vendor result when
+    // the write was refused or the receiver's link lost, which the page shows.
     int SendDeviceSettings(int slot, int byte0, int c, int d, int e) override;
     void LoadMacroAndLightLists() override;
     void SelectFunctionPage(int function) override;
@@ -112,12 +112,14 @@ public:
 
     // DPI stages.
     std::vector<DpiStage> GetDPIStages() const { return dpiStages_; }
-    // Stage DPIs outside 50 to the page's upper bound are clamped before they are kept.
+    // Kept and sent byte for byte; only a typed value is held to a range (GetDpiEditValue).
     void SetDPIStages(std::vector<DpiStage> stages);
     void SelectDpiStage(int stage);
     void HighlightDpiEdit(int stage);
     void SetDpiSliderValue(int stage, int dpi);
     int GetDpiSliderValue(int stage);
+    // The typed DPI of a stage, held to 50 to the maximum of the stage's slider (without a
+    // slider, the page kind's bound: 30000 for kind 4, else 26000); 0 without an edit.
     int GetDpiEditValue(int stage);
     int GetDpiUpperBound() const { return GetPageKind() == 4 ? 30000 : 26000; }
     void SetDpiStageEnabled(int stage, bool enabled);
@@ -193,10 +195,8 @@ private:
     int GetComboItem(const wchar_t* name);
     std::wstring Translate(const std::wstring& id);
     void FileSelectPanel(platform::ui::CContainerUI* panel);
-    void TakeDeviceSnapshot();
     // Marks each key button set or unset from the key list.
     void MarkKeyButtons();
-    void RestoreDeviceSnapshot();
     void ShowWriteFailure();
     void ApplyInfoResult(const CMouseDeviceRecords::InfoReadResult& result);
     uint16_t ReceiverProductId();
@@ -223,16 +223,4 @@ private:
     CControlUI* pollingOption6_ = nullptr;
     CControlUI* silentOption0_ = nullptr;
     CControlUI* silentOption2_ = nullptr;
-
-    // What the device was last known to hold (after a read or a write it took).
-    struct DeviceValues {
-        std::vector<DpiStage> stages;
-        MouseSystemSettings settings{};
-        int activeStage = 0;
-        LightInfo light{};
-    };
-    std::optional<DeviceValues> deviceValues_;
-    // The key list the mouse last took: a refused key-list write puts the page and the
-    // profile back to it.
-    std::optional<std::vector<KeyListEntry>> deviceKeyList_;
 };

@@ -128,14 +128,6 @@ std::wstring CTessaronMouseDevice::Translate(const std::wstring& id) {
 // DPI stages.
 
 void CTessaronMouseDevice::SetDPIStages(std::vector<DpiStage> stages) {
-    const int upper = GetDpiUpperBound();
-    for (DpiStage& stage : stages) {
-        for (uint8_t* dpi : {stage.dpiX, stage.dpiY}) {
-            const int value = std::clamp(dpi[0] | dpi[1] << 8, kDpiMin, upper);
-            dpi[0] = static_cast<uint8_t>(value & 0xFF);
-            dpi[1] = static_cast<uint8_t>(value >> 8);
-        }
-    }
     dpiStages_ = stages;
     profile_.SetDPIStages(std::move(stages));
 }
@@ -193,11 +185,16 @@ int CTessaronMouseDevice::GetDpiEditValue(int stage) {
     if (!edit) {
         return 0;
     }
-    // Typed text is read as a wide integer and clamped before anything uses it, so a typed
-    // value never reaches the profile or the device outside the page's range.
+    // Typed text is read as a wide integer and held to the range the stage's slider offers
+    // (which the sensor sets), so a typed value never goes past what the slider could choose.
+    int upper = GetDpiUpperBound();
+    CControlUI* found = FindIndexed(L"DPI_slider_", stage);
+    if (auto* slider = found ? static_cast<platform::ui::CSliderUI*>(found->GetInterface(L"Slider")) : nullptr) {
+        upper = std::max(slider->GetMaxValue(), kDpiMin);
+    }
     const std::wstring text = edit->GetText();
     const long long value = std::wcstoll(text.empty() ? L"0" : text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(value, kDpiMin, GetDpiUpperBound()));
+    return static_cast<int>(std::clamp<long long>(value, kDpiMin, upper));
 }
 
 void CTessaronMouseDevice::SetDpiStageEnabled(int stage, bool enabled) {

@@ -96,17 +96,6 @@ int CTessaronMousePadDevice::ReadDeviceSettings(int& activeProfileIndex, int) {
         std::lock_guard<std::mutex> guard(blockLock_);
         block_ = block;
     }
-    if (open) {
-        deviceLight_ = profile_.GetLightInfo();
-        deviceLight_.mode = block[1];
-        deviceLight_.brightness = block[2];
-        deviceLight_.speed = block[3];
-        deviceLight_.multiColor = block[5];
-        deviceLight_.red = block[6];
-        deviceLight_.green = block[7];
-        deviceLight_.blue = block[8];
-        deviceLightKnown_ = true;
-    }
     activeProfileIndex = index;
     return 1;
 }
@@ -121,7 +110,7 @@ CTessaronMousePadDevice::SettingsBlock CTessaronMousePadDevice::DeviceForm(const
 }
 
 void CTessaronMousePadDevice::ShowWriteFailure() {
-    platform::DebugOutput("mouse pad: the pad did not take the settings; the profile keeps the pad's\n");
+    platform::DebugOutput("mouse pad: the pad did not take the settings; the profile keeps the user's\n");
     if (CControlUI* tip = FindOnPage(L"device_tishi_info")) {
         tip->SetText(L"mouse_write_failed");
         tip->SetVisible(true);
@@ -144,18 +133,11 @@ int CTessaronMousePadDevice::SendDeviceSettings(int profileIndex, int, int, int,
         platform::DebugOutput("mouse pad: the write session did not open or close cleanly\n");
     }
     if (written == kVendorResultSuccess) {
-        deviceLight_ = profile_.GetLightInfo();
-        deviceLightKnown_ = true;
         return 1;
     }
+    // The page and the profile keep what the user chose: the profile on disk is the one
+    // selected now, and the pad's next sync request shows what the pad holds.
     ShowWriteFailure();
-    if (deviceLightKnown_) {
-        profile_.SetLightInfo(deviceLight_);
-        light_.SetSettings(deviceLight_);
-        ApplyLightSettings();
-        profile_.SaveProfile();
-        RefreshFromProfile();
-    }
     return written == kVendorResultNothingDone ? kVendorResultWriteFailed : written;
 }
 

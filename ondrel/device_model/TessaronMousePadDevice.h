@@ -43,8 +43,8 @@ public:
     void RefreshFromProfile() override;
     void ResetToDefaults() override;
     // (profile index, four unused): 1 written or nothing to write; a negative vendor result
-    // when the pad refused the write: the page then shows the failure and the profile takes
-    // the pad's last known light settings back.
+    // when the pad refused the write: the page then shows the failure, and the page and the
+    // profile keep the user's light.
     int SendDeviceSettings(int profileIndex, int b, int c, int d, int e) override;
     void LoadMacroAndLightLists() override;
     void ApplyRingLevels() override;
@@ -84,6 +84,4 @@ private:
     mutable std::mutex blockLock_;
     SettingsBlock block_{};  // guarded by blockLock_ (the light thread reads mode and speed)
     uint8_t frameCounter_ = 0;
-    LightInfo deviceLight_{};  // the light settings the pad was last known to hold
-    bool deviceLightKnown_ = false;
 };

@@ -268,7 +268,7 @@ public:
 protected:
 
     CHidCommandChannel commandChannel_;
-    CHidCommandChannel inputChannel_;
+    CHidCommandChannel inputChannel_{CHidCommandChannel::Use::InputReports};
     DeviceInfo deviceInfo_{};
     LightEngine light_;
 

@@ -231,6 +231,12 @@ void CMainWnd::OnWindowInit() {
         }
     };
     hooks.isDeviceSelectEnabled = [] { return !CDeviceHook::IsKeyboardHookOn(); };
+    // A recording for a device that went away stops and keeps what it caught, and the device
+    // bar comes back (the manager has already taken the hook off).
+    hooks.endKeyCapture = [this] {
+        StopMacroRecording();
+        SetDeviceSelectEnabled(true, true);
+    };
     m_deviceManager = std::make_unique<CDeviceManager>(m_pm, this, *m_slots, std::move(hooks));
     m_syncLight = std::make_unique<CSyncLightThread>(*m_deviceManager);
     CreateDeviceObjects();

@@ -82,7 +82,9 @@ VendorDeviceSetup MouseSetup(uint16_t pid, uint16_t firmwareVersion, uint8_t wir
         {0x14, 0x78, 2}};
     for (const auto& k : keys)
         s.defaultKeys.insert(s.defaultKeys.end(), k, k + 3);
-    s.shootBytes = 2048;
+    // The recoil area spans the 16-bit offsets of command 0x17, so every block the host can
+    // state (its length field is 16-bit too) fits.
+    s.shootBytes = 0x10000;
     s.power = {85, 2, 0, 0, 0, 0};  // 85 %, not charging
     s.commands = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x15, 0x17, 0x1A, 0x1D};
     return s;

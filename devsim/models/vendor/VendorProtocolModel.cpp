@@ -59,6 +59,18 @@ std::vector<VendorFrame> VendorProtocolModel::Requests() const {
     return {requests_.begin(), requests_.end()};
 }
 
+std::optional<VendorProtocolModel::PendingLateReply> VendorProtocolModel::NextLateReply() {
+    std::lock_guard<std::mutex> guard(delayLock_);
+    // A reply taken off the queue is pending until it has been sent.
+    if (sendingDueMs_) {
+        return PendingLateReply{*sendingDueMs_, delayThread_.get_id()};
+    }
+    if (delayed_.empty()) {
+        return std::nullopt;
+    }
+    return PendingLateReply{delayed_.front().dueMs, delayThread_.get_id()};
+}
+
 void VendorProtocolModel::ClearRequests() {
     std::lock_guard<std::mutex> guard(lock_);
     requests_.clear();
@@ -124,8 +136,12 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
 void VendorProtocolModel::OnUnplugged() {
     StopUnaskedSchedule();
     StopDelayThread();
-    std::lock_guard<std::mutex> guard(delayLock_);
-    delayed_.clear();  // an unplugged device sends nothing more
+    {
+        std::lock_guard<std::mutex> guard(delayLock_);
+        delayed_.clear();  // an unplugged device sends nothing more
+    }
+    // Outside the queue's lock: an event takes the wait lock, which a test clock may hold
+    // while it asks for the queue's next due time.
     delayStop_.ResetEvent();
 }
 
@@ -199,6 +215,9 @@ void VendorProtocolModel::RunDelayThread() {
             std::lock_guard<std::mutex> guard(delayLock_);
             const uint64_t now = platform::GetClock().NowMs();
             while (!delayed_.empty() && delayed_.front().dueMs <= now) {
+                if (!sendingDueMs_) {
+                    sendingDueMs_ = delayed_.front().dueMs;
+                }
                 due.push_back(delayed_.front().frame);
                 delayed_.pop_front();
             }
@@ -208,6 +227,10 @@ void VendorProtocolModel::RunDelayThread() {
         }
         for (const VendorFrame& frame : due)
             SendInputReport(interfaceNumber_, frame);
+        {
+            std::lock_guard<std::mutex> guard(delayLock_);
+            sendingDueMs_.reset();
+        }
         if (platform::WaitForAnyEvent({&delayStop_, &delayWork_}, waitMs) == 0)
             return;
     }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "devsim/DeviceModel.h"
@@ -76,6 +77,14 @@ public:
         if (receiver_)
             change(*receiver_);
     }
+    // The earliest late reply still to be sent: when it is due on the clock in force, and the
+    // thread that sends it. None while no late reply waits. A test clock that runs by itself
+    // keeps time from passing it while that thread is not yet waiting for it.
+    struct PendingLateReply {
+        uint64_t dueMs = 0;
+        std::thread::id sender;
+    };
+    std::optional<PendingLateReply> NextLateReply();
     // The vendor requests received since the last ClearRequests (the last 4096), in order.
     std::vector<VendorFrame> Requests() const;
     void ClearRequests();
@@ -105,6 +114,8 @@ private:
 
     std::mutex delayLock_;
     std::deque<Pending> delayed_;  // guarded by delayLock_
+    // Due time of the replies the delay thread has taken off the queue and not sent yet.
+    std::optional<uint64_t> sendingDueMs_;  // guarded by delayLock_
     platform::Event delayWork_{platform::Event::Reset::Auto};
     platform::Event delayStop_;
     std::thread delayThread_;

@@ -3,7 +3,9 @@
 // "no device" label; a skin folder of its own with the shipped entry layout and small page and
 // power-view layouts at the paths the tables name; devsim in-process for the devices and the
 // capture thread's pass run on the test thread, its messages sent to the window as the thread
-// sends them. Runs on the virtual clock.
+// sends them. Runs on a virtual clock: by default one on which the UI thread's own waits cost
+// nothing (UiThreadClock), or one that runs by itself for tests whose threads meet on a device
+// (SteppingClock).
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,9 @@
 #include "platform/ui/WindowImplBase.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/UiTestDriver.h"
+#include "SteppingClock.h"
 #include "UiThreadClock.h"
+#include "WindowTimers.h"
 
 namespace device_manager_test {
 
@@ -108,11 +112,12 @@ protected:
     }
 };
 
-class DeviceManagerFixture : public ::testing::Test {
+template <typename Clock>
+class DeviceManagerFixtureOn : public ::testing::Test {
 protected:
     // withKeyboardPage false: the skin ships no keyboard page, so the keyboard's row makes no
     // object and every later entry sits one place before its table row.
-    explicit DeviceManagerFixture(bool withKeyboardPage = true)
+    explicit DeviceManagerFixtureOn(bool withKeyboardPage = true)
         : clockOverride_(clock_), driver_(unusedDriverClock_) {
         MakeSkin(withKeyboardPage);
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
@@ -136,7 +141,7 @@ protected:
         manager_->CreateAllDevices();
     }
 
-    ~DeviceManagerFixture() override {
+    ~DeviceManagerFixtureOn() override {
         capture_.reset();
         manager_->DestroyAllDevices();
         window_->manager = nullptr;
@@ -155,16 +160,7 @@ protected:
     // Runs the window's timers for `ms` of virtual time, timer by timer (device traffic on the
     // UI thread may move time on further, as real traffic takes time).
     void Advance(uint64_t ms) {
-        driver_.Pump();
-        const uint64_t end = clock_.NowMs() + ms;
-        while (clock_.NowMs() < end) {
-            const int64_t next = MessageQueue::Instance().MsUntilNextTimer();
-            const uint64_t left = end - clock_.NowMs();
-            clock_.Advance(next < 0 || static_cast<uint64_t>(next) > left
-                               ? left
-                               : std::max<uint64_t>(static_cast<uint64_t>(next), 1));
-            driver_.Pump();
-        }
+        RunWindowTimers(clock_, ms, [this] { driver_.Pump(); });
     }
 
     CDeviceOptionUI* Entry(int index) { return manager_->EntryAt(index); }
@@ -201,7 +197,7 @@ protected:
     }
 
     std::filesystem::path skin_;
-    UiThreadClock clock_{1000};
+    Clock clock_{1000};
     platform::ScopedClockOverride clockOverride_;
     platform::VirtualClock unusedDriverClock_;  // the driver only pumps here
     UiTestDriver driver_;
@@ -257,5 +253,7 @@ private:
         std::ofstream(file) << text;
     }
 };
+
+using DeviceManagerFixture = DeviceManagerFixtureOn<UiThreadClock>;
 
 }  // namespace device_manager_test

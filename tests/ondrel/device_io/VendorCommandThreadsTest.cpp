@@ -2,6 +2,7 @@
 // locks they take, the pause after each command packet, and light packets that never wait.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -11,6 +12,7 @@
 #include "VendorCommandsFixture.h"
 #include "ondrel/device_io/VendorCommand.h"
 #include "platform/base/DebugOutput.h"
+#include "tests/platform/base/YieldUntil.h"
 
 namespace {
 
@@ -108,6 +110,57 @@ TEST_P(VendorCommandThreads, LightFramesNeverCorruptAProfileRead) {
     light.join();
     EXPECT_GT(good, 0);
     EXPECT_GT(frames.load(), 0);
+}
+
+// Two channels of this process on one path (a mouse page's and the receiver poll's, say): one
+// exchange at a time, each reply read by its own sender; a close ends the wait of its own
+// channel at once and leaves the handle to the channel that still uses it.
+TEST_P(VendorCommandThreads, ChannelsOnOnePathTakeTurnsAndACloseEndsOnlyItsOwnWait) {
+    AttachMouse();
+    CHidCommandChannel other;
+    ASSERT_TRUE(AttachChannel(other, FindCollectionPath(Receiver() ? 0x228A : 0x2289), Receiver()));
+    CHidEndpoint& otherEndpoint = Receiver() ? other.ReceiverEndpoint() : other.WiredEndpoint();
+    std::atomic<int> first{99};
+    std::atomic<int> second{99};
+    auto write = [&] {
+        const auto data = Pattern(4, 1);
+        first = channel_.WriteProfile(data, 4, 96);
+    };
+    auto read = [&] {
+        std::array<uint8_t, 36> info{};
+        second = other.ReadDeviceInfo(info);
+    };
+    // Time stands still: the write stays in its pause after the request, holding the path.
+    clock_.SetMinWaiters(100);
+    std::thread writer(write);
+    ASSERT_TRUE(YieldUntil([&] { return clock_.WaiterCount() == 1; }));
+    std::thread reader(read);
+    ASSERT_TRUE(YieldUntil([&] { return otherEndpoint.ExchangesWaiting() == 1; }));
+    EXPECT_TRUE(Packets(Sent(), CMD_READ_DEVICE_INFO).empty()) << "no second request on a taken path";
+    clock_.SetMinWaiters(1);
+    writer.join();
+    reader.join();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1) << "its turn came once the write had its reply";
+
+    clock_.SetMinWaiters(100);
+    writer = std::thread(write);
+    ASSERT_TRUE(YieldUntil([&] { return clock_.WaiterCount() == 1; }));
+    reader = std::thread(read);
+    ASSERT_TRUE(YieldUntil([&] { return otherEndpoint.ExchangesWaiting() == 1; }));
+    {
+        platform::ScopedLock transport(other.TransportLock());
+        other.SetOpen(0);
+        otherEndpoint.Close();
+    }
+    reader.join();  // at once: time has not moved
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(clock_.WaiterCount(), 1) << "the write still waits in its pause";
+    clock_.SetMinWaiters(1);
+    writer.join();
+    EXPECT_EQ(first, 1) << "the shared handle stayed open for the write";
+    EXPECT_EQ(Packets(Sent(), CMD_READ_DEVICE_INFO).size(), Receiver() ? 2u : 1u);
+    EXPECT_EQ(channel_.WriteProfile(Pattern(4, 2), 4, 100), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, VendorCommandThreads, ::testing::Values(false, true),

@@ -207,6 +207,28 @@ TEST_F(LightEngineTest, MouseRingLightsAndDecaysColumns) {
     EXPECT_EQ(Led(12).level, 214);
 }
 
+// In multicolour every column moves the wheel position on by 12, also while the leading edge
+// is lit; a lit edge only makes each column keep the colour its first LED shows.
+TEST_F(LightEngineTest, MouseRingInMulticolourStepsEveryColumnAndALitEdgeKeepsOnlyTheColour) {
+    Settings(5, 4, 0, 1, 1);
+    engine_.SetRingEntry(0, 1);  // the edge (level entry 0 with the direction set) lights up
+    engine_.SetLedColor(0, LightEngine::PackEntry(10, 20, 30, 0));
+    engine_.SetLedColor(1, LightEngine::PackEntry(40, 50, 60, 0));
+    engine_.MouseRingFrame();
+    EXPECT_EQ(engine_.Position(), 1 + 7 * 12);
+    EXPECT_EQ(Led(0), (Rgbl{10, 20, 30, 214}));
+    EXPECT_EQ(Led(13), (Rgbl{10, 20, 30, 214})) << "the column's second LED takes it too";
+    EXPECT_EQ(Led(1), (Rgbl{40, 50, 60, 0}));
+
+    // With the edge dark the columns take the wheel at the positions reached.
+    engine_.ClearLightBuffers();
+    engine_.SetPosition(0);
+    engine_.MouseRingFrame();
+    EXPECT_EQ(engine_.Position(), 1 + 7 * 12);
+    EXPECT_EQ(Led(0), (Rgbl{255, 57, 0, 0}));   // column 0: wheel[13]
+    EXPECT_EQ(Led(7), (Rgbl{0, 255, 129, 0}));  // column 6 (LEDs 6, 14, 7): wheel[85]
+}
+
 TEST_F(LightEngineTest, RandomFadeRestartsOnlyInItsMode) {
     Settings(3, 4, 0, 0, 1);
     engine_.RequestRandomFadeRestart();

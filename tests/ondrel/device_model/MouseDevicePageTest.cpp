@@ -72,6 +72,11 @@ protected:
         return record;
     }
 
+    // A file's bytes as they are on disk.
+    std::string FileBytes(const std::wstring& path) {
+        return folder_.ReadBytes(std::filesystem::relative(platform::PathFromWide(path), folder_.Root()).string());
+    }
+
     // The profile file as a fresh profile data reads it.
     std::unique_ptr<CMouseProfiledata> ProfileFile(CTessaronMouseDevice& page) {
         auto data = std::make_unique<CMouseProfiledata>();
@@ -386,7 +391,7 @@ TEST_P(MousePageTest, AMacroKeyLandsInTheProfileTheKeyTableAndTheMacroMemoryAndI
     EXPECT_EQ(rebuilt.KeyButtons().at(9)->GetUserToolText(), L"Reload");
 }
 
-TEST_P(MousePageTest, ARefusedKeyListPutsThePageAndProfileBackToTheMousesKeys) {
+TEST_P(MousePageTest, ARefusedKeyListIsShownAndThePageAndProfileKeepTheUsersKeys) {
     CTessaronMouseDevice& page = Page();
     std::vector<KeyListEntry> keys = page.GetKeyList();
     ASSERT_GE(keys.size(), 11u);
@@ -404,9 +409,8 @@ TEST_P(MousePageTest, ARefusedKeyListPutsThePageAndProfileBackToTheMousesKeys) {
     page.SaveProfile();
     EXPECT_EQ(page.SendCurrentKeyList(0), 0);
 
-    EXPECT_EQ(page.GetKeyList().at(1).current.value1, 0xCD);
-    EXPECT_EQ(ProfileFile(page)->GetKeyList().at(1).current.value1, 0xCD);
-    EXPECT_EQ(page.KeyButtons().at(1)->GetKeySetFlag(), 0) << "still marked as changed";
+    EXPECT_EQ(page.GetKeyList().at(1).current.value1, 0xB5);
+    EXPECT_EQ(ProfileFile(page)->GetKeyList().at(1).current.value1, 0xB5);
     EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
 }
 
@@ -443,7 +447,7 @@ TEST_P(MousePageTest, DpiStagesEnableDisableAndSelect) {
     EXPECT_EQ(FindIn<CControlUI>(page, L"DPI_edit_4")->GetBorderColor(), CTessaronMouseDevice::kEditBorder);
 }
 
-TEST_P(MousePageTest, TypedDpiValuesAreRoundedAndLimited) {
+TEST_P(MousePageTest, TypedDpiValuesAreRoundedAndLimitedToTheSlidersRange) {
     CTessaronMouseDevice& page = Page();
     ASSERT_EQ(page.GetPageKind(), 4);
     page.SetDpiSliderValue(2, 1201);
@@ -452,27 +456,45 @@ TEST_P(MousePageTest, TypedDpiValuesAreRoundedAndLimited) {
     page.SetDpiSliderValue(2, 1200);
     EXPECT_EQ(FindIn<CControlUI>(page, L"DPI_edit_2")->GetText(), L"1200");
 
+    // A typed value is held to the range of the stage's slider, which the sensor sets (30000
+    // for the 0x3950, 26000 for the 0x3395), whatever the page kind.
     struct Typed {
         const wchar_t* text;
+        uint16_t sensor;
         int kind;
         int expected;
     };
-    for (const Typed& typed : {Typed{L"25", 4, 50}, Typed{L"", 4, 50}, Typed{L"28000", 4, 28000},
-                               Typed{L"28000", 2, 26000}, Typed{L"99999999999", 4, 30000},
-                               Typed{L"-400", 2, 50}}) {
-        SCOPED_TRACE(std::string(typed.text, typed.text + std::wcslen(typed.text)));
+    for (const Typed& typed : {Typed{L"25", 0x3950, 4, 50}, Typed{L"", 0x3950, 4, 50},
+                               Typed{L"28000", 0x3950, 4, 28000}, Typed{L"28000", 0x3395, 4, 26000},
+                               Typed{L"28000", 0x3950, 2, 28000}, Typed{L"28000", 0x3395, 2, 26000},
+                               Typed{L"99999999999", 0x3950, 4, 30000}, Typed{L"-400", 0x3395, 2, 50}}) {
+        SCOPED_TRACE(std::string(typed.text, typed.text + std::wcslen(typed.text)) + " sensor " +
+                     std::to_string(typed.sensor) + " kind " + std::to_string(typed.kind));
+        {
+            std::lock_guard<std::mutex> lock(mouse_->Lock());
+            mouse_->DeviceInfo()[9] = static_cast<uint8_t>(typed.sensor);
+            mouse_->DeviceInfo()[10] = static_cast<uint8_t>(typed.sensor >> 8);
+        }
+        page.ReadDeviceInfo(0);
         page.SetPageKind(typed.kind);
         FindIn<CControlUI>(page, L"DPI_edit_1")->SetText(typed.text);
         EXPECT_EQ(page.GetDpiEditValue(1), typed.expected);
     }
-    // A value past the bound handed to the stage list is limited before it is kept or sent.
-    page.SetPageKind(4);
-    page.SetDPIStages(WithStage(page, 0, [](DpiStage& s) { SetDpi(s, 40000); }));
+    // Stages handed to the page are kept and sent byte for byte: X and Y as they are, past
+    // either bound, for the device to take or refuse.
+    page.SetPageKind(2);
+    page.SetDPIStages(WithStage(page, 0, [](DpiStage& s) {
+        s.dpiX[0] = 0x60, s.dpiX[1] = 0x6D;  // 28000
+        s.dpiY[0] = 0x40, s.dpiY[1] = 0x9C;  // 40000
+    }));
     page.SaveProfile();
     ASSERT_EQ(page.SendDeviceSettings(0, 0, 1, 0, 0), 1);
     const MouseProfileRecord record = DeviceRecord();
-    EXPECT_EQ(record[16] | record[17] << 8, 30000);
-    EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(0)), 30000);
+    EXPECT_EQ(record[16] | record[17] << 8, 28000);
+    EXPECT_EQ(record[18] | record[19] << 8, 40000);
+    const DpiStage kept = ProfileFile(page)->GetDPIStages().at(0);
+    EXPECT_EQ(Dpi(kept), 28000);
+    EXPECT_EQ(kept.dpiY[0] | kept.dpiY[1] << 8, 40000);
 
     // Key response: typed or handed values stay within 2 to 50.
     page.SetKeyDelayValue(1);
@@ -487,32 +509,84 @@ TEST_P(MousePageTest, TypedDpiValuesAreRoundedAndLimited) {
     EXPECT_TRUE(Marked(page, L"receiver_power_option_1"));
 }
 
-TEST_P(MousePageTest, ARefusedWriteIsShownAndTheProfileKeepsTheMousesValues) {
+// Page kinds 3 and 4 always carry a sleep delay of 60 s in the record, so a profile whose own
+// sleep delay is 0 still sends its settings there; on kind 2 nothing is written.
+TEST_P(MousePageTest, ASleepDelayOfZeroStopsTheWriteOnlyWhereTheRecordCarriesIt) {
+    CTessaronMouseDevice& page = Page();
+    MouseSystemSettings settings = page.GetSystemStages();
+    settings.field[kFieldDormancyTime] = 0;
+    settings.field[kFieldSleepTimeLow] = 0;
+    settings.field[kFieldSleepTimeHigh] = 0;
+    page.SetSystemStages(settings);
+    page.SaveProfile();
+    struct Case {
+        int kind;
+        int result;
+        int sleepOnDevice;  // -1: no write
+    };
+    for (const Case& c : {Case{2, 0, -1}, Case{3, 1, 60}, Case{4, 1, 60}}) {
+        SCOPED_TRACE(c.kind);
+        page.SetPageKind(c.kind);
+        const int writes = mouse_->ExchangeCount(0x06);
+        page.SetDPIStages(WithStage(page, 3, [&](DpiStage& s) { SetDpi(s, 1000 + 100 * c.kind); }));
+        EXPECT_EQ(page.SendDeviceSettings(0, 0, 1, 0, 0), c.result);
+        const MouseProfileRecord record = DeviceRecord();
+        if (c.sleepOnDevice < 0) {
+            EXPECT_EQ(mouse_->ExchangeCount(0x06), writes);
+        } else {
+            EXPECT_EQ(record[68] | record[69] << 8, c.sleepOnDevice);
+            EXPECT_EQ(record[14 + 27 + 2] | record[14 + 27 + 3] << 8, 1000 + 100 * c.kind);
+        }
+    }
+}
+
+// A write the mouse refuses is shown; the page and the profile keep what the user chose, and
+// nothing the mouse holds is written into the profile.
+TEST_P(MousePageTest, ARefusedWriteIsShownAndTheProfileKeepsWhatTheUserChose) {
     CTessaronMouseDevice& page = Page();
     const int before = Dpi(page.GetDPIStages().at(1));
+    ASSERT_NE(before, 12000);
     model_->WithFaultPlan([](devsim::VendorFaultPlan& plan) {
         plan.Add({devsim::VendorFault::StatusFF, 0x06, 0, 1});
     });
     page.SetDPIStages(WithStage(page, 1, [](DpiStage& s) { SetDpi(s, 12000); }));
     page.SaveProfile();
+    const std::string fileBefore = FileBytes(page.GetProfilePath());
     EXPECT_LT(page.SendDeviceSettings(0, 0, 1, 0, 0), 0);
-    // Whether the mouse kept the value or not, the profile and the page now say what the mouse
-    // has: they were read back from it.
-    const MouseProfileRecord record = DeviceRecord();
-    const int onDevice = record[14 + 9 + 2] | record[14 + 9 + 3] << 8;
-    EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(1)), onDevice);
-    EXPECT_EQ(page.GetDpiSliderValue(1), onDevice);
-    if (Receiver()) {
-        EXPECT_EQ(onDevice, before) << "the receiver relayed the refusal without the write";
-    }
+    EXPECT_TRUE(FileBytes(page.GetProfilePath()) == fileBefore) << "the profile file is not rewritten";
+    EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(1)), 12000);
+    EXPECT_EQ(Dpi(page.GetDPIStages().at(1)), 12000);
     auto* tip = FindIn<CControlUI>(page, L"device_tishi_info");
     EXPECT_TRUE(tip->IsVisible());
     EXPECT_NE(tip->GetText().find(L"did not take"), std::wstring::npos);
+
+    // A refused macro block is shown the same way, and still counts as sent for the keys.
+    tip->SetVisible(false);
+    const std::string folder =
+        std::filesystem::relative(platform::PathFromWide(page.GetUserDataDir()), folder_.Root()).generic_string();
+    Json::Value config;
+    config["MacroInfo"][0]["Guid"] = "2024_05_06_07_08_09_000";
+    config["MacroInfo"][0]["MacroName"] = "Reload";
+    folder_.WriteJson(folder + "/macro.config", config);
+    Json::Value macro;
+    macro["Events"][0]["Action"] = "down";
+    macro["Events"][0]["Button"] = 21;
+    macro["Events"][0]["Delay"] = "40";
+    macro["Events"][0]["Type"] = 10;
+    folder_.WriteJson(folder + "/2024_05_06_07_08_09_000.mac", macro);
+    model_->WithFaultPlan([](devsim::VendorFaultPlan& plan) {
+        plan.Add({devsim::VendorFault::StatusFF, 0x15, 0, 1});
+    });
+    EXPECT_EQ(page.SendMacros({0}), 0);
+    EXPECT_TRUE(tip->IsVisible());
+
     // The next write goes through.
     page.SetDPIStages(WithStage(page, 1, [](DpiStage& s) { SetDpi(s, 9000); }));
     page.SaveProfile();
     EXPECT_EQ(page.SendDeviceSettings(0, 0, 1, 0, 0), 1);
     EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(1)), 9000);
+    const MouseProfileRecord record = DeviceRecord();
+    EXPECT_EQ(record[14 + 9 + 2] | record[14 + 9 + 3] << 8, 9000);
 }
 
 TEST_P(MousePageTest, TheReceiversLinkLostAndBack) {
@@ -536,7 +610,8 @@ TEST_P(MousePageTest, TheReceiversLinkLostAndBack) {
     page.SetDPIStages(WithStage(page, 0, [](DpiStage& s) { SetDpi(s, 3200); }));
     page.SaveProfile();
     EXPECT_LE(page.SendDeviceSettings(0, 0, 1, 0, 0), 0);
-    EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(0)), before) << "the profile keeps what the mouse has";
+    EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(0)), 3200) << "the profile keeps what the user chose";
+    EXPECT_EQ(Dpi(page.GetDPIStages().at(0)), 3200);
     EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
 
     // Back: the mouse changed stage on its own meanwhile; the sync request shows it and tells
@@ -559,6 +634,11 @@ TEST_P(MousePageTest, TheReceiversLinkLostAndBack) {
     // A sync request that finds the stage unchanged sends nothing more.
     page.OnDeviceSyncRequest();
     EXPECT_EQ(main_.Count(WM_DEVICE_DPI_STAGE_MSG), 1);
+    // The connection that follows a link's return reads what the mouse holds into the page and
+    // the profile.
+    page.OnDeviceConnected();
+    EXPECT_EQ(Dpi(ProfileFile(page)->GetDPIStages().at(0)), before);
+    EXPECT_EQ(page.GetDpiSliderValue(0), before);
 }
 
 TEST_P(MousePageTest, ProfileSwitchReports) {

@@ -229,10 +229,22 @@ TEST_P(MouseRecordsTest, AWriteTheDeviceFailsIsReportedAndTheProfileFileStaysAsI
     AddFault({devsim::VendorFault::StatusFF, 0x15, 0, -1});
     AddFault({devsim::VendorFault::StatusFE, 0x09, 0, -1});
     EXPECT_EQ(records_.SendDeviceSettings(0, 0, {}), -103);
-    EXPECT_EQ(records_.SendMacros({0}, Folder()), -1);
+    // A macro block the mouse refused still counts as sent for the keys that follow: the
+    // refusal goes back on its own.
+    bool refused = false;
+    EXPECT_EQ(records_.SendMacros({0}, Folder(), &refused), 0);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(records_.SendKeyList(0, {Key(0x10, 0x01, 0)}, Folder()), -103);
     EXPECT_FALSE(mouse_->IsSessionOpen());
     EXPECT_EQ(folder_.ReadBytes("dev/profile.Json"), fileBefore);
+
+    // Over a closed channel the block is built and nothing goes out; that is no failure either.
+    const int blocks = mouse_->ExchangeCount(0x15);
+    channel_.SetOpen(0);
+    refused = true;
+    EXPECT_EQ(records_.SendMacros({0}, Folder(), &refused), 0);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(mouse_->ExchangeCount(0x15), blocks);
 }
 
 TEST_P(MouseRecordsTest, KeyTableRenumbersMacrosAsTheMacroList) {
@@ -302,26 +314,31 @@ TEST_P(MouseRecordsTest, AMacroBlockBeyondTheCapacityIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(records_.SendMacros({0}, Folder()), 1);
 }
 
-TEST_P(MouseRecordsTest, TheRecoilBlockWrittenReadsBack) {
+// The recoil patterns the program ships (four guns of 180 events: a block of 2920 bytes) are
+// the largest the user starts with; they reach the mouse whole.
+TEST_P(MouseRecordsTest, TheShippedRecoilPatternsReachTheMouseWhole) {
     Connect();
-    for (int i = 0; i < 4; ++i) {
-        folder_.WriteJson("dev/ShootData_" + std::to_string(i) + ".Shoot", MacroFile(2 * i));
-    }
-    ASSERT_EQ(records_.SendShootData(Folder()), 0);
     std::vector<MacroEvents> entries;
     for (int i = 0; i < 4; ++i) {
-        entries.push_back(ReadEventList(MacroFile(2 * i)).value());
+        const std::string name = "ShootData_" + std::to_string(i) + ".Shoot";
+        folder_.CopyDefault(name, "dev/" + name);
+        entries.push_back(ReadEventList(folder_.ReadJson("dev/" + name)).value());
+        ASSERT_EQ(entries.back().size(), 180u) << name;
     }
+    ASSERT_EQ(records_.SendShootData(Folder()), 0);
     const std::vector<uint8_t> expected = BuildMacroBlock(entries);
-    ASSERT_EQ(expected.size(), 16u + 24u + 4u * 12u);
+    ASSERT_EQ(expected.size(), 16u + 24u + 4u * 720u);
     const std::vector<uint8_t> block = DeviceArea(&devsim::VendorDevice::ShootBlock);
+    ASSERT_GE(block.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + expected.size()), expected);
     EXPECT_FALSE(mouse_->IsSessionOpen());
 
+    // Only a block whose length does not fit its 16-bit length field cannot be framed: it is
+    // not sent, and says so.
     const int packets = mouse_->ExchangeCount(0x17);
-    folder_.WriteJson("dev/ShootData_3.Shoot", MacroFile(600));
-    EXPECT_GT(records_.SendShootData(Folder()), 0);
-    EXPECT_EQ(mouse_->ExchangeCount(0x17), packets) << "the oversized block is not sent";
+    folder_.WriteJson("dev/ShootData_3.Shoot", MacroFile(16400));
+    EXPECT_EQ(records_.SendShootData(Folder()), -1);
+    EXPECT_EQ(mouse_->ExchangeCount(0x17), packets);
 }
 
 TEST_P(MouseRecordsTest, ARecoilPressWrittenInCapitalsIsSentAsThePressTheEditorShows) {

@@ -10,6 +10,8 @@
 
 #include "DevicePageFixture.h"
 #include "ondrel/device_model/LightTables.h"
+#include "platform/base/Folders.h"
+#include "tests/platform/base/YieldUntil.h"
 
 namespace page_test {
 namespace {
@@ -123,7 +125,7 @@ TEST_F(MousePadPageTest, ALightChangeLandsInTheProfileAndThePadAndIsShownAgain) 
     EXPECT_EQ(panel->GetModeSel(), 6);
 }
 
-TEST_F(MousePadPageTest, ARefusedWriteIsShownAndTheProfileKeepsThePadsLight) {
+TEST_F(MousePadPageTest, ARefusedWriteIsShownAndTheProfileKeepsTheUsersLight) {
     CTessaronMousePadDevice& page = Page();
     page.OnDeviceConnected();
     page.OnDeviceSyncRequest();  // the pad's light: mode code 1
@@ -133,12 +135,17 @@ TEST_F(MousePadPageTest, ARefusedWriteIsShownAndTheProfileKeepsThePadsLight) {
     page.SetLightSettings(info);
     page.SaveProfile();
     page.ApplyLightSettings();
+    const std::filesystem::path file = platform::PathFromWide(page.GetProfilePath());
+    const std::string bytesBefore = folder_.ReadBytes(std::filesystem::relative(file, folder_.Root()).string());
     EXPECT_LT(page.SendDeviceSettings(0, 0, 0, 0, 0), 0);
-    CBasicProfiledata file;
-    file.SetDefaultProfilePath(page.GetDefaultProfilePath());
-    file.LoadDeviceSection(page.GetProfilePath());
-    EXPECT_EQ(file.GetLightInfo().mode, 1);
-    EXPECT_EQ(page.GetSettingsBlock()[1], 1);
+    EXPECT_TRUE(folder_.ReadBytes(std::filesystem::relative(file, folder_.Root()).string()) == bytesBefore)
+        << "the profile file is not rewritten";
+    CBasicProfiledata data;
+    data.SetDefaultProfilePath(page.GetDefaultProfilePath());
+    data.LoadDeviceSection(page.GetProfilePath());
+    EXPECT_EQ(data.GetLightInfo().mode, 4);
+    EXPECT_EQ(page.GetSettingsBlock()[1], 4);
+    EXPECT_EQ(page.GetLightSettings().mode, 4);
     EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
 }
 
@@ -301,18 +308,19 @@ TEST_F(MousePadPageTest, EachLightModeRunsItsOwnFrameOnTheLightThread) {
         // Each step waits until the thread waits on the clock again, so on a loaded machine
         // the clock never runs ahead of a thread that has not had its turn yet.
         auto step = [&] {
-            while (clock_.WaiterCount() == 0) {
-                std::this_thread::yield();
+            if (!YieldUntil([&] { return clock_.WaiterCount() > 0; })) {
+                return false;
             }
             clock_.Advance(1);
+            return true;
         };
         bool changed = false;
         for (int n = 0; !dark && n < 100000 && !changed; ++n) {
-            step();
+            ASSERT_TRUE(step()) << "the light thread stopped waiting on the clock";
             changed = frameOf(page) != before;
         }
         for (int n = 0; n < 50; ++n) {  // a few frames more
-            step();
+            ASSERT_TRUE(step()) << "the light thread stopped waiting on the clock";
         }
         page.StopLightThread();
         HoldTicker(false);

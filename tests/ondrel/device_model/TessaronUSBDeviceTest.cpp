@@ -13,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/hid/HidEnumeration.h"
+#include "tests/platform/base/YieldUntil.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
@@ -74,21 +75,27 @@ std::wstring ConsumerPath(uint16_t productId) {
     return {};
 }
 
-void WaitForWaiters(platform::VirtualClock& clock, int count) {
-    while (clock.WaiterCount() < count) {
-        std::this_thread::yield();
-    }
+// Until `count` threads wait on the clock; false (a failure, not a hang) when they never do.
+[[nodiscard]] bool WaitForWaiters(platform::VirtualClock& clock, int count) {
+    return YieldUntil([&] { return clock.WaiterCount() >= count; });
 }
 
 // One millisecond for a single thread waiting on the clock: advanced once it waits, and over
-// once it has woken and waits again, so the clock never runs ahead of the thread.
-void StepWithThread(platform::VirtualClock& clock) {
-    WaitForWaiters(clock, 1);
+// once it has woken and waits again, so the clock never runs ahead of the thread. False when
+// the thread never gets there.
+[[nodiscard]] bool StepWithThread(platform::VirtualClock& clock) {
+    if (!WaitForWaiters(clock, 1)) {
+        return false;
+    }
     const uint64_t begun = clock.WaitsBegun();
     clock.Advance(1);
-    while (clock.WaitsBegun() == begun) {
-        std::this_thread::yield();
-    }
+    return YieldUntil([&] { return clock.WaitsBegun() != begun; });
+}
+
+// An event another thread sets, with a generous real-time bound so that it fails, not hangs.
+[[nodiscard]] bool WaitForEvent(platform::Event& event) {
+    return platform::WaitForAnyEvent({&event}, static_cast<int>(kYieldUntilBoundMs),
+                                     &platform::GetRealClock()) == 0;
 }
 
 int Count(const std::vector<std::string>& texts, const std::string& text) {
@@ -121,16 +128,16 @@ TEST_F(DevicePageTest, DestroyedWhileItsThreadsBlockEveryThreadEndsWithinItsBoun
     page->StartLightThread();  // its command channel is closed: it waits 100 ms turns
     ASSERT_TRUE(page->IsInputThreadRunning(CTessaronUSBDevice::kInputWired));
     ASSERT_TRUE(page->IsInputThreadRunning(CTessaronUSBDevice::kInputReceiver));
-    WaitForWaiters(clock_, 3);
+    ASSERT_TRUE(WaitForWaiters(clock_, 3));
     std::string error;
     ASSERT_TRUE(wired_->SendUnaskedReport("profile:3", error)) << error;
     ASSERT_TRUE(receiver_->SendUnaskedReport("key:0xE9", error)) << error;
     // Each input thread wakes from its turn's wait, reads and handles its report, then goes
     // back to a read that nothing will answer.
-    while (page->handledCount.load() < 3) {
+    ASSERT_TRUE(YieldUntil([&] {
         clock_.Advance(1);
-        std::this_thread::yield();
-    }
+        return page->handledCount.load() >= 3;
+    }));
     EXPECT_EQ(page->Codes().size(), 3u);
     clock_.Advance(1);
     const uint64_t before = platform::GetRealClock().NowMs();
@@ -187,14 +194,14 @@ TEST_F(DevicePageTest, LightThreadComputesTheModesFramesOnlyWithoutLightSync) {
     page.SetPanelRepaint(true);
     page.StartLightThread();
     for (int ms = 0; ms < 10; ++ms) {
-        StepWithThread(clock_);
+        ASSERT_TRUE(StepWithThread(clock_));
     }
     EXPECT_EQ(page.GetLedColor(3), 0u);
     page.CommandChannel().SetLightSync(0);
     // Static at speed 0 is due after 8 counted ticks of 2 ms or more.
     uint64_t advancedMs = 0;
     while (page.GetLedColor(3) == 0 && advancedMs < 100000) {
-        StepWithThread(clock_);
+        ASSERT_TRUE(StepWithThread(clock_));
         ++advancedMs;
     }
     // The first count comes at once, then one per 2 ms or more: seven gaps at the least, however
@@ -222,7 +229,10 @@ TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsTh
         const int framesBefore = page.staticFrames.load();
         const int turnsBefore = page.lightTurns.load();
         for (int step = 0; step < ms; ++step) {
-            StepWithThread(clock_);
+            if (!StepWithThread(clock_)) {
+                ADD_FAILURE() << "the light thread stopped waiting on the clock";
+                break;
+            }
         }
         return std::make_pair(page.staticFrames.load() - framesBefore,
                               page.lightTurns.load() - turnsBefore);
@@ -362,16 +372,16 @@ TEST_F(SyncRequestTest, AnUnaskedSyncRequestArmsTheEntrysTimerAndRunsOnTheUiThre
     page.SetOptionControl(window->entry);
 
     page.OpenInputInterface(ConsumerPath(0x2289), CTessaronUSBDevice::kInputWired);
-    WaitForWaiters(clock_, 1);
+    ASSERT_TRUE(WaitForWaiters(clock_, 1));
     std::string error;
     ASSERT_TRUE(wired->SendUnaskedReport("sync", error)) << error;
     // One turn of the input thread reads the queued report and arms the timer.
     clock_.Advance(1);
-    ASSERT_EQ(page.handled.Wait(platform::kInfinite), platform::WaitResult::Signaled);
+    ASSERT_TRUE(WaitForEvent(page.handled));
     EXPECT_EQ(page.Codes(), (std::vector<uint16_t>{0x401}));
     EXPECT_TRUE(window->GetPaintManager().HasTimer(window->entry, 1002));
     // The work waits for the period and then runs once, on this (the UI) thread.
-    WaitForWaiters(clock_, 1);
+    ASSERT_TRUE(WaitForWaiters(clock_, 1));
     driver_.Advance(49);
     EXPECT_TRUE(page.syncThreads.empty());
     driver_.Advance(1);
@@ -381,9 +391,9 @@ TEST_F(SyncRequestTest, AnUnaskedSyncRequestArmsTheEntrysTimerAndRunsOnTheUiThre
 
     // A fade restart is no sync request: no timer.
     ASSERT_TRUE(wired->SendUnaskedReport("fade", error)) << error;
-    WaitForWaiters(clock_, 1);
+    ASSERT_TRUE(WaitForWaiters(clock_, 1));
     clock_.Advance(1);
-    ASSERT_EQ(page.handled.Wait(platform::kInfinite), platform::WaitResult::Signaled);
+    ASSERT_TRUE(WaitForEvent(page.handled));
     EXPECT_EQ(page.Codes(), (std::vector<uint16_t>{0x401, 0x403}));
     EXPECT_FALSE(window->GetPaintManager().HasTimer(window->entry, 1002));
     page.SetOptionControl(nullptr);

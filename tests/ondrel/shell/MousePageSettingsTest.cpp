@@ -9,18 +9,7 @@ namespace {
 // The main window with the shipped device layouts: real mouse pages.
 class MousePageSettingsTest : public ::testing::Test {
 protected:
-    MousePageSettingsTest()
-        : program_("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder_.Path(), "").c_str()),
-          config_("XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()),
-          data_("XDG_DATA_HOME", (folder_.Path() / "data").c_str()),
-          runtime_("XDG_RUNTIME_DIR", folder_.Path().c_str()),
-          clockOverride_(clock_),
-          driver_(clock_) {
-        SetScreenSize(1920, 1080);
-        CPaintManagerUI::SetAllDPI(96);
-        SetUpUiResources();
-        RegisterAppInstanceMessage();
-        RegisterProcessMessages();
+    MousePageSettingsTest() : clockOverride_(clock_), driver_(clock_) {
         window_ = std::make_unique<CMainWnd>();
         EXPECT_TRUE(window_->Create(nullptr, kApplicationName, 0x96CA0000, 0, 0, 0, 800, 572));
         driver_.Pump();
@@ -46,11 +35,7 @@ protected:
     }
     static int StageDpi(const DpiStage& stage) { return stage.dpiX[0] | (stage.dpiX[1] << 8); }
 
-    TestFolder folder_;
-    ScopedEnvironment program_;
-    ScopedEnvironment config_;
-    ScopedEnvironment data_;
-    ScopedEnvironment runtime_;
+    ShippedPagesEnvironment environment_;
     platform::VirtualClock clock_{1000};
     platform::ScopedClockOverride clockOverride_;
     UiTestDriver driver_;

@@ -121,6 +121,29 @@ inline SecondRequest OpenTwice(CMainWnd& window, const wchar_t* className,
     return result;
 }
 
+// What a main window with the shipped device pages needs around it: a program folder with the
+// staged skin, fonts, default data and the shipped device layouts; the settings, user-data and
+// IPC folders of the test; the screen, DPI, resources and messages as the program sets them up.
+struct ShippedPagesEnvironment {
+    ShippedPagesEnvironment()
+        : program("ONDREL_PROGRAM_DIR", MakeProgramFolder(folder.Path(), "").c_str()),
+          config("XDG_CONFIG_HOME", (folder.Path() / "config").c_str()),
+          data("XDG_DATA_HOME", (folder.Path() / "data").c_str()),
+          runtime("XDG_RUNTIME_DIR", folder.Path().c_str()) {
+        SetScreenSize(1920, 1080);
+        CPaintManagerUI::SetAllDPI(96);
+        SetUpUiResources();
+        RegisterAppInstanceMessage();
+        RegisterProcessMessages();
+    }
+
+    TestFolder folder;
+    ScopedEnvironment program;
+    ScopedEnvironment config;
+    ScopedEnvironment data;
+    ScopedEnvironment runtime;
+};
+
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture() : ShellFixture("<VerticalLayout><LightControl/></VerticalLayout>") {}
