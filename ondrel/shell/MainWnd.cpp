@@ -8,6 +8,7 @@
 #include "ondrel/device_io/SupportedDeviceTable.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
 #include "ondrel/device_model/TessaronMouseDevice.h"
+#include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
 #include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/editors/CAudioRecordUI.h"
@@ -112,6 +113,7 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     // The device pages are the roots of their own layouts.
     if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
     if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
+    if (is(L"TessaronKeyboardDevice")) return new CTessaronKeyboardDevice();
     if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
     // The editors' panels take their content from a layout of their own.
     if (is(L"LightControl") || is(L"LightSetControlUI")) {

@@ -149,6 +149,7 @@ void CMainWnd::HandleClick(TNotifyUI& msg) {
     if (Same(name, L"deng_same_mode")) SyncLightToAllDevices();
     if (Same(name, L"device_select_prev")) SelectPreviousDevice();
     if (Same(name, L"device_select_next")) SelectNextDevice();
+    OnKeyboardClick(name);
 }
 
 void CMainWnd::ToggleLightControlStatus() {
@@ -269,6 +270,8 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         SetLightMode();
     } else if (Same(name, L"light_combo_ZZCCmodeSelect")) {
         SetZZCCLightMode();
+    } else if (Same(name, L"light_combo_custommodeSelect")) {
+        SetCustomLightGroup();
     } else if (Same(name, L"keyset_combokey_combo")) {
         ApplyKeyFunction();
     } else if (Same(name, L"macro_name_list")) {
