@@ -21,6 +21,7 @@
 #include "platform/base/TextCase.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CTabLayoutUI.h"
 #include "platform/ui/UiDefines.h"
 #include "platform/ui/WindowApi.h"
 
@@ -435,6 +436,12 @@ void CTessaronKeyboardDevice::SelectFunctionPage(int function) {
             keyButtons_[kFnKeyButton]->SetEnabled(true);
         } else if (function == 2) {
             keyButtons_[kFnKeyButton]->SetEnabled(false);
+        }
+    }
+    // Under the drawing: the painting buttons on the lighting page, a hint on the keys page.
+    if (CControlUI* lower = Find(L"kb_lower_switch")) {
+        if (auto* tabs = static_cast<platform::ui::CTabLayoutUI*>(lower->GetInterface(L"TabLayout"))) {
+            tabs->SelectItem(function == 1 ? 0 : 1);
         }
     }
     for (const PageTab& tab : kPageTabs) {

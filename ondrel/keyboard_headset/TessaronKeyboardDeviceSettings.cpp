@@ -46,7 +46,7 @@ const std::vector<std::wstring>& CTessaronKeyboardDevice::ChildNames() {
                                           L"repeat_delay_time_label1", L"repeat_input_richedit",
                                           L"text_test", L"device_tishi_info",
                                           L"device_function_switch",
-                                          L"device_key_function_switch", L"kb_tab_light",
+                                          L"device_key_function_switch", L"kb_lower_switch", L"kb_tab_light",
                                           L"kb_tab_keys", L"kb_tab_macros", L"kb_tab_system"};
         for (int i = 0; i < kPollingRateOptions; ++i) list.push_back(Indexed(kPollingRatePrefix, i));
         for (int i = 0; i < kRepeatDelayOptions; ++i) list.push_back(Indexed(kRepeatDelayPrefix, i));

@@ -296,11 +296,12 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
         Picture("page-" + std::to_string(entry));
     }
 
-    // On the page of the second wired mouse of the device table, stage 1 of the DPI tab is
-    // typed a new value; leaving the field applies it. It reaches the device's profile memory
-    // (16-bit, little end first) and the profile file.
-    ASSERT_TRUE(ClickEntry(1));
-    ASSERT_TRUE(WaitFor([&] { return SelectedEntry(listed) == 1; }, 10000));
+    // On the page of the second wired mouse of the device table (the bar's third entry, after
+    // the keyboard and the first mouse), stage 1 of the DPI tab is typed a new value; leaving
+    // the field applies it. It reaches the device's profile memory (16-bit, little end first)
+    // and the profile file.
+    ASSERT_TRUE(ClickEntry(2));
+    ASSERT_TRUE(WaitFor([&] { return SelectedEntry(listed) == 2; }, 10000));
     auto holdsDpi = [&] {
         bool found = false;
         VendorMouse("mouse")->WithDevice([&](devsim::VendorDevice& device) {
