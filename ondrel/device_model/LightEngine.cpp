@@ -667,3 +667,13 @@ void LightEngine::StartLedFade(int index, uint8_t state) {
 uint8_t LightEngine::FadeState(int index) const {
     return index >= 0 && index < kMaxLeds ? fadeStates_[static_cast<size_t>(index)] : 0;
 }
+
+uint8_t LightEngine::LedColourIndex(int index) const {
+    return index >= 0 && index < kMaxLeds ? ledColourIndexes_[static_cast<size_t>(index)] : 0;
+}
+
+void LightEngine::SetLedColourIndex(int index, uint8_t value) {
+    if (index >= 0 && index < kMaxLeds) {
+        ledColourIndexes_[static_cast<size_t>(index)] = value;
+    }
+}

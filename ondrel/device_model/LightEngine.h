@@ -120,6 +120,14 @@ public:
     uint8_t Position() const { return position_; }
     void SetPosition(uint8_t position) { position_ = position; }
     uint8_t ColourIndex() const { return colourIndex_; }
+    void SetColourIndex(uint8_t index) { colourIndex_ = index; }
+    // A third step counter, which only the keyboard's music frames step.
+    uint8_t Step3() const { return step3_; }
+    void SetStep3(uint8_t step) { step3_ = step; }
+    // Per-LED wheel indexes of the fading effects (0 to 255: a look-up takes them modulo the
+    // wheel). LEDs outside kMaxLeds read 0 and are not written.
+    uint8_t LedColourIndex(int index) const;
+    void SetLedColourIndex(int index, uint8_t value);
 
     platform::RecursiveLock& LockA() { return lockA_; }
     platform::RecursiveLock& LockB() { return lockB_; }
@@ -142,6 +150,7 @@ private:
     // Step state of the built-in modes.
     uint8_t position_ = 0;
     uint8_t colourIndex_ = 0;
+    uint8_t step3_ = 0;
     uint8_t blinkOn_ = 0;
     uint32_t blinkTick_ = 0;
     std::array<uint8_t, kMaxLeds> levels_{};
