@@ -59,6 +59,8 @@ public:
     // The maps, by LED / key-button index; 255 outside 0 to 169 or without a key.
     uint8_t KeyPosition(int led) const;
     uint8_t LightPosition(int led) const;
+    const LedMap& KeyPositions() const { return keyPositions_; }
+    const LedMap& LightPositions() const { return lightPositions_; }
     // Device key positions (device information byte 5, at most 170).
     int KeyPositionCount() const;
     const Block& DefaultKeyTable() const { return defaultKeyTable_; }

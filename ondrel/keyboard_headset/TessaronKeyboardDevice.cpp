@@ -161,7 +161,15 @@ void CTessaronKeyboardDevice::BuildDevicePage() {
 
 // Connection and synchronisation.
 
-void CTessaronKeyboardDevice::ReadDeviceInfo() { records_.ReadDeviceInfo(); }
+void CTessaronKeyboardDevice::ReadDeviceInfo() {
+    if (records_.ReadDeviceInfo()) {
+        PassLedMapsToEffects();
+    }
+}
+
+void CTessaronKeyboardDevice::PassLedMapsToEffects() {
+    effects_.SetLedMaps(records_.KeyPositions(), records_.LightPositions());
+}
 
 void CTessaronKeyboardDevice::OnDeviceConnected() {
     ReadDeviceInfo();
@@ -330,15 +338,8 @@ void CTessaronKeyboardDevice::ResetToDefaults() {
 }
 
 void CTessaronKeyboardDevice::RunModeStart(bool fromKeyboard) {
-    // The effect state of the frames is reset by the light frames themselves when they run;
-    // the custom colour mode takes its group's colours now.
-    if (light_.Settings().mode == kCustomColourMode) {
-        if (fromKeyboard) {
-            ReadCustomKeyColours();
-        } else {
-            LoadCustomGroupColours();
-        }
-    }
+    effects_.StartMode(light_.Settings().mode, fromKeyboard ? KeyboardLightEffects::SettingsSource::Keyboard
+                                                            : KeyboardLightEffects::SettingsSource::Profile);
 }
 
 int CTessaronKeyboardDevice::ApplyLightSettings() {
@@ -346,6 +347,7 @@ int CTessaronKeyboardDevice::ApplyLightSettings() {
     const LightInfo info = profile_.GetLightInfo();
     light_.SetSettings(info);
     audioLightInfo_ = profile_.GetAudioLightInfo();
+    effects_.SetAudioLightInfo(audioLightInfo_);
     lightState_.mode = info.mode;
     lightState_.brightness = info.brightness;
     lightState_.speed = info.speed;
@@ -358,6 +360,7 @@ int CTessaronKeyboardDevice::ApplyLightSettings() {
         RunModeStart(false);
     }
     light_.SetLedEffects(profile_.GetLightList());
+    effects_.AfterProfileLightSettings(info.mode);
     profile_.LoadConfig(profile_.GetConfigPath());
     light_.SetCustomEffects(profile_.GetCustomLightEffects());
     return 1;
@@ -427,6 +430,7 @@ void CTessaronKeyboardDevice::SetLightSettings(LightInfo info) {
 void CTessaronKeyboardDevice::SetAudioLightInfo(AudioLightInfo info) {
     CTessaronUSBDevice::SetAudioLightInfo(info);
     profile_.SetAudioLightInfo(audioLightInfo_);
+    effects_.SetAudioLightInfo(audioLightInfo_);
 }
 
 void CTessaronKeyboardDevice::SelectFunctionPage(int function) {
@@ -652,7 +656,29 @@ void CTessaronKeyboardDevice::OutputLightFrame() {
 }
 
 void CTessaronKeyboardDevice::LightThreadTurn(platform::Event& stop) {
-    // The keyboard's frames and their pacing belong to its light effects; until a mode has
-    // them, the thread only rests between turns and ends with its stop.
-    (void)stop.Wait(kLightRestingMs);
+    // One pass every millisecond: nothing while the keyboard is away (resting 100 ms) or while
+    // synchronised lighting drives it; otherwise a frame of the light mode once its period of
+    // ticks has passed (ticks follow the clock, not the passes), or the light sequence on every
+    // pass for the modes without a frame of their own; the per-LED effects over every frame.
+    if (!commandChannel_.IsOpen()) {
+        (void)stop.Wait(kLightRestingMs);
+        return;
+    }
+    if (commandChannel_.IsLightSync()) {
+        return;
+    }
+    const auto now = static_cast<uint32_t>(platform::GetClock().NowMs());
+    if (now - lastLightTick_ > 1) {
+        lastLightTick_ = now;
+        ++lightTicks_;
+    }
+    const LightInfo info = light_.Settings();
+    const int period = KeyboardLightEffects::FramePeriodTicks(info.mode, info.speed);
+    if (period < 0) {
+        light_.RunCustomEffects();
+    } else if (lightTicks_ >= static_cast<uint32_t>(period)) {
+        effects_.RunFrame(info.mode);
+        lightTicks_ = 0;
+    }
+    light_.ApplyCustomEffects();
 }

@@ -24,6 +24,7 @@
 #include "ondrel/device_model/KeyboardProfiledata.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/keyboard_headset/KeyboardDeviceRecords.h"
+#include "ondrel/keyboard_headset/KeyboardLightEffects.h"
 
 class CKeySetControlUI;
 class CMacroControlUI;
@@ -48,7 +49,7 @@ struct KeyboardLightState {
     uint8_t customGroup = 0;
 };
 
-class CTessaronKeyboardDevice : public CTessaronUSBDevice {
+class CTessaronKeyboardDevice : public CTessaronUSBDevice, private IKeyboardLightHost {
 public:
     static constexpr int kKind = 1;
     static constexpr int kCustomColourMode = 20;
@@ -94,6 +95,7 @@ public:
     void SelectFunctionPage(int function) override;
     void UpdateProfilePaths() override;
     std::wstring GetProfilePath() override;
+    // Also the light effects' save of the custom colour groups.
     void SaveProfile() override;
     void SetDeviceIndex(int index) override;
     void SetLightSettings(LightInfo info) override;
@@ -119,7 +121,7 @@ public:
 
     // Per-key colours of light mode 20 (the custom colour groups).
     void SetCustomKeyColour(int led);
-    int WriteCustomKeyColours();
+    int WriteCustomKeyColours() override;
     int SendCustomKeyColours();
     // Groups outside the light control's rows (or outside 0 to 255 without one) select nothing.
     void SetCustomGroup(int group);
@@ -128,9 +130,8 @@ public:
     void FillCustomGroupColours(bool on);
     void ReadCustomKeyColours();
 
-    // Music input kept for the music frames.
-    const std::array<int32_t, kMusicBandCount>& MusicBands() const { return musicBands_; }
-    const std::array<int32_t, kAudioLevelCount>& AudioLevels() const { return audioLevels_; }
+    // The light effects: the frames of every mode, the key-reactive and music state.
+    KeyboardLightEffects& Effects() { return effects_; }
     static int32_t MusicBeatAccumulator() { return musicBeatAccumulator_.load(); }
 
     // System values and their controls.
@@ -182,6 +183,16 @@ private:
     void SelectButtons(int index, const std::vector<KeyListEntry>& list, bool keySetFlag);
     // The light-output timer's pause after a write the keyboard did not take.
     void PauseAfterFailedWrite();
+    void PassLedMapsToEffects();
+
+    // What the light effects' custom-group operations take from the page.
+    std::vector<CustomLightColor> GetCustomLightColors(int group, int count) override;
+    void SetCustomLightColors(std::vector<CustomLightColor> colours, int group) override;
+    int GetCustomLightGroup() override;
+    void StoreCustomLightGroup(int group) override;
+    void SetCustomModeSel(int group) override;
+    int GetCustomModeSel() override;
+    bool ReadKeyColors(int group, std::array<uint8_t, kColourBlockBytes>& block) override;
 
     std::vector<KeyListEntry> keyList_;
     std::vector<KeyListEntry> otherKeyList_;
@@ -199,8 +210,10 @@ private:
     platform::ui::CSliderUI* repeatRateSlider_ = nullptr;
     CControlUI* repeatDelayLabel_ = nullptr;
     CControlUI* repeatInputEdit_ = nullptr;
-    std::array<int32_t, kMusicBandCount> musicBands_{};
-    std::array<int32_t, kAudioLevelCount> audioLevels_{};
+    KeyboardLightEffects effects_{light_, *this};
+    // The light thread's tick counter and the clock tick it last counted (light thread only).
+    uint32_t lightTicks_ = 0;
+    uint32_t lastLightTick_ = 0;
     // A profile switch reported by an input thread, shown by the next sync-timer tick.
     std::atomic<int> pendingSwitchCode_{0};
     // A sync request reported by an input thread.

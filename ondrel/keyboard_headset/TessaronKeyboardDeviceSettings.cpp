@@ -268,98 +268,50 @@ int CTessaronKeyboardDevice::SendCustomKeyColours() {
 }
 
 void CTessaronKeyboardDevice::SetCustomGroup(int group) {
-    // The light control offers the groups; a number outside them (or outside a light-settings
-    // byte without a control) names no group.
+    // The light control offers the groups; a number outside its rows names no group.
     CControlUI* found = lightControl_ ? Find(L"light_combo_custommodeSelect") : nullptr;
     auto* combo = found ? static_cast<platform::ui::CComboUI*>(found->GetInterface(L"Combo")) : nullptr;
-    const bool inRange = group >= 0 && group <= CKeyboardProfiledata::kMaxCustomLightGroup &&
-                         (!combo || group < combo->GetCount());
-    if (!inRange) {
+    if (group < 0 || (combo && group >= combo->GetCount())) {
         platform::DebugOutput("keyboard: custom colour group " + std::to_string(group) + " not offered\n");
         return;
     }
-    if (lightControl_) {
-        lightControl_->SetCustomModeSel(group);
-    }
+    effects_.SetCustomGroup(group);
+}
+
+void CTessaronKeyboardDevice::LoadCustomGroupColours() { effects_.LoadCustomGroupColours(); }
+void CTessaronKeyboardDevice::ReloadCustomGroupColours() { effects_.ReloadCustomGroupColours(); }
+void CTessaronKeyboardDevice::ReadCustomKeyColours() { effects_.ReadCustomKeyColours(); }
+void CTessaronKeyboardDevice::FillCustomGroupColours(bool on) { effects_.FillCustomGroupColours(on); }
+
+// The light effects' host.
+
+std::vector<CustomLightColor> CTessaronKeyboardDevice::GetCustomLightColors(int group, int count) {
+    return profile_.GetCustomLightColors(group, count);
+}
+
+void CTessaronKeyboardDevice::SetCustomLightColors(std::vector<CustomLightColor> colours, int group) {
+    profile_.SetCustomLightColors(std::move(colours), group);
+}
+
+int CTessaronKeyboardDevice::GetCustomLightGroup() { return profile_.GetCustomLightGroup(); }
+
+void CTessaronKeyboardDevice::StoreCustomLightGroup(int group) {
     profile_.SetCustomLightGroup(group);
     lightState_.customGroup = static_cast<uint8_t>(group);
-    SaveProfile();
 }
 
-namespace {
-
-void FrameFromColours(LightEngine& light, const std::vector<CustomLightColor>& colours) {
-    for (size_t i = 0; i < colours.size(); ++i) {
-        const CustomLightColor& c = colours[i];
-        light.SetLedColor(static_cast<int>(i), LightEngine::PackEntry(c.red, c.green, c.blue, c.alpha));
-    }
-}
-
-}  // namespace
-
-void CTessaronKeyboardDevice::ReloadCustomGroupColours() {
-    const int group = profile_.GetCustomLightGroup();
-    FrameFromColours(light_, profile_.GetCustomLightColors(group, light_.GetLedCount()));
-    WriteCustomKeyColours();
-}
-
-void CTessaronKeyboardDevice::LoadCustomGroupColours() {
-    const int group = profile_.GetCustomLightGroup();
-    FrameFromColours(light_, profile_.GetCustomLightColors(group, light_.GetLedCount()));
+void CTessaronKeyboardDevice::SetCustomModeSel(int group) {
     if (lightControl_) {
         lightControl_->SetCustomModeSel(group);
     }
-    WriteCustomKeyColours();
 }
 
-void CTessaronKeyboardDevice::ReadCustomKeyColours() {
-    const int group = light_.Settings().customGroup;
-    CKeyboardDeviceRecords::Block block{};
-    if (!records_.ReadKeyColours(group, block)) {
-        // Nothing read: the stored colours stay and are shown and sent as they are.
-        LoadCustomGroupColours();
-        return;
-    }
-    for (int led = 0; led < light_.GetLedCount(); ++led) {
-        const int q = records_.LightPosition(led);
-        if (q == CKeyboardDeviceRecords::kNoEntry || 3 * q + 2 >= CKeyboardDeviceRecords::kBlockBytes) {
-            continue;
-        }
-        const uint32_t entry = light_.GetLedColor(led);
-        const uint8_t* at = &block[static_cast<size_t>(3 * q)];
-        light_.SetLedColor(led, LightEngine::PackEntry(at[0], at[1], at[2], static_cast<uint8_t>(entry >> 24)));
-    }
-    std::vector<CustomLightColor> colours;
-    for (int i = 0; i < light_.GetLedCount(); ++i) {
-        const uint32_t word = light_.GetLedColor(i);
-        colours.push_back({static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                           static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)});
-    }
-    profile_.SetCustomLightColors(colours, group);
-    FrameFromColours(light_, profile_.GetCustomLightColors(group, light_.GetLedCount()));
-    WriteCustomKeyColours();
+int CTessaronKeyboardDevice::GetCustomModeSel() {
+    return lightControl_ ? lightControl_->GetCustomModeSel() : -1;
 }
 
-void CTessaronKeyboardDevice::FillCustomGroupColours(bool on) {
-    const LightInfo info = light_.Settings();
-    for (int led = 0; led < light_.GetLedCount(); ++led) {
-        const uint8_t level = static_cast<uint8_t>(light_.GetLedColor(led) >> 24);
-        light_.SetLedColor(led, on ? LightEngine::PackEntry(info.red, info.green, info.blue, level)
-                                   : LightEngine::PackEntry(0, 0, 0, level));
-    }
-    WriteCustomKeyColours();
-    const int group = lightControl_ ? lightControl_->GetCustomModeSel() : -1;
-    if (group < 0) {
-        return;
-    }
-    std::vector<CustomLightColor> colours;
-    for (int i = 0; i < light_.GetLedCount(); ++i) {
-        const uint32_t word = light_.GetLedColor(i);
-        colours.push_back({static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                           static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)});
-    }
-    profile_.SetCustomLightColors(colours, group);
-    SaveProfile();
+bool CTessaronKeyboardDevice::ReadKeyColors(int group, std::array<uint8_t, kColourBlockBytes>& block) {
+    return records_.ReadKeyColours(group, block);
 }
 
 // Music input.
@@ -368,14 +320,13 @@ void CTessaronKeyboardDevice::OnAudioSpectrum(const int32_t* values, int count) 
     if (!values || count < kMusicBandCount) {
         return;
     }
-    std::copy_n(values, kMusicBandCount, musicBands_.begin());
+    effects_.SetMusicBands(values, kMusicBandCount);
     if (lightState_.mode != kMusicMode || audioLightInfo_.audioMode != kRippleAudioMode) {
         return;
     }
-    const std::array<int32_t, kMusicBandCount> bands = musicBands_;
-    musicBands_.fill(0);
+    // The ripple style turns the bands into beats: each beat starts a ripple from one key.
     int64_t sum = 0;
-    for (int32_t v : bands) {
+    for (int32_t v : effects_.TakeMusicBands()) {
         int64_t t = 600 - (static_cast<int64_t>(v) * 600) / 2000;
         if (t < 0) {
             t = 500;
@@ -386,8 +337,7 @@ void CTessaronKeyboardDevice::OnAudioSpectrum(const int32_t* values, int count) 
     const int32_t total = musicBeatAccumulator_.fetch_add(level) + level;
     if (total > kBeatThreshold) {
         musicBeatAccumulator_.store(0);
-        // A beat starts a ripple from one key once the key-reactive effects are in place.
-        platform::DebugOutput("keyboard: music beat at LED " + std::to_string(kBeatLed) + "\n");
+        effects_.OnKeyEventRipple(kBeatLed, KeyboardLightEffects::kPress);
     }
 }
 
@@ -395,5 +345,5 @@ void CTessaronKeyboardDevice::OnAudioLevels(const int32_t* values, int count) {
     if (!values || count <= 0) {
         return;
     }
-    std::copy_n(values, std::min(count, kAudioLevelCount), audioLevels_.begin());
+    effects_.SetAudioLevels(values, std::min(count, kAudioLevelCount));
 }

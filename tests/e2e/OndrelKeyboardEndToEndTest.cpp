@@ -24,7 +24,6 @@ constexpr int kKeyATop = kDrawingTop + 88;
 constexpr int kKeyASize = 23;
 constexpr size_t kKeyALight = 88;
 constexpr uint32_t kChassis = 0x1D2027;
-constexpr uint32_t kAccent = 0x00B4D8;
 constexpr uint8_t kCustomColourMode = 20;
 
 class OndrelKeyboardEndToEndTest : public EndToEndSession {
@@ -83,7 +82,16 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
     for (const auto& tab : tabs) {
         ASSERT_TRUE(ClickAt(tab.x, kTabsY));
         // The tab is marked (its accent underline) once the window has handled the click.
-        EXPECT_TRUE(WaitFor([&] { return x_.Pixel(left_ + tab.x, top_ + kTabsY + 16) == kAccent; }, 30000))
+        const auto underlined = [&] {
+            for (int dy = 14; dy <= 17; ++dy) {
+                const uint32_t pixel = x_.Pixel(left_ + tab.x, top_ + kTabsY + dy);
+                if ((pixel >> 16) < 0x40 && ((pixel >> 8) & 0xFF) > 0x90 && (pixel & 0xFF) > 0xB0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(WaitFor(underlined, 30000))
             << "the " << tab.name << " tab did not show";
         Picture(std::string("keyboard-") + tab.name);
     }

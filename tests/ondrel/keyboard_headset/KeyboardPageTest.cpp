@@ -339,8 +339,12 @@ TEST_P(KeyboardPageTest, APaintedKeyLandsInTheProfileAndTheKeyboardsGroupOnlyInC
     light.customGroup = 2;
     page.SetLightSettings(light);
     page.SetCustomGroup(2);
+    // The light thread's frames would change the LEDs under the test.
+    page.StopLightThread();
+    const uint32_t before = page.Light().GetLedColor(kKeyA);
     page.SetCustomKeyColour(kKeyA);
-    EXPECT_EQ(page.Light().GetLedColor(kKeyA) & 0xFFFFFF, 0u) << "mode 5 paints nothing";
+    EXPECT_EQ(page.Light().GetLedColor(kKeyA), before) << "mode 5 paints nothing";
+    EXPECT_EQ(Area(&devsim::VendorDevice::KeyColours, 2 * 512 + 3 * kLightA, 3), (std::vector<uint8_t>{0, 0, 0}));
 
     light.mode = CTessaronKeyboardDevice::kCustomColourMode;
     page.SetLightSettings(light);
