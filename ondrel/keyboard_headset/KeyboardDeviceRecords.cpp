@@ -296,8 +296,11 @@ int CKeyboardDeviceRecords::SendMacros(const std::vector<int>& macros,
             const std::wstring path = MacroFilePath(userDataFolder, macroInfo[index]);
             if (path.empty()) {
                 platform::DebugOutput("keyboard: a macro whose Guid is not a time id goes without events\n");
+            } else if (auto read = ReadEventList(json.ReadJsonFile(path))) {
+                events = std::move(*read);
             } else {
-                events = ReadEventList(json.ReadJsonFile(path));
+                platform::DebugOutput("keyboard: a macro whose file holds values the keyboard cannot take goes "
+                                      "without events\n");
             }
         }
         entries.push_back(std::move(events));
