@@ -53,6 +53,10 @@ CTessaronKeyboardDevice::CTessaronKeyboardDevice() {
 }
 
 CTessaronKeyboardDevice::~CTessaronKeyboardDevice() {
+    // The window's notifications must not reach a page that is gone.
+    if (notifierManager_) {
+        notifierManager_->RemoveNotifier(this);
+    }
     // The threads read this class's members: they end before any goes.
     StopAllThreads();
 }
@@ -76,8 +80,9 @@ void CTessaronKeyboardDevice::Notify(platform::ui::TNotifyUI& msg) {
 // Building the page.
 
 int CTessaronKeyboardDevice::InitDevicePage() {
-    if (GetManager()) {
-        GetManager()->AddNotifier(this);
+    if (GetManager() && !notifierManager_) {
+        notifierManager_ = GetManager();
+        notifierManager_->AddNotifier(this);
     }
     BuildDevicePage();
     return 0;

@@ -31,6 +31,7 @@ class CMacroControlUI;
 
 namespace platform::ui {
 class COptionUI;
+class CPaintManagerUI;
 class CSliderUI;
 }  // namespace platform::ui
 
@@ -200,6 +201,8 @@ private:
     KeyboardSystemSettings systemStages_{};
     CKeyboardProfiledata profile_;
     CKeyboardDeviceRecords records_{commandChannel_, deviceInfo_};
+    // The paint manager the page listens to (InitDevicePage), left again when the page goes.
+    platform::ui::CPaintManagerUI* notifierManager_ = nullptr;
     CKeySetControlUI* keySetControl_ = nullptr;
     CMacroControlUI* macroControl_ = nullptr;
     std::array<platform::ui::COptionUI*, kPollingRateOptions> pollingRateOptions_{};
