@@ -39,6 +39,7 @@ class CDeviceManager;
 class CShootControlUI;
 class CTessaronMouseDevice;
 class CTessaronKeyboardDevice;
+class CTessaronHS6533Device;
 struct MouseSystemSettings;
 struct KeyboardSystemSettings;
 class CTessaronUSBDevice;
@@ -188,6 +189,22 @@ public:
     void SelectFunctionTabOption(int function);
     void SetLightControl(int on);
     void SetWindowActive(int state);
+
+    // Headset audio forwarders (MainWndHeadset.cpp); each acts only on a current headset page.
+    void ToggleMagicVoice();
+    void SelectMagicVoice(int n);
+    void ToggleMicMute();
+    void SetMicVolume();
+    void ToggleMicMonitor();
+    void SetMicMonitorVolume();
+    void SetEqBand(int band);
+    void SelectEqPreset(int n);
+    void ApplyCustomEq();
+    // A name already in use (the page answers 0) is told with "message_text_5".
+    void SaveCustomEq();
+    void DeleteCustomEq();
+    // The current device when it is a headset page, else null.
+    CTessaronHS6533Device* GetCurrentHeadset();
 
     // Page settings of the mouse, keyboard and headset pages (repeated and named controls).
     void RefreshDpiStagesFromSliders(int stage);
