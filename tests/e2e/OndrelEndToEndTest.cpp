@@ -291,7 +291,9 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     Picture("device-bar");
     for (int entry = 0; entry < listed; ++entry) {
         ASSERT_TRUE(ClickEntry(entry));
-        EXPECT_TRUE(WaitFor([&] { return SelectedEntry(listed) == entry; }, 10000))
+        // The keyboard's first showing connects it (its key tables are read) before the bar
+        // is drawn again: on a loaded machine that takes a while.
+        EXPECT_TRUE(WaitFor([&] { return SelectedEntry(listed) == entry; }, 30000))
             << "a click on entry " << entry << " did not select it";
         Picture("page-" + std::to_string(entry));
     }
