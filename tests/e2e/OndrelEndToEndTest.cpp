@@ -285,14 +285,14 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     Picture("main");
 
     // The device bar lists the devices; a click on an entry shows its page (pictured each).
-    int listed = 0;
-    ASSERT_TRUE(WaitFor([&] { return (listed = ShownEntries()) >= 2; }, 30000))
-        << "the device bar shows " << listed << " entries; the program wrote:\n" << DebugText();
+    // Until the last device has arrived, an entry may still come in before those shown and
+    // move them: a click aims at the bar as it finally stands.
+    ASSERT_TRUE(WaitForFamilyEntries())
+        << "the device bar shows " << ShownEntries() << " entries; the program wrote:\n" << DebugText();
+    const int listed = kFamilyEntries;
     Picture("device-bar");
     for (int entry = 0; entry < listed; ++entry) {
         ASSERT_TRUE(ClickEntry(entry));
-        // The keyboard's first showing connects it (its key tables are read) before the bar
-        // is drawn again: on a loaded machine that takes a while.
         EXPECT_TRUE(WaitFor([&] { return SelectedEntry(listed) == entry; }, 30000))
             << "a click on entry " << entry << " did not select it";
         Picture("page-" + std::to_string(entry));

@@ -50,9 +50,9 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
         device.Profile()[25] = 0;
     });
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    int listed = 0;
-    ASSERT_TRUE(WaitFor([&] { return (listed = ShownEntries()) >= 3; }, 30000))
-        << "the device bar shows " << listed << " entries; the program wrote:\n" << DebugText();
+    ASSERT_TRUE(WaitForFamilyEntries())
+        << "the device bar shows " << ShownEntries() << " entries; the program wrote:\n" << DebugText();
+    const int listed = kFamilyEntries;
     ASSERT_TRUE(WaitFor([&] { return DebugCount("添加一个键盘设备") > 0; }, 30000))
         << "the keyboard was never added; the program wrote:\n" << DebugText();
 
