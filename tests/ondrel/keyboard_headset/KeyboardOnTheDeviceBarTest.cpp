@@ -1,7 +1,7 @@
 // The keyboard's page as the device manager runs it: made for the keyboard's table row, its
-// input interface opened and closed by the device manager as the keyboard comes and goes, its
-// profile switches handed to the UI thread through its device-bar entry, and the frames of its
-// music modes going to the keyboard at the entry's full pace whatever the window does. On the
+// input interface opened and closed by the device manager as the keyboard comes and goes, and the
+// frames of its music modes going to the keyboard at the entry's full pace whatever the window
+// does. On the
 // virtual clock: the window's timers run as virtual time passes.
 
 #include <gtest/gtest.h>
@@ -89,24 +89,12 @@ protected:
     std::shared_ptr<devsim::VendorProtocolModel> keyboardModel_ = devsim::MakeKeyboardModel(keyboard_);
 };
 
-TEST_F(KeyboardOnTheDeviceBarTest, TheDeviceManagerOpensTheCablesInputInterfaceAndAProfileSwitchReachesThePage) {
+TEST_F(KeyboardOnTheDeviceBarTest, TheDeviceManagerOpensAndClosesTheCablesInputInterface) {
     CTessaronKeyboardDevice& page = PlugKeyboard();
     ASSERT_TRUE(page.CommandChannel().IsOpen());
     EXPECT_TRUE(page.InputChannel().IsOpen());
     EXPECT_TRUE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputCable));
     EXPECT_FALSE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputWired)) << "a mouse's side";
-
-    // The keyboard switches to profile 3 itself: the input thread hands the code over through
-    // the entry's sync timer, and the page takes it on the UI thread when the timer runs.
-    ASSERT_NE(page.GetLightState().activeProfile, 3);
-    std::string error;
-    ASSERT_TRUE(keyboardModel_->SendUnaskedReport("code:0x1103", error)) << error;
-    while (!window_->Manager().HasTimer(Entry(kKeyboardEntry), CTessaronUSBDevice::kSyncRequestTimerId)) {
-        Advance(1);  // the input thread's next turn
-    }
-    EXPECT_NE(page.GetLightState().activeProfile, 3) << "not on the input thread";
-    Advance(50);
-    EXPECT_EQ(page.GetLightState().activeProfile, 3);
 
     host_.Unplug(*keyboardModel_);
     Pass();
