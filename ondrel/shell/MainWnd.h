@@ -186,6 +186,9 @@ public:
     void SelectFunctionTabOption(int function);
     void SetLightControl(int on);
     void SetWindowActive(int state);
+    // A device that arrives takes the window's light control flag and whether the window is in
+    // use, as the devices already there have them: its light preview shows from the start.
+    void ApplyLightStateToNewDevices();
 
     // Page settings of the mouse, keyboard and headset pages (repeated and named controls).
     void RefreshDpiStagesFromSliders(int stage);

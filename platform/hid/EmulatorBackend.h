@@ -8,7 +8,8 @@
 // Hot-plug: one more connection watches devsim's plug-ins and unplugs; the generation moves
 // with each one devsim reports, so a poller lists only after a change. Without a watching
 // connection (no devsim yet, or it ended) every call gives a new generation, and the next call
-// tries to watch again.
+// tries to watch again; a devsim that answers the watch request with anything but success (or
+// not at all) is asked once, and then listed at every call until a listing finds no devsim.
 
 #include <atomic>
 #include <filesystem>
@@ -51,6 +52,7 @@ private:
     int watchFd_ = -1;     // guarded by watchLock_
     int watchWake_ = -1;   // guarded by watchLock_
     std::atomic<bool> watching_{false};
+    std::atomic<bool> watchRefused_{false};
     std::atomic<uint64_t> generation_{0};
 };
 

@@ -303,6 +303,25 @@ uint32_t XSession::Pixel(int x, int y) {
     return pixel;
 }
 
+std::vector<uint32_t> XSession::Capture(int x, int y, int width, int height) {
+    auto* display = static_cast<Display*>(x_);
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        return pixels;
+    }
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
 bool XSession::Geometry(unsigned long window, int* x, int* y, int* width, int* height) {
     auto* display = static_cast<Display*>(x_);
     ScopedIgnoreXErrors ignore(display);

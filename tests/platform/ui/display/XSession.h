@@ -64,6 +64,8 @@ public:
 
     // Pixel of the screen as 0xRRGGBB (the root window holds what is shown).
     uint32_t Pixel(int x, int y);
+    // The pixels of a part of the screen, row by row (empty when it cannot be read).
+    std::vector<uint32_t> Capture(int x, int y, int width, int height);
     // The window's place on the screen and size.
     bool Geometry(unsigned long window, int* x, int* y, int* width, int* height);
     struct Place {
