@@ -108,7 +108,13 @@ void CDeviceOptionUI::Notify(platform::ui::TNotifyUI& msg) {
     }
     if (msg.sType == platform::ui::DUI_MSGTYPE_SELECTCHANGED && msg.pSender && device_ &&
         msg.pSender == DeviceSelect()) {
-        device_->SetPreviewSelected(IsSelected());
+        const bool selected = IsSelected();
+        device_->SetPreviewSelected(selected);
+        if (selected) {
+            // Its page is shown now; its LED buttons took no frame while hidden.
+            device_->OutputLightFrame();
+            device_->RepaintChangedLights();
+        }
     }
 }
 
@@ -450,8 +456,9 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     // A running effect changes at every frame, and a repaint per frame would cost far more
     // than the eye gains, so repaints are spaced at least kPreviewRepaintMs apart; a frame
     // held back by that is shown when the spacing allows, so the latest is always shown.
-    const bool seen = selected && device_->GetPanelRepaint() && preview_ &&
-                      preview_->IsVisible() && preview_->GetManager();
+    // The page's LED buttons may sit on more than one of its tabs: the buttons say for
+    // themselves whether they are shown.
+    const bool seen = selected && device_->GetPanelRepaint() && preview_ && preview_->GetManager();
     UINT showInMs = 0;
     if (seen && (!previewShown_ || generation != shownGeneration_)) {
         const uint64_t now = platform::GetClock().NowMs();

@@ -472,8 +472,10 @@ std::vector<platform::ui::RECT> MouseLedBoxes() {
     return boxes;
 }
 
+// Red at any brightness the device takes: red well up, green and blue far below it.
 bool IsRed(uint32_t pixel) {
-    return (pixel >> 16) >= 0xC0 && ((pixel >> 8) & 0xFF) <= 0x40 && (pixel & 0xFF) <= 0x40;
+    const uint32_t red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+    return red >= 0x80 && green * 4 <= red && blue * 4 <= red;
 }
 
 }  // namespace

@@ -512,10 +512,9 @@ cairo_surface_t* CairoPainter::ScaledPart(cairo_surface_t* image, double factor,
     cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* c = cairo_create(part);
     if (key.tintLevel >= 0) {
-        // The image as it is drawn untinted, then the colour over its own shape.
+        // The image's own shape in the colour, as bright as the level: a light at level 0 is
+        // dark (what lies under it shows), at 255 it is the colour itself.
         cairo_surface_t* plain = ScaledPart(image, factor, src, width, height, Tint{});
-        cairo_set_source_surface(c, plain, 0, 0);
-        cairo_paint(c);
         cairo_set_source_rgba(c, Channel(tint.color, 16), Channel(tint.color, 8),
                               Channel(tint.color, 0), key.tintLevel / 255.0);
         cairo_mask_surface(c, plain, 0, 0);
@@ -542,10 +541,64 @@ cairo_surface_t* CairoPainter::ScaledPart(cairo_surface_t* image, double factor,
     return part;
 }
 
+bool CairoPainter::IsSolidPart(cairo_surface_t* image, double factor, const RECT& src,
+                               uint32_t* pixel) {
+    const auto key = std::make_tuple(static_cast<const void*>(image), src.left, src.top,
+                                     src.right, src.bottom);
+    auto it = solidParts_.find(key);
+    if (it == solidParts_.end()) {
+        bool solid = cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32 ||
+                     cairo_image_surface_get_format(image) == CAIRO_FORMAT_RGB24;
+        uint32_t first = 0;
+        if (solid) {
+            cairo_surface_flush(image);
+            const unsigned char* data = cairo_image_surface_get_data(image);
+            const int stride = cairo_image_surface_get_stride(image);
+            const int width = cairo_image_surface_get_width(image);
+            const int height = cairo_image_surface_get_height(image);
+            const int left = std::clamp(static_cast<int>(src.left * factor), 0, width);
+            const int top = std::clamp(static_cast<int>(src.top * factor), 0, height);
+            const int right = std::clamp(static_cast<int>(src.right * factor), 0, width);
+            const int bottom = std::clamp(static_cast<int>(src.bottom * factor), 0, height);
+            const uint32_t opaque =
+                cairo_image_surface_get_format(image) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
+            solid = data && left < right && top < bottom;
+            if (solid) {
+                first = *reinterpret_cast<const uint32_t*>(data + top * stride + left * 4) | opaque;
+            }
+            for (int y = top; solid && y < bottom; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+                for (int x = left; x < right; ++x) {
+                    if ((row[x] | opaque) != first) {
+                        solid = false;
+                        break;
+                    }
+                }
+            }
+        }
+        it = solidParts_.emplace(key, std::make_pair(solid, first)).first;
+    }
+    *pixel = it->second.second;
+    return it->second.first;
+}
+
 void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RECT& src,
                                  const RECT& dst, bool xtiled, bool ytiled, double alpha,
                                  Tint tint) {
     if (src.IsEmpty() || dst.IsEmpty()) {
+        return;
+    }
+    uint32_t pixel = 0;
+    if (tint.level < 0 && IsSolidPart(image, factor, src, &pixel)) {
+        // Premultiplied: the colour is the channels over alpha.
+        const double a = (pixel >> 24) / 255.0;
+        if (a > 0) {
+            cairo_set_source_rgba(cr_, ((pixel >> 16) & 0xFF) / 255.0 / a,
+                                  ((pixel >> 8) & 0xFF) / 255.0 / a, (pixel & 0xFF) / 255.0 / a,
+                                  a * alpha);
+            cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+            cairo_fill(cr_);
+        }
         return;
     }
     // Tiles keep the image's size at this DPI (in whole pixels); stretched parts fill the

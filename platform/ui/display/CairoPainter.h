@@ -4,7 +4,7 @@
 // the window's DPI, and images take their "@2x" file from 144 DPI when it exists. Decoded
 // images are cached per file, and each part of an image drawn is kept scaled to the pixels it
 // covers (and tinted, for a tinted overlay), the most recently used at most kScaledImageBytes:
-// a repaint copies pixels, it neither scales nor masks. Text is laid out once per font, text, alignment bits and width:
+// a repaint copies pixels, it neither scales nor masks. A part of one colour is filled. Text is laid out once per font, text, alignment bits and width:
 // the laid-out text and its glyphs as an alpha mask are kept (the most recently used
 // kLayoutCacheSize texts, their masks together at most kTextMaskBytes), so a repaint only lays
 // the masks down. UI thread only.
@@ -97,7 +97,8 @@ private:
     // Drops the least recently used texts while the cache is over its bounds, never the newest.
     void TrimTextCache();
     void SetColor(DWORD color);
-    // A tint laid over an image's own shape: colour 0xRRGGBB at level 0..255 (level < 0: none).
+    // A tint: the image's shape drawn in colour 0xRRGGBB at opacity level 0..255 in place of
+    // the image (level < 0: none), as a light of that colour and brightness.
     struct Tint {
         DWORD color = 0;
         int level = -1;
@@ -109,6 +110,9 @@ private:
     cairo_surface_t* ScaledPart(cairo_surface_t* image, double factor, const RECT& src, int width,
                                 int height, Tint tint);
     void TrimScaledCache();
+    // Whether the part src (1x pixels) of the image is one colour throughout (the middle of
+    // most nine-part frames): it is then filled rather than kept scaled. Found once per part.
+    bool IsSolidPart(cairo_surface_t* image, double factor, const RECT& src, uint32_t* pixel);
 
     std::function<void()> beforeFrame_;
     std::function<void(const RECT&)> afterFrame_;
@@ -141,6 +145,8 @@ private:
         scaled_;
     size_t scaledBytes_ = 0;
     uint64_t scaledMade_ = 0;
+    // Per image part: whether it is one colour, and which (premultiplied ARGB).
+    std::map<std::tuple<const void*, int, int, int, int>, std::pair<bool, uint32_t>> solidParts_;
     std::map<std::tuple<std::wstring, int, bool, bool>, PangoFontDescription*> fonts_;
     // Most recently used first; the map finds a key's place in the list.
     std::list<std::pair<std::string, CachedText>> layoutOrder_;

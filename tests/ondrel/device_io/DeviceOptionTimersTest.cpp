@@ -38,11 +38,11 @@ TEST_F(DeviceOptionTest, WiredEntryChecksTheConnectionOnceThenPollsPowerAndSends
     EXPECT_EQ(mouse->connected, 0);
     Advance(1);
     EXPECT_EQ(mouse->connected, 1);
-    EXPECT_EQ(mouse->frames, 0);
+    const int framesAtConnection = mouse->frames;  // the choice of the entry showed one
 
     // Light frames every 10 ms for as long as the channel is open.
     Advance(100);
-    EXPECT_EQ(mouse->frames, 10);
+    EXPECT_EQ(mouse->frames, framesAtConnection + 10);
     // The power poll a second after the check, then every 10 s.
     EXPECT_EQ(mouse->powerQueries, 0);
     Advance(CDeviceOptionUI::kPowerFirstMs - 100);
@@ -188,11 +188,12 @@ TEST_F(PreviewTest, FramesForTheDeviceGoOutAtTheLinksPaceAndOnlyAChangedLightIsR
     ASSERT_NO_FATAL_FAILURE(SetUpPreview(true));
     RepaintCounter& repaints = *repaints_;
     Advance(CDeviceOptionUI::kLightFrameWiredMs);
-    EXPECT_EQ(repaints.count, 1) << "the first frame is shown";
+    EXPECT_EQ(led_->GetLightLevel(), 0) << "the first frame (dark) is on the light";
+    const int base = repaints.count - 1;  // the counts below are from the first frame on
     const int frames = mouse_->frames;
     Advance(100);
     EXPECT_EQ(mouse_->frames, frames + 10) << "frames still go out every 10 ms";
-    EXPECT_EQ(repaints.count, 1) << "an unchanged frame is not repainted";
+    EXPECT_EQ(repaints.count, base + 1) << "an unchanged frame is not repainted";
 
     struct Step {
         const char* what;
@@ -215,7 +216,7 @@ TEST_F(PreviewTest, FramesForTheDeviceGoOutAtTheLinksPaceAndOnlyAChangedLightIsR
         mouse_->SetLedColor(step.led, step.entry);
         // Long enough for a timer that rests while the window is inactive.
         Advance(CDeviceOptionUI::kLightFrameRestingMs + CDeviceOptionUI::kLightFrameWiredMs);
-        EXPECT_EQ(repaints.count, step.repaintsAfter);
+        EXPECT_EQ(repaints.count, base + step.repaintsAfter);
     }
     // While nobody can see the preview, frames go out at the resting pace only.
     for (const bool inactiveWindow : {true, false}) {
@@ -275,19 +276,20 @@ TEST_F(PreviewTest, AFrameOnlyForThePreviewIsShownWhenItChangesAndCostsNothingWh
     ASSERT_NO_FATAL_FAILURE(SetUpPreview(false));
     RepaintCounter& repaints = *repaints_;
     Advance(CDeviceOptionUI::kLightFrameWiredMs);
-    EXPECT_EQ(repaints.count, 1) << "the first frame is shown";
+    EXPECT_EQ(led_->GetLightLevel(), 0) << "the first frame (dark) is on the light";
     // A frame that stays as it is: the timer rests.
     const int frames = mouse_->frames;
+    const int base = repaints.count;
     Advance(1000);
     EXPECT_EQ(mouse_->frames, frames) << "no output while nothing changes";
-    EXPECT_EQ(repaints.count, 1);
+    EXPECT_EQ(repaints.count, base);
 
     // A change is shown within the repaint spacing, once.
     mouse_->SetLedColor(1, 0xFF0000FF);
     Advance(CDeviceOptionUI::kPreviewRepaintMs - 1);
-    EXPECT_EQ(repaints.count, 1);
+    EXPECT_EQ(repaints.count, base);
     Advance(1);
-    EXPECT_EQ(repaints.count, 2);
+    EXPECT_EQ(repaints.count, base + 1);
     EXPECT_EQ(mouse_->frames, frames + 1);
     Advance(1000);
     EXPECT_EQ(mouse_->frames, frames + 1);
@@ -324,13 +326,19 @@ TEST_F(PreviewTest, AFrameOnlyForThePreviewIsShownWhenItChangesAndCostsNothingWh
         c.seen(false);
         const int hiddenFrames = mouse_->frames;
         const int hiddenRepaints = repaints.count;
-        mouse_->SetLedColor(1, colour++);
+        const uint32_t entry = colour++;
+        mouse_->SetLedColor(1, entry);
         Advance(1000);
         EXPECT_LE(mouse_->frames, hiddenFrames + 1) << "at most one look, then rest";
         EXPECT_EQ(repaints.count, hiddenRepaints);
         c.seen(true);
         Advance(CDeviceOptionUI::kPreviewRepaintMs);
-        EXPECT_EQ(repaints.count, hiddenRepaints + 1) << "the change is shown";
+        EXPECT_GT(repaints.count, hiddenRepaints) << "the change is shown";
+        EXPECT_EQ(led_->GetLightColor(),
+                  (entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF));
+        const int shown = repaints.count;
+        Advance(1000);
+        EXPECT_EQ(repaints.count, shown);
     }
     EXPECT_EQ(repaints.elsewhere, 0) << "only the light that changed is repainted";
 }
