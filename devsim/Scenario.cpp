@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "devsim/ReportDescriptors.h"
@@ -11,8 +12,12 @@ namespace devsim {
 
 bool ReadScenarioNumber(const Json::Value& value, uint32_t max, uint32_t& out) {
     uint64_t number = 0;
-    if (value.isUInt64() || (value.isInt64() && value.asInt64() >= 0)) {
-        number = value.asUInt64();
+    if (value.isNumeric()) {
+        const std::optional<uint32_t> whole = platform::JsonIntegerOf<uint32_t>(value);
+        if (!whole) {
+            return false;
+        }
+        number = *whole;
     } else if (value.isString()) {
         const std::string text = value.asString();
         const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');

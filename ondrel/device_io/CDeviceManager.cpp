@@ -261,7 +261,18 @@ int CDeviceManager::CreateDevice(const CreateSpec& spec) {
     if (spec.supportedRow < 0 || spec.supportedRow >= static_cast<int>(supported.size())) {
         return 0;
     }
-    const DeviceSlot& slot = supported[static_cast<size_t>(spec.supportedRow)];
+    return CreateDeviceFor(spec, supported[static_cast<size_t>(spec.supportedRow)]);
+}
+
+int CDeviceManager::CreateHeadsetPage(const DeviceSlot& slot) {
+    if (slot.kind != DEVICE_KIND_HEADSET) {
+        return 0;
+    }
+    return CreateDeviceFor({ListKind::Headsets, -1, 0}, slot);
+}
+
+int CDeviceManager::CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& slot) {
+    const auto supported = SupportedDeviceTable();
     int typeKind = slot.kind;
     DeviceSlot source = slot;
     const bool mouse = spec.list == ListKind::Mice;
@@ -405,6 +416,10 @@ void CDeviceManager::DestroyAllDevices() {
             break;
         }
     }
+    // Headset pages made for a headset slot have no table row to find them by.
+    for (CTessaronUSBDevice* headset : Headsets()) {
+        DestroyListDevice(ListKind::Headsets, headset);
+    }
     CloseReceiverProbe();
 }
 
@@ -423,9 +438,12 @@ void CDeviceManager::DestroyDevice(ListKind kind, int supportedRow) {
         return;
     }
     CTessaronUSBDevice* device = FindListDevice(kind, supported[static_cast<size_t>(supportedRow)]);
-    if (!device) {
-        return;
+    if (device) {
+        DestroyListDevice(kind, device);
     }
+}
+
+void CDeviceManager::DestroyListDevice(ListKind kind, CTessaronUSBDevice* device) {
     device->CommandChannel().SetOpen(0);
     device->CommandChannel().WiredEndpoint().Close();
     int entryIndex = -1;

@@ -132,6 +132,11 @@ public:
     int CreateKeyboardDevice(int supportedRow, int mode);
     int CreatePadDevice(int supportedRow, int mode);
     int CreateHeadsetDevice(int supportedRow, int mode);
+    // The headset's page for a headset's command slot. The product tables give the headset no
+    // supported-device row, so neither window initialisation nor an arrival makes its page;
+    // made here, it is then attached by the arrival of the headset's slots as any page is.
+    // 1 created, 0 not (not a headset slot, or a layout that does not build).
+    int CreateHeadsetPage(const DeviceSlot& slot);
     void AttachMouse(int slotIndex);
     void AttachMouseAs(int slotIndex, int pairingMode);
     void AttachKeyboard(int slotIndex);
@@ -193,6 +198,7 @@ private:
     enum class ListKind { Mice, Keyboards, Pads, Headsets };
     struct CreateSpec;
     int CreateDevice(const CreateSpec& spec);
+    int CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& slot);
     std::vector<CTessaronUSBDevice*>& List(ListKind kind);
     CTessaronUSBDevice* FindListDevice(ListKind kind, const DeviceSlot& key);
     DeviceSlot PairedPartner(const DeviceSlot& slot) const;
@@ -206,6 +212,7 @@ private:
     void AttachPaired(ListKind kind, int slotIndex, int pairingMode);
     void DetachPaired(ListKind kind, int slotIndex);
     void DestroyDevice(ListKind kind, int supportedRow);
+    void DestroyListDevice(ListKind kind, CTessaronUSBDevice* device);
     void ShowEntryOfDevice(CTessaronUSBDevice& device, bool showEntry);
     void SendToMainWindow(platform::ui::UINT msg, platform::ui::WPARAM wParam,
                           platform::ui::LPARAM lParam);

@@ -9,6 +9,7 @@
 #include "ondrel/device_model/TimeId.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
+#include "platform/base/JsonText.h"
 #include "platform/ui/CComboExUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CControlFactory.h"
@@ -73,12 +74,8 @@ bool IsListShape(const Json::Value& list) {
 
 // "profileselect" as an index into the list; a missing or out-of-range value selects 0.
 int SelectedIndexOf(const Json::Value& list) {
-    const Json::Value& select = list["profileselect"];
     const int count = static_cast<int>(list["profilelist"].size());
-    if (select.isInt() && select.asInt() >= 0 && select.asInt() < count) {
-        return select.asInt();
-    }
-    return 0;
+    return static_cast<int>(platform::JsonIntegerOr(list["profileselect"], 0, count - 1, 0));
 }
 
 std::string IdOf(const Json::Value& list, int index) {
@@ -492,12 +489,20 @@ void CDeviceProfileUI::DeleteProfile() {
     if (!WriteList(list)) {
         return;
     }
-    // The file goes only after the list no longer names it, and only when its id is a time id.
-    const std::wstring path = GetProfilePathOf(removed["profileUUID"].asString());
-    if (!path.empty()) {
-        RemoveFile(path);
-    } else {
+    // The file goes only after the list no longer names it, only when its id is a time id,
+    // and only when no remaining entry names it too (an edited list may hold an id twice).
+    const std::string removedId = removed["profileUUID"].asString();
+    const std::wstring path = GetProfilePathOf(removedId);
+    bool stillNamed = false;
+    for (const Json::Value& entry : list["profilelist"]) {
+        stillNamed = stillNamed || entry["profileUUID"].asString() == removedId;
+    }
+    if (path.empty()) {
         platform::DebugOutputW(L"profile list: deleted entry had no valid id; no file removed\n");
+    } else if (stillNamed) {
+        platform::DebugOutputW(L"profile list: another entry names the deleted entry's file; kept\n");
+    } else {
+        RemoveFile(path);
     }
     combo->RemoveAt(selected);
     m_ProfileList = list;

@@ -131,5 +131,7 @@ std::wstring CJsonFile::GetFileBaseName(const std::wstring& path) const {
     if (dot != std::wstring_view::npos) {
         rest = rest.substr(0, dot);
     }
-    return std::wstring(rest);
+    // The name becomes a profile's or macro's name: a backslash of the file's name shows as
+    // one again.
+    return platform::PathTextForDisplay(rest);
 }

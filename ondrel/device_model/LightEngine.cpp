@@ -325,6 +325,74 @@ void LightEngine::ApplyRingLevelsToLeds() {
     }
 }
 
+namespace {
+
+constexpr int kChasePairs = 7;
+
+LedColour ColourOfEntry(uint32_t entry) {
+    return {static_cast<uint8_t>(entry & 0xFF), static_cast<uint8_t>((entry >> 8) & 0xFF),
+            static_cast<uint8_t>((entry >> 16) & 0xFF)};
+}
+
+}  // namespace
+
+int LightEngine::ChasePairsFrame(uint8_t& ringStep) {
+    const LightInfo info = Settings();
+    const bool direction = info.direction != 0;
+    const uint8_t brightness = BrightnessLevel(info.brightness);
+    const int count = GetLedCount();
+    position_ = StepWrap(direction, 192, position_, 1);
+    if (ringStep >= 2) {
+        ringStep = 0;
+        ApplyRingLevelsToLeds();
+        RotateLedRing(8, !direction);
+    }
+    ++ringStep;
+    for (int pair = 0; pair < kChasePairs; ++pair) {
+        DecayLedLevel(pair, info.mode);
+        const int first = pair + 1;
+        const int second = 14 - pair;
+        LedColour colour = ColourOf(info);
+        if (info.multiColor) {
+            position_ = static_cast<uint8_t>(position_ + 12);
+            const unsigned wheel = position_ >= 192 ? position_ - 192u : position_;
+            // While the chase's head is lit, a pair keeps the colour its first LED shows.
+            const int head = direction ? 0 : count - 1;
+            colour = head >= 0 && LevelEntry(head) != 0 ? ColourOfEntry(GetLedColor(first)) : Wheel(wheel);
+        }
+        const uint8_t level = Scale(levels_[static_cast<size_t>(pair)], brightness);
+        Put(first, colour, level);
+        Put(second, colour, level);
+    }
+    return count;
+}
+
+int LightEngine::ChaseEveryLedFrame(uint8_t& ringStep) {
+    const LightInfo info = Settings();
+    const bool direction = info.direction != 0;
+    const uint8_t brightness = BrightnessLevel(info.brightness);
+    const int count = GetLedCount();
+    position_ = StepWrap(direction, 192, position_, 1);
+    if (ringStep >= 2) {
+        ringStep = 0;
+        ApplyRingLevelsToLeds();
+        RotateLedRing(kRingSize, direction);
+    }
+    ++ringStep;
+    for (int i = 0; i < count; ++i) {
+        DecayLedLevel(i, info.mode);
+        LedColour colour = ColourOf(info);
+        if (info.multiColor) {
+            position_ = static_cast<uint8_t>(position_ + 12);
+            const unsigned wheel = position_ >= 192 ? position_ - 192u : position_;
+            const int head = direction ? 0 : count - 1;
+            colour = LevelEntry(head) != 0 ? ColourOfEntry(GetLedColor(i)) : Wheel(wheel);
+        }
+        Put(i, colour, Scale(levels_[static_cast<size_t>(i)], brightness));
+    }
+    return count;
+}
+
 void LightEngine::StepRing(bool right) { RotateLedRing(kRingSize, right); }
 
 void LightEngine::RotateLedRing(int count, bool right) {
@@ -410,7 +478,8 @@ void LightEngine::CustomBreathingStep(LedEffect effect, uint8_t position) {
 
 void LightEngine::CustomBlinkStep(LedEffect effect, uint8_t position) {
     const uint32_t now = Now();
-    if (now - customBlinkTick_ >= BlinkPeriodMs(StepTable::General, effect.speed)) {
+    const unsigned speed = customBlinkBySettings_ ? Settings().speed : effect.speed;
+    if (now - customBlinkTick_ >= BlinkPeriodMs(StepTable::General, speed)) {
         customBlinkOn_ = !customBlinkOn_;
         customBlinkTick_ = now;
         customBlinkColour_ = static_cast<uint8_t>(position + 14 >= 192 ? 0 : position + 14);
@@ -684,4 +753,14 @@ void LightEngine::StartLedFade(int index, uint8_t state) {
 
 uint8_t LightEngine::FadeState(int index) const {
     return index >= 0 && index < kMaxLeds ? fadeStates_[static_cast<size_t>(index)] : 0;
+}
+
+uint8_t LightEngine::LedColourIndex(int index) const {
+    return index >= 0 && index < kMaxLeds ? ledColourIndexes_[static_cast<size_t>(index)] : 0;
+}
+
+void LightEngine::SetLedColourIndex(int index, uint8_t value) {
+    if (index >= 0 && index < kMaxLeds) {
+        ledColourIndexes_[static_cast<size_t>(index)] = value;
+    }
 }

@@ -74,6 +74,13 @@ public:
     // Every LED below the LED count (and inside the ring) whose ring entry is set gets level 255
     // in the level table; the mouse pad's and headset's form.
     void ApplyRingLevelsToLeds();
+    // The ring chases of the mouse pad and the headset, one frame each; ringStep counts the
+    // frames between two ring rotations (the page's own counter). Pairs: LEDs {1,14}, {2,13} ...
+    // {7,8} share one level of the table (entries 0-6), the first 8 ring entries rotate; pair
+    // members outside the frame are left alone. Every LED: LED i shows level entry i, the whole
+    // ring rotates. Both return the LED count.
+    int ChasePairsFrame(uint8_t& ringStep);
+    int ChaseEveryLedFrame(uint8_t& ringStep);
     void StepRing(bool right);
     // Rotates the first n ring entries (n at most 23; fewer than 2 does nothing).
     void RotateLedRing(int count, bool right);
@@ -96,6 +103,9 @@ public:
     int CurrentCustomEffect();
     // One call of the list player.
     void RunCustomEffects();
+    // Off (the mouse's and pad's form): the list's blink step toggles at the pace of its own
+    // entry's speed. On (the headset's form): at the pace of the page's light speed.
+    void SetCustomBlinkPacedBySettings(bool on) { customBlinkBySettings_ = on; }
 
     // Per-LED records (lock B): at most one per LED; extra records are dropped. Loading resets
     // the per-LED step state once.
@@ -121,6 +131,14 @@ public:
     uint8_t Position() const { return position_; }
     void SetPosition(uint8_t position) { position_ = position; }
     uint8_t ColourIndex() const { return colourIndex_; }
+    void SetColourIndex(uint8_t index) { colourIndex_ = index; }
+    // A third step counter, which only the keyboard's music frames step.
+    uint8_t Step3() const { return step3_; }
+    void SetStep3(uint8_t step) { step3_ = step; }
+    // Per-LED wheel indexes of the fading effects (0 to 255: a look-up takes them modulo the
+    // wheel). LEDs outside kMaxLeds read 0 and are not written.
+    uint8_t LedColourIndex(int index) const;
+    void SetLedColourIndex(int index, uint8_t value);
 
     platform::RecursiveLock& LockA() { return lockA_; }
     platform::RecursiveLock& LockB() { return lockB_; }
@@ -163,6 +181,7 @@ private:
     // Step state of the built-in modes.
     uint8_t position_ = 0;
     uint8_t colourIndex_ = 0;
+    uint8_t step3_ = 0;
     uint8_t blinkOn_ = 0;
     uint32_t blinkTick_ = 0;
     std::array<uint8_t, kMaxLeds> levels_{};
@@ -185,6 +204,7 @@ private:
     uint32_t customBlinkTick_ = 0;
     uint8_t customBlinkColour_ = 0;
     uint8_t customBreathColour_ = 0;
+    bool customBlinkBySettings_ = false;
 
     // Per-LED records (lock B) and their step state.
     platform::RecursiveLock lockB_;

@@ -39,7 +39,25 @@ constexpr std::array<uint8_t, kBreathCurveSize> MakeBreathCurve() {
     return curve;
 }
 
+constexpr std::array<uint8_t, 89> kFlashLit = {
+    0,   4,   8,   14,  22,  33,  45,  61,  77,  84,  100, 110, 120, 130, 140, 150, 158, 166,
+    175, 182, 191, 204, 220, 234, 255, 248, 241, 234, 227, 220, 213, 206, 200, 194, 188, 182,
+    176, 170, 164, 158, 152, 146, 140, 134, 129, 124, 119, 114, 109, 104, 99,  94,  89,  85,
+    81,  77,  73,  69,  65,  61,  57,  53,  49,  45,  42,  39,  36,  33,  30,  27,  24,  22,
+    20,  18,  16,  14,  12,  10,  9,   8,   7,   6,   5,   4,   3,   2,   2,   1,   0};
+
+// The lit part of the flash curve, then 0 up to its end.
+constexpr std::array<uint8_t, kFlashCurveSize> MakeFlashCurve() {
+    std::array<uint8_t, kFlashCurveSize> curve{};
+    for (size_t k = 0; k < kFlashLit.size(); ++k) {
+        curve[k] = kFlashLit[k];
+    }
+    return curve;
+}
+
 constexpr std::array<LedColour, kWheelSize> kWheel = MakeWheel();
+constexpr std::array<uint8_t, kFlashCurveSize> kFlash = MakeFlashCurve();
+static_assert(kFlash[24] == 255 && kFlash[25] == 248 && kFlash[88] == 0 && kFlash[87] == 1);
 constexpr std::array<uint8_t, kBreathCurveSize> kBreath = MakeBreathCurve();
 constexpr std::array<LedColour, kPresetCount> kPresets = {
     LedColour{0, 255, 180}, LedColour{0, 255, 0}, LedColour{255, 255, 255}, LedColour{255, 0, 0}};
@@ -62,6 +80,8 @@ LedColour Wheel(unsigned index) { return kWheel[index % kWheelSize]; }
 uint8_t BreathCurve(unsigned index) { return kBreath[index % kBreathCurveSize]; }
 
 uint8_t ShortBreathCurve(unsigned index) { return kBreath[16 + index % kShortBreathCurveSize]; }
+
+uint8_t FlashCurve(unsigned index) { return kFlash[index % kFlashCurveSize]; }
 
 LedColour Preset(unsigned index) { return kPresets[index % kPresetCount]; }
 

@@ -19,6 +19,7 @@ namespace light_tables {
 constexpr size_t kWheelSize = 192;
 constexpr size_t kBreathCurveSize = 128;
 constexpr size_t kShortBreathCurveSize = 96;
+constexpr size_t kFlashCurveSize = 192;
 constexpr size_t kPresetCount = 4;
 constexpr size_t kBrightnessCount = 5;
 constexpr size_t kStepRows = 15;
@@ -34,6 +35,9 @@ LedColour Wheel(unsigned index);
 uint8_t BreathCurve(unsigned index);
 // The 96-step curve (22 up to 255 and back); the index is taken modulo 96.
 uint8_t ShortBreathCurve(unsigned index);
+// The 192-step flash curve: a quick rise to 255 over steps 0 to 24, a slower fall to 0 by
+// step 88, then dark; the index is taken modulo 192.
+uint8_t FlashCurve(unsigned index);
 // The four preset colours; the index is taken modulo 4.
 LedColour Preset(unsigned index);
 // Level of a brightness index 0-4; a larger index gives the brightest level.

@@ -54,15 +54,15 @@ int MacroBlockOverrun(uint32_t length, uint32_t capacity) {
     return static_cast<int>((length - capacity) / 4) + 1;
 }
 
-MacroEvents ReadEventList(const Json::Value& document) {
+std::optional<MacroEvents> ReadEventList(const Json::Value& document, PressSpelling spelling) {
     MacroEvents events;
     if (!document.isObject() || !document["Events"].isArray()) {
         return events;
     }
     for (const Json::Value& item : document["Events"]) {
         MacroEventRecord record{};
-        if (item.isObject()) {
-            ReadMacroEvent(item, record);
+        if (!item.isNull() && !ReadMacroEvent(item, record, spelling)) {
+            return std::nullopt;
         }
         events.push_back(record);
     }

@@ -12,10 +12,12 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ondrel/device_model/DeviceRecords.h"
+#include "ondrel/device_model/TextConversions.h"
 
 constexpr uint32_t kMacroBlockHeaderBytes = 16;
 // The recoil area of the mouse; the device refuses a block that does not fit it.
@@ -32,9 +34,12 @@ std::vector<uint8_t> BuildMacroBlock(const std::vector<MacroEvents>& entries);
 // overrun in 4-byte events, plus one. 0 when it fits.
 int MacroBlockOverrun(uint32_t length, uint32_t capacity);
 
-// The events of a macro or recoil file's "Events" array, each converted with ReadMacroEvent;
-// none when the document or its "Events" is not of that shape.
-MacroEvents ReadEventList(const Json::Value& document);
+// The events of a macro or recoil file's "Events" array, each converted with ReadMacroEvent
+// (a null item, a gap the editors leave, gives a zero record); none when the document or its
+// "Events" is not of that shape. Nothing at all when an event does not fit its record: such a
+// file is refused whole, never sent cut down.
+std::optional<MacroEvents> ReadEventList(const Json::Value& document,
+                                         PressSpelling spelling = PressSpelling::ExactDown);
 
 // "Guid" + ".mac" in the folder, for a Guid that is a time id; empty for any other Guid.
 std::wstring MacroFilePath(const std::wstring& folder, const Json::Value& macroInfo);

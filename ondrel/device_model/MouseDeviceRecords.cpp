@@ -339,8 +339,11 @@ int CMouseDeviceRecords::SendMacros(const std::vector<int>& macroList,
             const std::wstring path = MacroFilePath(userDataFolder, macroInfo[index]);
             if (path.empty()) {
                 Trace(L"mouse: a macro whose Guid is not a time id goes without events\n");
+            } else if (auto read = ReadEventList(json.ReadJsonFile(path))) {
+                events = std::move(*read);
             } else {
-                events = ReadEventList(json.ReadJsonFile(path));
+                Trace(L"mouse: a macro whose file holds values the device cannot take goes "
+                      L"without events\n");
             }
         }
         entries.push_back(std::move(events));
@@ -372,8 +375,16 @@ int CMouseDeviceRecords::SendShootData(const std::wstring& userDataFolder) {
     CJsonFile json;
     std::vector<MacroEvents> entries;
     for (int i = 0; i < kShootEntryCount; ++i) {
-        entries.push_back(ReadEventList(
-            json.ReadJsonFile(userDataFolder + L"ShootData_" + std::to_wstring(i) + L".Shoot")));
+        // A press is "down" in any letter case here, as the recoil editor shows it.
+        std::optional<MacroEvents> events = ReadEventList(
+            json.ReadJsonFile(userDataFolder + L"ShootData_" + std::to_wstring(i) + L".Shoot"),
+            PressSpelling::DownAnyCase);
+        if (!events) {
+            // Sending the others would leave that gun empty on the device: nothing is sent.
+            Trace(L"mouse: a recoil file holds values the device cannot take; not sent\n");
+            return -1;
+        }
+        entries.push_back(std::move(*events));
     }
     const uint32_t length = MacroBlockLength(entries);
     if (const int overrun = MacroBlockOverrun(length, kShootBlockCapacityBytes)) {

@@ -2,6 +2,7 @@
 
 #include "ondrel/device_model/JsonFile.h"
 #include "ondrel/device_model/TextConversions.h"
+#include "platform/base/JsonText.h"
 
 void LoadPageLists(CTessaronUSBDevice& page, const std::wstring& macroConfig) {
     CJsonFile json;
@@ -31,7 +32,8 @@ void LoadPageLists(CTessaronUSBDevice& page, const std::wstring& macroConfig) {
                                                 ? Utf8ToUi(entry["LightName"].asString())
                                                 : std::wstring());
                 page.defaultLightVisible.push_back(object && entry["visible"].isBool() && entry["visible"].asBool() ? 1 : 0);
-                page.lightModeCodes.push_back(object && entry["value"].isInt() ? entry["value"].asInt() : 0);
+                page.lightModeCodes.push_back(
+                    object ? platform::JsonIntegerOf<int>(entry["value"]).value_or(0) : 0);
             }
         }
         const Json::Value& areas = defaults["AreaLightName"];

@@ -1,8 +1,9 @@
 #include "ondrel/device_model/ProfileMember.h"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
+
+#include "platform/base/JsonText.h"
 
 namespace profile_member {
 namespace {
@@ -42,24 +43,10 @@ const Json::Value& Element(const Json::Value& array, std::int64_t index) {
 }
 
 std::optional<std::int64_t> ReadInteger(const Json::Value& value) {
-    if (value.isInt64()) {
-        return value.asInt64();
-    }
-    if (value.isUInt64()) {
-        return static_cast<std::int64_t>(value.asUInt64());
-    }
-    if (value.isBool()) {
-        return value.asBool() ? 1 : 0;
-    }
-    if (value.isDouble()) {
-        const double number = value.asDouble();
-        // Within the signed 64-bit range the truncation is exact enough; beyond it, or for a
-        // non-finite number, there is no integer to take.
-        if (std::isfinite(number) && number > -9.2e18 && number < 9.2e18) {
-            return static_cast<std::int64_t>(number);
-        }
-    }
-    return std::nullopt;
+    platform::JsonIntegerRules rules;
+    rules.booleans = true;
+    rules.fractions = true;
+    return platform::JsonInteger(value, rules);
 }
 
 std::int64_t IntegerOrZero(const Json::Value& value) {
@@ -75,10 +62,8 @@ std::uint8_t ReadFlag(const Json::Value& value) {
     if (value.isBool()) {
         return value.asBool() ? 1 : 0;
     }
-    if (value.isNumeric()) {
-        return value.asDouble() != 0.0 ? 1 : 0;
-    }
-    return 0;
+    const std::optional<double> number = platform::JsonNumber(value);
+    return number && *number != 0.0 ? 1 : 0;
 }
 
 Json::Value& WritableMember(Json::Value& object, const char* key) {

@@ -19,9 +19,9 @@ const Json::Value& Member(const Json::Value& object, const char* key);
 // The element, or a null value when the value is not an array or the index is outside it.
 const Json::Value& Element(const Json::Value& array, std::int64_t index);
 
-// An integer member as the profile means it: integers as they are (unsigned ones above the
-// signed range keep their low bits), booleans as 0 or 1, finite numbers with a fraction
-// truncated. Texts, arrays, objects, null and numbers beyond 64 bits read as missing.
+// An integer member as the profile means it (platform::JsonInteger): integers as they are,
+// booleans as 0 or 1, numbers with a fraction truncated. Texts, arrays, objects, null and
+// numbers outside the signed 64-bit range read as missing.
 std::optional<std::int64_t> ReadInteger(const Json::Value& value);
 std::int64_t IntegerOrZero(const Json::Value& value);
 std::int32_t Low32(const Json::Value& value);

@@ -5,6 +5,7 @@
 #include "ondrel/device_io/VendorResult.h"
 #include "ondrel/device_model/DeviceMessages.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
+#include "ondrel/device_model/PadSettingsRecord.h"
 #include "ondrel/device_model/PageLists.h"
 #include "ondrel/device_model/TextConversions.h"
 #include "ondrel/editors/CDeviceKeyButtonUI.h"
@@ -21,14 +22,7 @@ using platform::ui::CControlUI;
 
 namespace {
 
-constexpr int kPadPairs = 7;
-
 LedColour ColourOf(const LightInfo& info) { return {info.red, info.green, info.blue}; }
-
-LedColour ColourOfEntry(uint32_t entry) {
-    return {static_cast<uint8_t>(entry & 0xFF), static_cast<uint8_t>((entry >> 8) & 0xFF),
-            static_cast<uint8_t>((entry >> 16) & 0xFF)};
-}
 
 uint32_t Entry(LedColour colour, unsigned level) {
     return LightEngine::PackEntry(colour.red, colour.green, colour.blue, static_cast<uint8_t>(level));
@@ -56,71 +50,14 @@ void CTessaronMousePadDevice::RegisterControl() {
                                                                 &CTessaronMousePadDevice::CreateControl);
 }
 
-CControlUI* CTessaronMousePadDevice::Find(const std::wstring& name) {
-    return GetManager() ? GetManager()->FindSubControlByName(this, name) : nullptr;
-}
-
 int CTessaronMousePadDevice::InitDevicePage() {
     BuildDevicePage();
     return 0;
 }
 
 void CTessaronMousePadDevice::BuildDevicePage() {
-    if (pageXmlName_.empty()) {
-        keyCount_ = 0;
-        light_.SetLedCount(0);
-        keyButtons_.clear();
-        ledButtons_.clear();
-        return;
-    }
     profile_.SetDefaultProfilePath(GetDefaultProfilePath());
-    CControlUI* found = Find(L"mousepad_device_key_light");
-    auto* panel = found ? static_cast<CContainerUI*>(found->GetInterface(L"Container")) : nullptr;
-    if (!panel) {
-        return;
-    }
-    for (int i = 0; i < panel->GetCount(); ++i) {
-        CControlUI* child = panel->GetItemAt(i);
-        if (!child || child->GetClass() != L"DeviceKeyButton") {
-            continue;
-        }
-        auto* button = static_cast<CDeviceKeyButtonUI*>(child);
-        std::wstring prefix;
-        int index = -1;
-        if (SplitNameIndex(child->GetName(), prefix, index) && index >= 0) {
-            if (platform::EqualsIgnoringCase(prefix, L"key_") && index < static_cast<int>(keyButtons_.size())) {
-                keyButtons_[static_cast<size_t>(index)] = button;
-            } else if (prefix == L"light_" && index < static_cast<int>(ledButtons_.size())) {
-                ledButtons_[static_cast<size_t>(index)] = button;
-                button->SetLight(0xFFFFFF, 255, true);
-            }
-        }
-        if (SplitNameIndex(child->GetUserData(), prefix, index) && prefix == L"light_" && index >= 0 &&
-            index < static_cast<int>(ledButtons_.size())) {
-            ledButtons_[static_cast<size_t>(index)] = button;
-            button->SetLight(0xFFFFFF, 255, true);
-        }
-    }
-    if (!selectPanel_) {
-        selectPanel_ = panel;
-    }
-    if (CControlUI* profiles = Find(L"DeviceProfileItem")) {
-        profileControl_ = static_cast<CDeviceProfileUI*>(profiles);
-        profileControl_->SetDeviceKind(kind_);
-        profileControl_->SetFolders(GetUserDataDir(), GetDefaultProfilePath());
-        profileControl_->InitProfileList();
-        profileControl_->SelectOptionTab(1);
-        SetProfileName(profileControl_->GetSelectedUUID());
-    }
-    if (CControlUI* light = Find(L"LightControlItem")) {
-        lightControl_ = static_cast<CLightControlUI*>(light);
-        lightControl_->SetDeviceKind(kind_);
-        LoadMacroAndLightLists();
-        LightModeList modes;
-        modes.names = defaultLightNames;
-        modes.visibleFlags.assign(defaultLightVisible.begin(), defaultLightVisible.end());
-        lightControl_->SetModeList(modes);
-    }
+    BuildLitDevicePage(L"mousepad_device_key_light");
 }
 
 void CTessaronMousePadDevice::ReadDeviceInfo(int) {
@@ -154,11 +91,7 @@ int CTessaronMousePadDevice::ReadDeviceSettings(int& activeProfileIndex, int) {
     SettingsBlock block{};
     std::copy_n(buffer.begin(), kBlockBytes, block.begin());
     block[0] = index;
-    const auto code = std::find(lightModeCodes.begin(), lightModeCodes.end(), block[1]);
-    if (code != lightModeCodes.end()) {
-        block[1] = static_cast<uint8_t>(code - lightModeCodes.begin());
-    }
-    block[3] = static_cast<uint8_t>(4 - block[3]);
+    block = PadRecordFromDevice(block, lightModeCodes);
     {
         std::lock_guard<std::mutex> guard(blockLock_);
         block_ = block;
@@ -184,18 +117,12 @@ CTessaronMousePadDevice::SettingsBlock CTessaronMousePadDevice::GetSettingsBlock
 }
 
 CTessaronMousePadDevice::SettingsBlock CTessaronMousePadDevice::DeviceForm(const SettingsBlock& page) const {
-    SettingsBlock device = page;
-    // A position without a code goes as it is, as the mouse's record does.
-    if (page[1] < lightModeCodes.size()) {
-        device[1] = static_cast<uint8_t>(lightModeCodes[page[1]]);
-    }
-    device[3] = static_cast<uint8_t>(4 - page[3]);
-    return device;
+    return PadRecordToDevice(page, lightModeCodes);
 }
 
 void CTessaronMousePadDevice::ShowWriteFailure() {
     platform::DebugOutput("mouse pad: the pad did not take the settings; the profile keeps the pad's\n");
-    if (CControlUI* tip = Find(L"device_tishi_info")) {
+    if (CControlUI* tip = FindOnPage(L"device_tishi_info")) {
         tip->SetText(L"mouse_write_failed");
         tip->SetVisible(true);
     }
@@ -247,22 +174,7 @@ void CTessaronMousePadDevice::OnDeviceSyncRequest() {
     }
 }
 
-void CTessaronMousePadDevice::QueryPowerState() {
-    if (!commandChannel_.IsOpen()) {
-        return;
-    }
-    std::array<uint8_t, 6> power{};
-    if (commandChannel_.ReadPowerState(power, 6, 0) != kVendorResultSuccess) {
-        return;
-    }
-    power[3] = commandChannel_.IsReceiverMode() ? 1 : 0;
-    if (powerView_) {
-        powerView_->SetPowerStatus(power.data(), power.size());
-    }
-    if (mainWindow_) {
-        platform::ui::SendMessage(mainWindow_, WM_DEVICE_POWER_MSG, power[4], 0);
-    }
-}
+void CTessaronMousePadDevice::QueryPowerState() { PollPowerRecord(); }
 
 int CTessaronMousePadDevice::LoadSelectedProfile() {
     UpdateProfilePaths();
@@ -308,11 +220,7 @@ void CTessaronMousePadDevice::LoadMacroAndLightLists() { LoadPageLists(*this, L"
 
 void CTessaronMousePadDevice::ApplyRingLevels() { light_.ApplyRingLevelsToLeds(); }
 
-void CTessaronMousePadDevice::UpdateProfilePaths() {
-    profile_.SetDefaultProfilePath(GetDefaultProfilePath());
-    profile_.SetProfilePath(GetUserDataDir() + profileName_ + L".Json");
-    profile_.SetConfigPath(GetUserDataDir() + configName_ + L".config");
-}
+void CTessaronMousePadDevice::UpdateProfilePaths() { UpdateProfilePathsOf(profile_); }
 
 std::wstring CTessaronMousePadDevice::GetProfilePath() { return profile_.GetProfilePath(); }
 void CTessaronMousePadDevice::SaveProfile() { profile_.SaveProfile(); }
@@ -380,74 +288,9 @@ int CTessaronMousePadDevice::LightFrameSpecial1() {
     return count;
 }
 
-int CTessaronMousePadDevice::LightFrameSpecial2() {
-    const LightInfo info = light_.Settings();
-    const bool direction = info.direction != 0;
-    const uint8_t level = light_tables::BrightnessLevel(info.brightness);
-    const int count = light_.GetLedCount();
-    light_.SetPosition(LightEngine::StepWrap(direction, 192, light_.Position(), 1));
-    if (frameCounter_ >= 2) {
-        frameCounter_ = 0;
-        ApplyRingLevels();
-        light_.RotateLedRing(8, !direction);
-    }
-    ++frameCounter_;
-    for (int g = 0; g < kPadPairs; ++g) {
-        DecayLedLevel(g, info.mode);
-        const int first = g + 1;
-        const int second = 14 - g;
-        LedColour colour = ColourOf(info);
-        if (info.multiColor) {
-            light_.SetPosition(static_cast<uint8_t>(light_.Position() + 12));
-            unsigned e = light_.Position();
-            if (e >= 192) e -= 192;
-            const int testEntry = direction ? 0 : count - 1;
-            if (testEntry >= 0 && light_.LevelEntry(testEntry) != 0) {
-                colour = ColourOfEntry(light_.GetLedColor(first));
-            } else {
-                colour = light_tables::Wheel(e);
-            }
-        }
-        const unsigned shown = (level * light_.LevelEntry(g)) >> 8;
-        for (int led : {first, second}) {
-            if (led < count) {
-                light_.SetLedColor(led, Entry(colour, shown));
-            }
-        }
-    }
-    return count;
-}
+int CTessaronMousePadDevice::LightFrameSpecial2() { return light_.ChasePairsFrame(frameCounter_); }
 
-int CTessaronMousePadDevice::LightFrameSpecial3() {
-    const LightInfo info = light_.Settings();
-    const bool direction = info.direction != 0;
-    const uint8_t level = light_tables::BrightnessLevel(info.brightness);
-    const int count = light_.GetLedCount();
-    light_.SetPosition(LightEngine::StepWrap(direction, 192, light_.Position(), 1));
-    if (frameCounter_ >= 2) {
-        frameCounter_ = 0;
-        ApplyRingLevels();
-        light_.RotateLedRing(LightEngine::kRingSize, direction);
-    }
-    ++frameCounter_;
-    for (int i = 0; i < count; ++i) {
-        DecayLedLevel(i, info.mode);
-        LedColour colour = ColourOf(info);
-        if (info.multiColor) {
-            light_.SetPosition(static_cast<uint8_t>(light_.Position() + 12));
-            unsigned e = light_.Position();
-            if (e >= 192) e -= 192;
-            const int testEntry = direction ? 0 : count - 1;
-            if (testEntry >= 0 && light_.LevelEntry(testEntry) != 0) {
-                colour = ColourOfEntry(light_.GetLedColor(i));
-            } else {
-                colour = light_tables::Wheel(e);
-            }
-        }
-        light_.SetLedColor(i, Entry(colour, (level * light_.LevelEntry(i)) >> 8));
-    }
-    return count;
-}
+int CTessaronMousePadDevice::LightFrameSpecial3() { return light_.ChaseEveryLedFrame(frameCounter_); }
 
 const std::vector<std::wstring>& CTessaronMousePadDevice::ChildNames() {
     static const std::vector<std::wstring> names = {L"mousepad_device_key_light", L"DeviceProfileItem",

@@ -25,7 +25,7 @@ public:
     static constexpr int kReadBytes = 34;
     static constexpr int kReadStride = 33;
     static constexpr int kWriteStride = 64;
-    using SettingsBlock = std::array<uint8_t, kBlockBytes>;
+    using SettingsBlock = std::array<uint8_t, kBlockBytes>;  // a PadSettingsRecord
 
     CTessaronMousePadDevice();
     ~CTessaronMousePadDevice() override;
@@ -76,7 +76,6 @@ protected:
     void OnInputReportCode(int kind, uint16_t code) override;
 
 private:
-    platform::ui::CControlUI* Find(const std::wstring& name);
     // The block's device form.
     SettingsBlock DeviceForm(const SettingsBlock& page) const;
     void ShowWriteFailure();

@@ -1,8 +1,12 @@
 #include "ondrel/device_model/TessaronUSBDevice.h"
 
 #include <algorithm>
+#include <array>
 
+#include "ondrel/device_io/VendorResult.h"
+#include "ondrel/device_model/DeviceMessages.h"
 #include "ondrel/device_model/TextConversions.h"
+#include "ondrel/editors/CMpDevicePowerUI.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CTabLayoutUI.h"
+#include "platform/ui/WindowApi.h"
 
 using platform::ui::CControlUI;
 using platform::ui::UINT;
@@ -626,6 +631,23 @@ void CTessaronUSBDevice::CloseInputInterface(int kind) {
         platform::ScopedLock guard(inputChannel_.SecondEndpointLock());
         inputChannel_.SetLinkMode(0);
         inputChannel_.ReceiverEndpoint().Close();
+    }
+}
+
+void CTessaronUSBDevice::PollPowerRecord() {
+    if (!commandChannel_.IsOpen()) {
+        return;
+    }
+    std::array<uint8_t, 6> power{};
+    if (commandChannel_.ReadPowerState(power, 6, 0) != kVendorResultSuccess) {
+        return;
+    }
+    power[3] = commandChannel_.IsReceiverMode() ? 1 : 0;
+    if (powerView_) {
+        powerView_->SetPowerStatus(power.data(), power.size());
+    }
+    if (mainWindow_) {
+        platform::ui::SendMessage(mainWindow_, WM_DEVICE_POWER_MSG, power[4], 0);
     }
 }
 

@@ -35,6 +35,7 @@ class CDeviceKeyButtonUI;
 class CLightControlUI;
 class CMpDevicePowerUI;
 class CDeviceProfileUI;
+class CBasicProfiledata;
 
 namespace platform::ui {
 class CTabLayoutUI;
@@ -268,6 +269,22 @@ protected:
     void SetInputExitText(std::string text) { inputExitText_ = std::move(text); }
     // Stops every worker thread (the destructors of the device classes may call it first).
     void StopAllThreads();
+    // The power poll of the pad and the headset: while the command channel is open, the 6-byte
+    // power record from offset 0; only when it was read, its byte 3 becomes the link (1 through
+    // the receiver), the power view shows it and the main window gets WM_DEVICE_POWER_MSG with
+    // byte 4.
+    void PollPowerRecord();
+
+    // The page build the pad and the headset share. With no layout name the page has no LEDs
+    // and no keys (false). Else the LED panel `panelName` is found (false when it is missing);
+    // its key buttons are filed by name ("key_" n, without case) and its LED buttons by name or
+    // user data ("light_" n), each LED lit white; it becomes the select panel when the page has
+    // none; then the profile list and the light panel are set up (true).
+    bool BuildLitDevicePage(const std::wstring& panelName);
+    // The profile, configuration and default profile paths of the page's profile data.
+    void UpdateProfilePathsOf(CBasicProfiledata& profile);
+    // A control of this page by name; null when missing or the page is not in a window.
+    platform::ui::CControlUI* FindOnPage(const std::wstring& name);
 
     // Button filing and light output through the key-button class.
     void FileDeviceButtons();

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/base/JsonText.h"
 #include "platform/base/Utf.h"
 
 namespace {
@@ -73,10 +74,32 @@ const Json::Value& Member(const Json::Value& object, const char* key) {
     return found ? *found : kNull;
 }
 
-// The JSON library's integer conversion where it has one; a value it would refuse (a text, a
-// container, a number outside the int range) reads as missing.
+// An integer member of the profile's light list: booleans as 0 or 1, fractions cut; a value
+// outside the int range or of another type reads as missing.
 int IntOrZero(const Json::Value& value) {
-    return value.isConvertibleTo(Json::intValue) ? value.asInt() : 0;
+    platform::JsonIntegerRules rules;
+    rules.min = INT_MIN;
+    rules.max = INT_MAX;
+    rules.booleans = true;
+    rules.fractions = true;
+    return static_cast<int>(platform::JsonInteger(value, rules).value_or(0));
+}
+
+// Only ASCII letters fold, so "DOWN" is "down" but no other text is.
+bool IsWordIgnoringAsciiCase(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != word[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool BoolOrFalse(const Json::Value& value) {
@@ -84,13 +107,6 @@ bool BoolOrFalse(const Json::Value& value) {
         return value.asBool();
     }
     return false;
-}
-
-std::string TextOrEmpty(const Json::Value& value) {
-    if (value.isArray() || value.isObject()) {
-        return {};
-    }
-    return value.asString();
 }
 
 }  // namespace
@@ -111,16 +127,76 @@ bool SplitNameIndex(std::wstring name, std::wstring& prefix, int& index) {
     return true;
 }
 
-bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record) {
-    const bool press = TextOrEmpty(Member(event, "Action")) == "down";
-    record.button = static_cast<uint8_t>(IntOrZero(Member(event, "Button")));
-    bool overflow = false;
-    const std::string delayText = TextOrEmpty(Member(event, "Delay"));
-    const auto delay = static_cast<uint32_t>(ReadDecimal<char>(delayText, overflow));
-    record.delayLow = static_cast<uint8_t>(delay & 0xFF);
-    record.delayHigh = static_cast<uint8_t>((delay >> 8) & 0xFF);
-    record.type = static_cast<uint8_t>(IntOrZero(Member(event, "Type")));
-    if (press) {
+bool IsPressAction(const Json::Value& event, PressSpelling spelling) {
+    const Json::Value& action = Member(event, "Action");
+    if (!action.isString()) {
+        return false;
+    }
+    const std::string text = action.asString();
+    return spelling == PressSpelling::ExactDown ? text == "down"
+                                                : IsWordIgnoringAsciiCase(text, "down");
+}
+
+std::optional<int> ReadEventDelay(const Json::Value& event) {
+    const Json::Value& delay = Member(event, "Delay");
+    if (delay.isNull()) {
+        return 0;
+    }
+    if (delay.isString()) {
+        bool overflow = false;
+        return ReadDecimal<char>(delay.asString(), overflow);
+    }
+    if (delay.isBool()) {
+        return std::nullopt;
+    }
+    const std::optional<double> number = platform::JsonNumber(delay);
+    if (!number) {
+        return std::nullopt;
+    }
+    if (*number >= static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    if (*number <= static_cast<double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(*number);
+}
+
+std::optional<int> ReadEventNumber(const Json::Value& event, const char* key) {
+    const Json::Value& value = Member(event, key);
+    if (value.isNull()) {
+        return 0;
+    }
+    platform::JsonIntegerRules rules;
+    rules.min = INT_MIN;
+    rules.max = INT_MAX;
+    rules.fractions = true;
+    const std::optional<std::int64_t> number = platform::JsonInteger(value, rules);
+    if (!number) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*number);
+}
+
+bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record, PressSpelling spelling) {
+    record = MacroEventRecord{};
+    if (!event.isObject()) {
+        return false;
+    }
+    const Json::Value& action = Member(event, "Action");
+    const std::optional<int> button = ReadEventNumber(event, "Button");
+    const std::optional<int> type = ReadEventNumber(event, "Type");
+    const std::optional<int> delay = ReadEventDelay(event);
+    if ((!action.isNull() && !action.isString()) || !button || *button < 0 || *button > 0xFF ||
+        !type || *type < 0 || *type >= kMacroPressBit || !delay || *delay < 0 ||
+        *delay > 0xFFFF) {
+        return false;
+    }
+    record.button = static_cast<uint8_t>(*button);
+    record.delayLow = static_cast<uint8_t>(*delay & 0xFF);
+    record.delayHigh = static_cast<uint8_t>((*delay >> 8) & 0xFF);
+    record.type = static_cast<uint8_t>(*type);
+    if (IsPressAction(event, spelling)) {
         record.type |= kMacroPressBit;
     }
     return true;

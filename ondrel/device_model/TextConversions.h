@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,30 @@
 // or does not fit an int, since such an index would address no control.
 bool SplitNameIndex(std::wstring name, std::wstring& prefix, int& index);
 
+// How "Action" tells a press: macro files press with exactly "down"; recoil files with "down"
+// in any letter case, as the recoil editor shows them.
+enum class PressSpelling { ExactDown, DownAnyCase };
+
+// Whether the event's "Action" is a text that says a press.
+bool IsPressAction(const Json::Value& event, PressSpelling spelling);
+
+// The event's delay as every reader takes it: a missing or null "Delay" is 0; a decimal text
+// is read as the C library's atoi reads it (leading blanks, a sign, digits up to the first
+// other character, kept within the int range); a number is taken without its fraction, kept
+// within the int range. Nothing for a delay of another type.
+std::optional<int> ReadEventDelay(const Json::Value& event);
+// The event's "Button" or "Type": 0 when missing or null, a number without its fraction;
+// nothing for another type or a number outside the int range.
+std::optional<int> ReadEventNumber(const Json::Value& event, const char* key);
+
 // Decodes one macro or recoil event {"Action", "Button", "Delay", "Type"} into its device
-// record: delay (a decimal text, or a number) in 16 bits, "Type" with kMacroPressBit when
-// "Action" is exactly "down", "Button" in 8 bits. A missing member, or one of a type that
-// cannot be converted, reads as 0 or empty text. Always true.
-bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record);
+// record: delay in 16 bits, "Type" with kMacroPressBit when "Action" says a press, "Button" in
+// 8 bits. Returns false, leaving the record zero, when the event is not an object or a value
+// does not fit its field: "Button" 0 to 255, "Type" 0 to 127 (bit 7 of the field is the press
+// bit), the delay 0 to 65535, "Action" missing or a text. A file holding such an event is
+// refused whole rather than sent cut down to another macro than the one shown.
+bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record,
+                    PressSpelling spelling = PressSpelling::ExactDown);
 
 // Fills records 0 to count - 1 from the items of a profile's "LightList": mode, brightness,
 // speed, direction, multicolour, red, green, blue, and setFlag = 1 for an item present. For a

@@ -15,44 +15,8 @@ namespace {
 
 constexpr std::uint8_t kKeyboardKeyType = 0x20;
 
-// "Button" and "Type" must be numbers; anything else (a planted file) reads as 0.
-long long ReadNumber(const Json::Value& value) {
-    if (value.isInt64()) {
-        return value.asInt64();
-    }
-    if (value.isUInt64()) {
-        return LLONG_MAX;
-    }
-    if (value.isDouble()) {
-        const double d = value.asDouble();
-        if (d != d) {
-            return 0;
-        }
-        if (d >= 9.0e18) {
-            return LLONG_MAX;
-        }
-        if (d <= -9.0e18) {
-            return LLONG_MIN;
-        }
-        return static_cast<long long>(d);
-    }
-    return 0;
-}
-
-std::wstring DelaySourceText(const Json::Value& delay) {
-    if (delay.isString()) {
-        return Utf8ToUi(delay.asString());
-    }
-    if (delay.isIntegral() || delay.isDouble()) {
-        const long long number = ReadNumber(delay);
-        return std::to_wstring(number);
-    }
-    return {};
-}
-
 bool IsDown(const Json::Value& event) {
-    const Json::Value& action = event.isObject() ? event["Action"] : Json::Value::nullSingleton();
-    return action.isString() && action.asString() == "down";
+    return IsPressAction(event, PressSpelling::ExactDown);
 }
 
 }  // namespace
@@ -106,8 +70,8 @@ MacroRowLook DescribeMacroEvent(const Json::Value& event) {
     if (!event.isObject()) {
         return look;
     }
-    const long long type = ReadNumber(event["Type"]);
-    const long long button = ReadNumber(event["Button"]);
+    const long long type = ReadEventNumber(event, "Type").value_or(0);
+    const long long button = ReadEventNumber(event, "Button").value_or(0);
     switch (type) {
     case kMacroTypeKeyboardKey:
         look.nameStyle = L"macro_label_keyboard_style";
@@ -164,8 +128,8 @@ MacroRowLook DescribeMacroEvent(const Json::Value& event) {
 MacroRowData MakeMacroRow(const Json::Value& event) {
     MacroRowData row;
     row.eventText = WriteMacroEventText(event);
-    const Json::Value& delay = event.isObject() ? event["Delay"] : Json::Value::nullSingleton();
-    int value = ParseSignedDecimal(DelaySourceText(delay));
+    // The delay as the device reads it, so the row shows what the device will wait.
+    int value = ReadEventDelay(event).value_or(0);
     if (value >= kMaxDelay || value < 0) {
         value = kMaxDelay;
     }
@@ -228,6 +192,7 @@ bool MacroEditorModel::LoadMacroFile(const std::wstring& guid) {
         return true;
     case MacroFileStatus::TooLarge:
     case MacroFileStatus::Malformed:
+    case MacroFileStatus::OutOfRange:
     case MacroFileStatus::BadGuid:
         shownFileRefused_ = true;
         message_ = kMacroFileRefusedText;
@@ -277,7 +242,8 @@ std::wstring MacroEditorModel::ImportMacro(const std::wstring& source) {
     }
     // A file we would refuse to load is refused before anything is added or copied.
     const MacroFileRead read = files_.ReadMacroFileAt(source);
-    if (read.status == MacroFileStatus::TooLarge || read.status == MacroFileStatus::Malformed) {
+    if (read.status == MacroFileStatus::TooLarge || read.status == MacroFileStatus::Malformed ||
+        read.status == MacroFileStatus::OutOfRange) {
         message_ = kMacroFileRefusedText;
         return {};
     }
@@ -333,13 +299,21 @@ int MacroEditorModel::DeleteSelectedMacro() {
         return -1;
     }
     const int position = selectedMacro_;
-    files_.DeleteMacroFile(macros_[position].guid);
+    const std::wstring guid = macros_[position].guid;
     macros_.erase(macros_.begin() + position);
     rows_.clear();
     selectedRow_ = -1;
     selectedMacro_ = macros_.empty() ? -1 : 0;
     files_.RemoveListEntry(position);
     const std::vector<MacroListEntry> listed = files_.ReadList();
+    // The file goes only when no remaining entry names it: an edited list may hold a Guid twice.
+    bool stillNamed = false;
+    for (const MacroListEntry& entry : listed) {
+        stillNamed = stillNamed || entry.guid == guid;
+    }
+    if (!stillNamed) {
+        files_.DeleteMacroFile(guid);
+    }
     nameEdit_ = listed.empty() ? std::wstring() : listed.front().name;
     if (macros_.empty()) {
         editingEnabled_ = false;

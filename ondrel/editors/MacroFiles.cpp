@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ondrel/device_model/MacroBlock.h"
 #include "ondrel/device_model/TextConversions.h"
 #include "ondrel/device_model/TimeId.h"
 #include "platform/base/AtomicFile.h"
@@ -156,6 +157,12 @@ MacroFileRead MacroFiles::ReadMacroFileAt(const std::wstring& path) const {
     if (!shaped) {
         platform::DebugOutput("macro file refused, not a macro document: " + fsPath.string() + "\n");
         return {MacroFileStatus::Malformed, {}};
+    }
+    // The editor shows what the device will run, so a value the device record cannot hold
+    // (a delay past 16 bits, a button past 8) refuses the file rather than being cut down.
+    if (!ReadEventList(document)) {
+        platform::DebugOutput("macro file refused, a value out of range: " + fsPath.string() + "\n");
+        return {MacroFileStatus::OutOfRange, {}};
     }
     return {MacroFileStatus::Ok, std::move(document)};
 }

@@ -6,7 +6,8 @@
 //
 // Files in the folder may have been edited or planted by anyone, so: a Guid is used as a file
 // name only when it has the time-id shape; a macro file that is too large or not a macro
-// document is refused (and never overwritten by a load-then-save); copies read the whole source
+// document, or one whose events hold values the device cannot take, is refused (and never
+// overwritten by a load-then-save); copies read the whole source
 // first and write the target atomically, so copying a file onto itself leaves it intact.
 
 #include <json/value.h>
@@ -31,6 +32,7 @@ enum class MacroFileStatus {
     Missing,    // no file (or an empty one): a macro without events
     TooLarge,   // refused
     Malformed,  // refused: not JSON, or not an object whose "Events" is an array of objects
+    OutOfRange, // refused: an event holds a value its device record cannot (ReadMacroEvent)
     BadGuid,    // refused: the Guid is not a time id, so it names no file of ours
 };
 

@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "ondrel/device_model/TextConversions.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Folders.h"
+#include "platform/base/JsonText.h"
 #include "platform/base/ScopedFd.h"
 
 namespace {
@@ -80,11 +83,8 @@ RecoilFileCheck CheckIntegerMember(const Json::Value& event, const char* name, i
     if (!member->isNumeric() || member->isBool()) {
         return RecoilFileCheck::Malformed;
     }
-    if (!member->isInt64()) {
-        return RecoilFileCheck::OutOfRange;
-    }
-    const Json::Int64 value = member->asInt64();
-    return value >= 0 && value <= maxValue ? RecoilFileCheck::Ok : RecoilFileCheck::OutOfRange;
+    return platform::JsonIntegerOr(*member, 0, maxValue, -1) >= 0 ? RecoilFileCheck::Ok
+                                                                  : RecoilFileCheck::OutOfRange;
 }
 
 RecoilFileCheck CheckEvent(const Json::Value& event) {
@@ -114,7 +114,7 @@ RecoilFileCheck CheckEvent(const Json::Value& event) {
     if (check != RecoilFileCheck::Ok) {
         return check;
     }
-    const int type = event["Type"].asInt();
+    const auto type = platform::JsonIntegerOr(event["Type"], 0, 255, -1);
     if (type != kEventTypeButton && type != kEventTypeHorizontalMove &&
         type != kEventTypeVerticalMove) {
         return RecoilFileCheck::OutOfRange;
@@ -135,14 +135,6 @@ const Json::Value* EventAt(const Json::Value& document, int index) {
     return event.isObject() ? &event : nullptr;
 }
 
-std::string TextMember(const Json::Value* event, const char* name) {
-    if (event == nullptr) {
-        return {};
-    }
-    const Json::Value* member = event->find(name, name + std::char_traits<char>::length(name));
-    return member != nullptr && member->isString() ? member->asString() : std::string();
-}
-
 int IntegerMember(const Json::Value* event, const char* name) {
     if (event == nullptr) {
         return 0;
@@ -151,8 +143,8 @@ int IntegerMember(const Json::Value* event, const char* name) {
     if (member == nullptr) {
         return 0;
     }
-    if (member->isInt()) {
-        return member->asInt();
+    if (const std::optional<int> number = platform::JsonIntegerOf<int>(*member)) {
+        return *number;
     }
     if (member->isString()) {
         // The macro files' delay form: a decimal text.
@@ -290,8 +282,9 @@ RecoilBullet ReadRecoilBullet(const Json::Value& document, int bullet) {
     }
     const Json::Value* horizontal = EventAt(document, bullet * kRecoilEventsPerBullet + 2);
     const Json::Value* vertical = EventAt(document, bullet * kRecoilEventsPerBullet + 3);
-    values.left = IsWordIgnoringCase(TextMember(horizontal, "Action"), "down");
-    values.up = IsWordIgnoringCase(TextMember(vertical, "Action"), "down");
+    // The mouse reads the press the same way when the files are sent (SendShootData).
+    values.left = horizontal != nullptr && IsPressAction(*horizontal, PressSpelling::DownAnyCase);
+    values.up = vertical != nullptr && IsPressAction(*vertical, PressSpelling::DownAnyCase);
     values.horizontal = IntegerMember(horizontal, "Button");
     values.vertical = IntegerMember(vertical, "Button");
     values.delayMs = IntegerMember(vertical, "Delay");

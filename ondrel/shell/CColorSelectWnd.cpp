@@ -1,10 +1,13 @@
 #include "ondrel/shell/CColorSelectWnd.h"
 
 #include <cwchar>
+#include <filesystem>
+#include <system_error>
 
 #include "ondrel/device_model/TextConversions.h"
 #include "ondrel/shell/ShellFolders.h"
 #include "platform/base/Folders.h"
+#include "platform/base/JsonText.h"
 #include "platform/ui/CColorPaletteUI.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/UiText.h"
@@ -220,8 +223,8 @@ void CColorSelectWnd::LoadColorOptions() {
             option->SetSelectedBkColor(colour);
         }
     }
-    if (root.isMember(kOptionSelect) && root[kOptionSelect].isInt()) {
-        optionIndex_ = root[kOptionSelect].asInt();
+    if (const std::optional<int> select = platform::JsonIntegerOf<int>(root[kOptionSelect])) {
+        optionIndex_ = *select;
     }
 }
 
@@ -290,9 +293,12 @@ void CColorSelectWnd::SaveCollectColors() {
 
 void CColorSelectWnd::OnWindowInit(TNotifyUI&) {
     // First use: the user's file starts as a copy of the default one. A file that exists but
-    // does not parse is left alone; the palette reads the defaults until the next change.
+    // does not parse is left alone, the palette reading the defaults until the next change;
+    // a file whose text reads as empty (a zero byte first) is such a file too.
     const std::wstring userFile = UserPaletteFile();
-    if (json_.ReadWholeFile(userFile).empty()) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(platform::PathFromWide(userFile), error);
+    if (error || size == 0) {
         json_.WriteJsonFile(userFile, json_.ReadJsonFile(DefaultPaletteFile()));
     }
     SetColour(currentColour_);

@@ -2,6 +2,7 @@
 
 #include "ondrel/shell/ShellFolders.h"
 #include "ondrel/shell/SkinObserver.h"
+#include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniWriter.h"
 #include "platform/ui/CDialogBuilder.h"
@@ -30,6 +31,16 @@ void SelectSkinTab(CPaintManagerUI& pm, int page) {
 }
 
 }  // namespace
+
+std::wstring BackgroundImageText(const std::wstring& chosenPath) {
+    if (chosenPath.find(L'=') == std::wstring::npos) {
+        return chosenPath;
+    }
+    if (chosenPath.find(L'\'') != std::wstring::npos) {
+        return {};
+    }
+    return L"file='" + chosenPath + L"'";
+}
 
 CSkinFrame::CSkinFrame(HWND parent, CControlUI* anchor) : parent_(parent), anchor_(anchor) {
     Create(nullptr, L"skinframe", WS_POPUP | WS_VISIBLE, kExNoActivate | WS_EX_TOOLWINDOW | kExTopmost);
@@ -154,7 +165,11 @@ void CSkinFrame::OnClick(CControlUI* sender) {
         const std::optional<std::wstring> chosen = GetFileDialogHost().Show(request);
         if (chosen) {
             SkinChangedParam param;
-            param.imagePath = *chosen;
+            param.imagePath = BackgroundImageText(*chosen);
+            if (param.imagePath.empty()) {
+                platform::DebugOutput("skin: the chosen image's name cannot be given as a background\n");
+                return;
+            }
             BroadcastSkinChanged(param);
         }
     }

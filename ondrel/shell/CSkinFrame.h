@@ -12,6 +12,12 @@
 #include "platform/ui/CWindowWnd.h"
 #include "platform/ui/UiInterfaces.h"
 
+// A chosen image file (a wide path from the file dialog) as the image text of a background.
+// An image text holding "=" reads as attributes (file='...' dest='...'), so such a path is
+// given as its "file" attribute; a path holding both "=" and "'" cannot be written either way
+// and gives an empty text.
+std::wstring BackgroundImageText(const std::wstring& chosenPath);
+
 class CSkinFrame : public platform::ui::CWindowWnd, public platform::ui::INotifyUI {
 public:
     // Creates the window at once.

@@ -24,6 +24,9 @@
 #include "ondrel/editors/CSelectPanelUI.h"
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/PanelLayout.h"
+#include "ondrel/keyboard_headset/CMagicControlUI.h"
+#include "ondrel/keyboard_headset/CVoice6533ControlUI.h"
+#include "ondrel/keyboard_headset/TessaronHS6533Device.h"
 #include "ondrel/shell/RegisteredMessages.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
@@ -112,6 +115,10 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     // The device pages are the roots of their own layouts.
     if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
     if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
+    if (is(L"TessaronHS6533Device")) return new CTessaronHS6533Device();
+    // The headset's panels; their content is the sub-layout of the tag inside them.
+    if (is(L"Voice6533Control")) return new CVoice6533ControlUI();
+    if (is(L"MagicControl")) return new CMagicControlUI();
     if (is(L"DeviceProfile")) return CDeviceProfileUI::CreateControl();
     // The editors' panels take their content from a layout of their own.
     if (is(L"LightControl") || is(L"LightSetControlUI")) {

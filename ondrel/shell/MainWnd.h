@@ -38,6 +38,7 @@
 class CDeviceManager;
 class CShootControlUI;
 class CTessaronMouseDevice;
+class CTessaronHS6533Device;
 struct MouseSystemSettings;
 class CTessaronUSBDevice;
 class CMpDevicePowerUI;
@@ -189,6 +190,22 @@ public:
     // A device that arrives takes the window's light control flag and whether the window is in
     // use, as the devices already there have them: its light preview shows from the start.
     void ApplyLightStateToNewDevices();
+
+    // Headset audio forwarders (MainWndHeadset.cpp); each acts only on a current headset page.
+    void ToggleMagicVoice();
+    void SelectMagicVoice(int n);
+    void ToggleMicMute();
+    void SetMicVolume();
+    void ToggleMicMonitor();
+    void SetMicMonitorVolume();
+    void SetEqBand(int band);
+    void SelectEqPreset(int n);
+    void ApplyCustomEq();
+    // A name already in use (the page answers 0) is told with "message_text_5".
+    void SaveCustomEq();
+    void DeleteCustomEq();
+    // The current device when it is a headset page, else null.
+    CTessaronHS6533Device* GetCurrentHeadset();
 
     // Page settings of the mouse, keyboard and headset pages (repeated and named controls).
     void RefreshDpiStagesFromSliders(int stage);

@@ -3,7 +3,7 @@
 #include <json/json.h>
 
 #include "ondrel/device_model/JsonFile.h"
-#include "ondrel/device_model/TextConversions.h"
+#include "ondrel/shell/LanguageList.h"
 #include "ondrel/shell/MainWnd.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/SettingsStore.h"
@@ -18,23 +18,6 @@ namespace {
 // first entry of the list is chosen.
 constexpr uint32_t kDefaultLanguageId = 520;
 
-const Json::Value& LanguageList(const Json::Value& config) {
-    static const Json::Value empty(Json::arrayValue);
-    if (!config.isObject()) {
-        return empty;
-    }
-    const Json::Value& list = config["Language"];
-    return list.isArray() ? list : empty;
-}
-
-std::string MemberText(const Json::Value& entry, const char* name) {
-    if (!entry.isObject()) {
-        return {};
-    }
-    const Json::Value& value = entry[name];
-    return value.isString() ? value.asString() : std::string();
-}
-
 }  // namespace
 
 int CMainWnd::ReadLanguageIndex() {
@@ -47,15 +30,7 @@ int CMainWnd::ReadLanguageIndex() {
         id = kDefaultLanguageId;
     }
     const Json::Value config = CJsonFile().ReadJsonFile(GetDefaultDataFolder() + L"Language.config");
-    const Json::Value& list = LanguageList(config);
-    for (Json::ArrayIndex index = 0; index < list.size(); ++index) {
-        const Json::Value& entry = list[index];
-        if (entry.isObject() && entry["Language_ID"].isIntegral() &&
-            entry["Language_ID"].asLargestInt() == static_cast<Json::LargestInt>(id)) {
-            return static_cast<int>(index);
-        }
-    }
-    return 0;
+    return FindLanguageIndex(config, id);
 }
 
 void CMainWnd::WriteLanguageId(uint32_t id) {
@@ -68,10 +43,9 @@ void CMainWnd::WriteLanguageId(uint32_t id) {
 
 void CMainWnd::ApplyLanguage(int index) {
     const Json::Value config = CJsonFile().ReadJsonFile(GetDefaultDataFolder() + L"Language.config");
-    const Json::Value& list = LanguageList(config);
     // An index that names no language (a settings window's stale index, an edited list) falls
     // back to the first language rather than reading past the list.
-    if (index < 0 || static_cast<Json::ArrayIndex>(index) >= list.size()) {
+    if (index < 0 || index >= LanguageCount(config)) {
         index = 0;
     }
     if (index == m_nLanguageIndex) {
@@ -80,18 +54,15 @@ void CMainWnd::ApplyLanguage(int index) {
     SetUiFonts(L"Noto Sans");
     m_nLanguageIndex = index;
 
-    const Json::Value& entry = list.empty() ? Json::Value::nullSingleton() : list[index];
-    const std::wstring name = Utf8ToUi(MemberText(entry, "Language_name"));
-    const std::wstring file = Utf8ToUi(MemberText(entry, "Language_file"));
-    const bool hasId = entry.isObject() && entry["Language_ID"].isIntegral();
+    const LanguageEntry language = LanguageEntryAt(config, index);
     CResourceManager& resources = CResourceManager::GetInstance();
-    if (!file.empty()) {
-        resources.SetLanguage(name);
-        resources.LoadLanguage(file);
+    if (!language.file.empty()) {
+        resources.SetLanguage(language.name);
+        resources.LoadLanguage(language.file);
         resources.ReloadText();
     }
-    if (hasId) {
-        WriteLanguageId(static_cast<uint32_t>(entry["Language_ID"].asLargestInt()));
+    if (language.id) {
+        WriteLanguageId(*language.id);
     }
     InvalidateRect(m_hWnd, nullptr, true);
     for (HWND window : {m_hSettingsWnd, m_hAboutWnd, m_hMusicWnd}) {

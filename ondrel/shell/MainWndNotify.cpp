@@ -149,6 +149,8 @@ void CMainWnd::HandleClick(TNotifyUI& msg) {
     if (Same(name, L"deng_same_mode")) SyncLightToAllDevices();
     if (Same(name, L"device_select_prev")) SelectPreviousDevice();
     if (Same(name, L"device_select_next")) SelectNextDevice();
+    if (Same(name, L"hs_EQ_btn_save")) SaveCustomEq();
+    if (Same(name, L"hs_EQ_btn_delete")) DeleteCustomEq();
 }
 
 void CMainWnd::ToggleLightControlStatus() {
@@ -183,6 +185,17 @@ void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
             SelectGun(index);
         } else if (Same(prefix, L"bullet_op_")) {
             SelectBullet(index);
+        } else if (Same(prefix, L"6533_eq_option_") || Same(prefix, L"magic_option_")) {
+            // In a group only the option that became selected counts, not the one it cleared.
+            auto* option = msg.pSender ? static_cast<COptionUI*>(msg.pSender->GetInterface(DUI_CTR_OPTION))
+                                       : nullptr;
+            if (option && option->IsSelected()) {
+                if (Same(prefix, L"6533_eq_option_")) {
+                    SelectEqPreset(index);
+                } else {
+                    SelectMagicVoice(index);
+                }
+            }
         } else if (Same(prefix, L"key_ComBox_check_")) {
             // Only the option that became selected counts, not the one its group cleared.
             auto* option = msg.pSender ? static_cast<COptionUI*>(msg.pSender->GetInterface(DUI_CTR_OPTION))
@@ -223,6 +236,9 @@ void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
     if (Same(name, L"bullet_x_check")) UpdateBulletXText();
     if (Same(name, L"bullet_y_check")) UpdateBulletYText();
     if (Same(name, L"device_select")) ApplySelectedEntry();
+    if (Same(name, L"magic_enable_option")) ToggleMagicVoice();
+    if (Same(name, L"6533_MicIn_option")) ToggleMicMute();
+    if (Same(name, L"6533_MicMoniter_option")) ToggleMicMonitor();
     OnPageCheckSelected(name);
 }
 
@@ -233,7 +249,15 @@ void CMainWnd::OnValueChanged(TNotifyUI& msg) {
     if (SplitNameIndex(name, prefix, index) && OnPageSliderChanged(prefix, index)) {
         return;
     }
-    if (Same(name, L"deng_light_slider")) {
+    if (SplitNameIndex(name, prefix, index) && Same(prefix, L"6533_eq_hz_slider_")) {
+        SetEqBand(index);
+        return;
+    }
+    if (Same(name, L"6533_MicIn_slider")) {
+        SetMicVolume();
+    } else if (Same(name, L"6533_MicMoniter_slider")) {
+        SetMicMonitorVolume();
+    } else if (Same(name, L"deng_light_slider")) {
         SetLightBrightness();
     } else if (Same(name, L"deng_speed_slider")) {
         SetLightSpeed();
@@ -273,6 +297,8 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         ApplyKeyFunction();
     } else if (Same(name, L"macro_name_list")) {
         ShowSelectedMacro();
+    } else if (Same(name, L"custom_eq_name_combo")) {
+        ApplyCustomEq();
     } else if (IsKeySetChoice(name)) {
         if (Same(name, L"keyset_function_combo")) {
             OnKeyFunctionSelected();

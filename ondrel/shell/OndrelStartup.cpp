@@ -18,6 +18,9 @@
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/CWndUI.h"
 #include "ondrel/editors/KeyAndLightControls.h"
+#include "ondrel/keyboard_headset/CMagicControlUI.h"
+#include "ondrel/keyboard_headset/CVoice6533ControlUI.h"
+#include "ondrel/keyboard_headset/TessaronHS6533Device.h"
 #include "ondrel/shell/RegisteredMessages.h"
 #include "ondrel/shell/ShellMessages.h"
 #include "platform/base/DebugOutput.h"
@@ -67,9 +70,12 @@ void SetUpUiResources() {
     RegisterMacroControl();
     CDeviceProfileUI::RegisterControl();
     factory.RegistControl(L"CShootControlUI", &CShootControlUI::CreateInstance);
+    CMagicControlUI::RegisterControl();
+    CVoice6533ControlUI::RegisterControl();
     factory.RegistControl(L"CDPIEditUI", &CDPIEditUI::CreateInstance);
     CTessaronUSBDevice::RegisterControl();
     CTessaronMousePadDevice::RegisterControl();
+    CTessaronHS6533Device::RegisterControl();
 }
 
 int OndrelMain(const OndrelStartOptions& options) {

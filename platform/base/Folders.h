@@ -24,10 +24,23 @@ std::filesystem::path ConfigFolder();
 std::filesystem::path PrivateTempFolder();
 
 // A wide system path ("skin\\XML\\Main.xml", "C:\\a\\b.json") as a file-system path: UTF-8,
-// every backslash turned into "/". Nothing else is changed.
+// every backslash turned into "/", and the stand-ins WideFromPath writes turned back into the
+// bytes they stand for.
 std::filesystem::path PathFromWide(std::wstring_view path);
-// The reverse for texts shown or stored by the system: UTF-8 path bytes as a wide text.
+// A file-system path as a wide system path, for every path a file dialog hands over or the
+// system builds on: valid UTF-8 is decoded. On Linux a backslash is an ordinary character of a
+// name and a name need not be UTF-8, so neither may reach the wide text as itself (a backslash
+// would become a separator, a stray byte U+FFFD): a backslash is written as kBackslashStandIn
+// and each byte that is not part of valid UTF-8 as U+DC00 + the byte (U+DC80 to U+DCFF; a name
+// that holds the stand-in itself has its bytes written so too). PathFromWide(WideFromPath(p))
+// is p for every path.
 std::wstring WideFromPath(const std::filesystem::path& path);
+// A piece of such a path (a file's base name made a profile or macro name) as a user reads
+// it: the stand-in shows as a backslash, an escaped byte as U+FFFD.
+std::wstring PathTextForDisplay(std::wstring_view widePath);
+
+// The private-use character that stands for a backslash of a file name in a wide path.
+inline constexpr wchar_t kBackslashStandIn = 0xF05C;
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool EnsureFolder(const std::filesystem::path& folder);

@@ -52,10 +52,14 @@ Document Load(const std::filesystem::path& file) {
     if (!in) {
         return document;  // a missing file is an empty store
     }
+    // What the file holds, a chunk at a time, up to one byte past the limit: every call reads
+    // the store, so a buffer the size of the limit would cost each read far more than the file.
     std::string bytes;
-    bytes.resize(static_cast<size_t>(kMaxFileBytes) + 1);
-    in.read(bytes.data(), kMaxFileBytes + 1);
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    char chunk[4096];
+    while (bytes.size() <= static_cast<size_t>(kMaxFileBytes) &&
+           (in.read(chunk, sizeof(chunk)) || in.gcount() > 0)) {
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
         DebugOutput("settings " + file.string() + ": file too large; read as empty\n");
         document.corrupt = true;
@@ -166,7 +170,8 @@ SettingsResult FindValue(const Json::Value& root, std::wstring_view keyPath,
     const std::string storedType = value[kType].asString();
     const Json::Value& stored = value[kData];
     const bool wellFormed =
-        (storedType == kDword && stored.isUInt()) || (storedType == kString && stored.isString());
+        (storedType == kDword && JsonIntegerOf<uint32_t>(stored)) ||
+        (storedType == kString && stored.isString());
     if (!wellFormed) {
         return SettingsResult::ValueNotFound;
     }
@@ -254,7 +259,7 @@ SettingsResult SettingsStore::ReadDword(std::wstring_view keyPath, std::wstring_
     const Json::Value* data = nullptr;
     const SettingsResult result = FindValue(document.root, keyPath, valueName, kDword, data);
     if (result == SettingsResult::Success) {
-        value = data->asUInt();
+        value = JsonIntegerOf<uint32_t>(*data).value_or(0);
     }
     return result;
 }

@@ -128,11 +128,15 @@ uint32_t MessageRegistry::RegisterIn(const std::filesystem::path& registryFile,
                 while (taken.count(number) > 0) {
                     number = number + 1 == kFirst + kCount ? kFirst : number + 1;
                 }
-                // A torn last line (no line feed) is ended first, so the new entry stands alone.
-                std::string line = (!text.empty() && text.back() != '\n') ? "\n" : "";
-                line += std::to_string(number) + "\t" + key + "\n";
-                if (::pwrite(fd, line.data(), line.size(), static_cast<off_t>(text.size())) ==
-                    static_cast<ssize_t>(line.size())) {
+                // A last line without its line feed was torn by a writer that died under the
+                // lock; it was never an entry (ParseRegistry skips it), so it is cut off rather
+                // than completed: completed, it would become an entry that other processes
+                // read before ours, while this process had already numbered names without it.
+                const size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+                const std::string line = std::to_string(number) + "\t" + key + "\n";
+                if (::ftruncate(fd, static_cast<off_t>(whole)) == 0 &&
+                    ::pwrite(fd, line.data(), line.size(), static_cast<off_t>(whole)) ==
+                        static_cast<ssize_t>(line.size())) {
                     result = number;
                 }
             }

@@ -20,6 +20,9 @@ inline std::map<std::string, std::string> ProgramPanelLayouts() {
         {"MacroSetControlUI", "XML/CustomControlXML/MacroControl.xml"},
         {"DeviceProfileUI", "XML/CustomControlXML/DeviceProfile.xml"},
         {"ShootKeySetControlUI", "XML/CustomControlXML/ShootControl.xml"},
+        {"Voice6533SetControlUI", "XML/CustomControlXML/Voice6533Control.xml"},
+        {"MagicSetControlUI", "XML/CustomControlXML/MagicControl.xml"},
+        {"VirtualSetControlUI", "XML/CustomControlXML/VirtualSet.xml"},
     };
 }
 

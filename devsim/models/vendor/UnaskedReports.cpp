@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/base/JsonText.h"
+
 namespace devsim {
 
 namespace {
@@ -91,11 +93,12 @@ bool ReadUnaskedSchedule(const Json::Value& entry, std::vector<ScheduledUnaskedR
         ScheduledUnaskedReport report;
         const Json::Value& after = item["afterMs"];
         if (!after.isNull()) {
-            if (!after.isUInt() || after.asUInt() > 86400000u) {
+            const std::int64_t afterMs = platform::JsonIntegerOr(after, 0, 86400000, -1);
+            if (afterMs < 0) {
                 error = "\"afterMs\" must be a number of milliseconds";
                 return false;
             }
-            report.afterMs = after.asUInt();
+            report.afterMs = static_cast<uint32_t>(afterMs);
         }
         if (!ParseUnaskedReport(item["report"].asString(), report.codes, error)) {
             return false;

@@ -6,6 +6,7 @@
 #include "devsim/Scenario.h"
 #include "devsim/models/vendor/VendorDeviceSetups.h"
 #include "devsim/models/vendor/VendorModels.h"
+#include "platform/base/JsonText.h"
 
 namespace devsim {
 
@@ -71,7 +72,7 @@ bool ReadFault(const Json::Value& item, VendorFaultRule& rule, std::string& erro
         !Option(item, "foreignReplies", 8, foreign, error)) {
         return false;
     }
-    if (item["count"].isInt() && item["count"].asInt() == -1) {
+    if (platform::JsonIntegerOf<int>(item["count"]) == -1) {
         rule.count = -1;
     } else if (!Option(item, "count", 1000000, count, error)) {
         return false;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/base/DebugOutput.h"
+#include "platform/base/Folders.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowApi.h"
@@ -177,7 +178,7 @@ unsigned long NativeWindowId(HWND hwnd) {
 bool OpenWithDefaultHandler(std::wstring_view urlOrPath) {
     std::string uri = Utf8FromWide(urlOrPath);
     if (uri.find("://") == std::string::npos) {
-        GFile* file = g_file_new_for_path(uri.c_str());
+        GFile* file = g_file_new_for_path(PathFromWide(urlOrPath).c_str());
         gchar* fileUri = g_file_get_uri(file);
         uri = fileUri;
         g_free(fileUri);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Folders.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/ClipboardHost.h"
 #include "platform/ui/FileDialogHost.h"
@@ -79,7 +80,7 @@ public:
             gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
         }
         if (!request.initialFolder.empty()) {
-            gtk_file_chooser_set_current_folder(files, Utf8FromWide(request.initialFolder).c_str());
+            gtk_file_chooser_set_current_folder(files, PathFromWide(request.initialFolder).c_str());
         }
         if (request.save && !request.initialName.empty()) {
             gtk_file_chooser_set_current_name(files, Utf8FromWide(request.initialName).c_str());
@@ -115,7 +116,8 @@ public:
         std::optional<std::wstring> chosen;
         if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
             if (gchar* name = gtk_file_chooser_get_filename(files)) {
-                std::wstring path = WideFromUtf8(name);
+                // The file system's name, whatever bytes it holds, kept reversibly.
+                std::wstring path = WideFromPath(name);
                 g_free(name);
                 if (request.save && !request.defaultExtension.empty() &&
                     path.find(L'.', path.find_last_of(L'/') + 1) == std::wstring::npos) {

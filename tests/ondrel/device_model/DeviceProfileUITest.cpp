@@ -265,6 +265,21 @@ TEST_F(DeviceProfileUITest, DeleteMovesTheSelectionToAnExistingProfile) {
     }
 }
 
+TEST_F(DeviceProfileUITest, DeletingAnEntryKeepsAFileAnotherEntryStillNames) {
+    // An edited list whose second entry names the first one's file.
+    WriteList({"A", "B"}, 1);
+    Json::Value list = List();
+    const std::string shared = list["profilelist"][0]["profileUUID"].asString();
+    list["profilelist"][1]["profileUUID"] = shared;
+    folder_.WriteJson("dev/ProfileList.ini", list);
+    CDeviceProfileUI& bar = Build();
+    bar.DeleteProfile();
+    EXPECT_EQ(ListNames(), std::vector<std::string>{"A"});
+    EXPECT_TRUE(fs::exists(DeviceDir() / (shared + ".Json")));
+    EXPECT_EQ(Profile(shared)["Device"][0]["marker"].asString(), "A");
+    EXPECT_EQ(bar.GetSelectedUUID(), std::wstring(shared.begin(), shared.end()));
+}
+
 TEST_F(DeviceProfileUITest, ExportWritesTheStoredProfileAndImportGivesItTheFileNameAndANewId) {
     WriteList({"Work"});
     CDeviceProfileUI& bar = Build();

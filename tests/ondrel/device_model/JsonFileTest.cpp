@@ -313,7 +313,7 @@ TEST_F(JsonFileTest, WrittenFileEndsInTwoLineEndsAndReadsBackEqual) {
 TEST_F(JsonFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
     Json::Value document(Json::objectValue);
     document["a"] = 1;
-    EXPECT_NE(json_.WriteJsonFile(WidePath("no-such-folder\\file.json"), document), 0);
+    EXPECT_NE(json_.WriteJsonFile(WidePath("no-such-folder/file.json"), document), 0);
     EXPECT_FALSE(fs::exists(folder_ / "no-such-folder"));
 
     // A name that fits the folder but leaves no room for the temporary file's longer name
@@ -328,7 +328,7 @@ TEST_F(JsonFileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
         fs::create_directory(folder_ / "locked");
         std::ofstream(folder_ / "locked" / "p.json") << "old";
         fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_NE(json_.WriteJsonFile(WidePath("locked\\p.json"), document), 0);
+        EXPECT_NE(json_.WriteJsonFile(WidePath("locked/p.json"), document), 0);
         fs::permissions(folder_ / "locked", fs::perms::owner_all);
         EXPECT_EQ(ReadBytes("locked/p.json"), "old");
     }

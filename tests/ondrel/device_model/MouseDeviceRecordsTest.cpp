@@ -62,7 +62,7 @@ Json::Value MacroFile(int events) {
     for (int i = 0; i < events; ++i) {
         Json::Value event;
         event["Action"] = i % 2 == 0 ? "down" : "up";
-        event["Button"] = 4 + i;
+        event["Button"] = 4 + i % 250;
         event["Delay"] = std::to_string(10 * i + 300);
         event["Type"] = 10;
         document["Events"].append(event);
@@ -310,7 +310,7 @@ TEST_P(MouseRecordsTest, TheRecoilBlockWrittenReadsBack) {
     ASSERT_EQ(records_.SendShootData(Folder()), 0);
     std::vector<MacroEvents> entries;
     for (int i = 0; i < 4; ++i) {
-        entries.push_back(ReadEventList(MacroFile(2 * i)));
+        entries.push_back(ReadEventList(MacroFile(2 * i)).value());
     }
     const std::vector<uint8_t> expected = BuildMacroBlock(entries);
     ASSERT_EQ(expected.size(), 16u + 24u + 4u * 12u);
@@ -322,6 +322,50 @@ TEST_P(MouseRecordsTest, TheRecoilBlockWrittenReadsBack) {
     folder_.WriteJson("dev/ShootData_3.Shoot", MacroFile(600));
     EXPECT_GT(records_.SendShootData(Folder()), 0);
     EXPECT_EQ(mouse_->ExchangeCount(0x17), packets) << "the oversized block is not sent";
+}
+
+TEST_P(MouseRecordsTest, ARecoilPressWrittenInCapitalsIsSentAsThePressTheEditorShows) {
+    Connect();
+    Json::Value gun = MacroFile(0);
+    Json::Value move;
+    move["Action"] = "DOWN";
+    move["Button"] = 7;
+    move["Delay"] = 5;
+    move["Type"] = 4;
+    gun["Events"].append(move);
+    for (int i = 0; i < 4; ++i) {
+        folder_.WriteJson("dev/ShootData_" + std::to_string(i) + ".Shoot", i == 0 ? gun : MacroFile(0));
+    }
+    ASSERT_EQ(records_.SendShootData(Folder()), 0);
+    const std::vector<uint8_t> block = DeviceArea(&devsim::VendorDevice::ShootBlock);
+    // Gun 0's entry follows the header and the four offsets: its count, two reserved bytes,
+    // then the move: 5 ms, a press (left) of type 4, 7 counts.
+    EXPECT_EQ(std::vector<uint8_t>(block.begin() + 28, block.begin() + 32),
+              (std::vector<uint8_t>{5, 0, 0x80 | 4, 7}));
+}
+
+TEST_P(MouseRecordsTest, FilesHoldingValuesTheDeviceCannotTakeAreNeverSentCutDown) {
+    Connect();
+    ASSERT_TRUE(records_.ReadDeviceInfo(0, window_).complete);
+    // A macro whose delay needs 17 bits goes without events; the macro beside it as written.
+    WriteMacros({1, 1});
+    Json::Value tooLong = MacroFile(1);
+    tooLong["Events"][0]["Delay"] = "65536";
+    folder_.WriteJson("dev/2024_05_06_07_08_09_000.mac", tooLong);
+    ASSERT_EQ(records_.SendMacros({0, 1}, Folder()), 0);
+    const std::vector<uint8_t> macros = DeviceArea(&devsim::VendorDevice::MacroBlock);
+    EXPECT_EQ(macros[2] | (macros[3] << 8), 16 + 12 + 4);
+
+    // A recoil file likewise: nothing is sent, so the mouse keeps the patterns it has.
+    for (int i = 0; i < 4; ++i) {
+        folder_.WriteJson("dev/ShootData_" + std::to_string(i) + ".Shoot", MacroFile(2));
+    }
+    Json::Value wide = MacroFile(2);
+    wide["Events"][1]["Button"] = 256;
+    folder_.WriteJson("dev/ShootData_2.Shoot", wide);
+    const int packets = mouse_->ExchangeCount(0x17);
+    EXPECT_EQ(records_.SendShootData(Folder()), -1);
+    EXPECT_EQ(mouse_->ExchangeCount(0x17), packets);
 }
 
 TEST_P(MouseRecordsTest, AMacroGuidThatIsNotATimeIdReadsNothingOutsideTheFolder) {

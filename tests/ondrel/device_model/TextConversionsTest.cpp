@@ -63,37 +63,46 @@ Json::Value Event(const Json::Value& action, const Json::Value& button, const Js
 struct MacroCase {
     const char* what;
     Json::Value event;
-    std::array<uint8_t, 4> bytes;
+    bool fits;
+    std::array<uint8_t, 4> bytes;  // all zero when it does not fit
+    PressSpelling spelling = PressSpelling::ExactDown;
 };
 
-TEST(ReadMacroEventTest, DecodesEventsAndReadsWrongTypesAsMissing) {
+TEST(ReadMacroEventTest, DecodesEventsThatFitTheirRecordAndRefusesAllOthers) {
     Json::Value array(Json::arrayValue);
     array.append(1);
     const MacroCase cases[] = {
-        {"press", Event("down", 1, "300", 1), {0x2C, 0x01, 0x81, 0x01}},
-        {"release", Event("up", 1, "300", 1), {0x2C, 0x01, 0x01, 0x01}},
-        {"capital Down is a release", Event("Down", 1, "300", 1), {0x2C, 0x01, 0x01, 0x01}},
-        {"delay keeps 16 bits", Event("up", 4, "65536", 10), {0x00, 0x00, 0x0A, 0x04}},
-        {"delay 65537", Event("up", 4, "65537", 10), {0x01, 0x00, 0x0A, 0x04}},
-        {"negative delay", Event("down", 2, "-1", 9), {0xFF, 0xFF, 0x89, 0x02}},
-        {"delay as number", Event("down", 1, 500, 1), {0xF4, 0x01, 0x81, 0x01}},
-        {"delay text with blanks and tail", Event("up", 1, "  20ms", 5), {20, 0, 5, 1}},
-        {"button low 8 bits", Event("up", 0x1E5, "0", 10), {0, 0, 10, 0xE5}},
-        {"type as text", Event("down", 1, "10", "1"), {10, 0, 0x80, 1}},
-        {"button as array", Event("up", array, "10", 1), {10, 0, 1, 0}},
-        {"delay as object", Event("up", 1, Json::Value(Json::objectValue), 1), {0, 0, 1, 1}},
-        {"action as number", Event(1, 1, "10", 1), {10, 0, 1, 1}},
-        {"huge type number", Event("up", 1, "10", Json::UInt64(1) << 40), {10, 0, 0, 1}},
-        {"delay past int range", Event("up", 1, "99999999999", 1), {0xFF, 0xFF, 1, 1}},
-        {"all missing", Json::Value(Json::objectValue), {0, 0, 0, 0}},
-        {"not an object", Json::Value("down"), {0, 0, 0, 0}},
-        {"null", Json::Value(), {0, 0, 0, 0}},
+        {"press", Event("down", 1, "300", 1), true, {0x2C, 0x01, 0x81, 0x01}},
+        {"release", Event("up", 1, "300", 1), true, {0x2C, 0x01, 0x01, 0x01}},
+        {"capital Down is a release in a macro", Event("Down", 1, "300", 1), true,
+         {0x2C, 0x01, 0x01, 0x01}},
+        {"capital DOWN is a press in a recoil file", Event("DOWN", 1, "300", 4), true,
+         {0x2C, 0x01, 0x84, 0x01}, PressSpelling::DownAnyCase},
+        {"largest values", Event("up", 255, "65535", 127), true, {0xFF, 0xFF, 0x7F, 0xFF}},
+        {"delay as number", Event("down", 1, 500, 1), true, {0xF4, 0x01, 0x81, 0x01}},
+        {"delay text with blanks and tail", Event("up", 1, "  20ms", 5), true, {20, 0, 5, 1}},
+        {"all missing", Json::Value(Json::objectValue), true, {0, 0, 0, 0}},
+        {"delay 65536", Event("up", 4, "65536", 10), false, {}},
+        {"delay 70000 as number", Event("up", 4, 70000, 10), false, {}},
+        {"negative delay", Event("down", 2, "-1", 9), false, {}},
+        {"delay past int range", Event("up", 1, "99999999999", 1), false, {}},
+        {"button 256", Event("up", 0x100, "0", 10), false, {}},
+        {"negative button", Event("up", -1, "0", 10), false, {}},
+        {"type with the press bit", Event("up", 1, "0", 0x81), false, {}},
+        {"huge type number", Event("up", 1, "10", Json::UInt64(1) << 40), false, {}},
+        {"type as text", Event("down", 1, "10", "1"), false, {}},
+        {"button as array", Event("up", array, "10", 1), false, {}},
+        {"button true", Event("up", true, "10", 1), false, {}},
+        {"delay as object", Event("up", 1, Json::Value(Json::objectValue), 1), false, {}},
+        {"action as number", Event(1, 1, "10", 1), false, {}},
+        {"not an object", Json::Value("down"), false, {}},
+        {"null", Json::Value(), false, {}},
     };
     for (const MacroCase& c : cases) {
         SCOPED_TRACE(c.what);
         MacroEventRecord record{};
         std::memset(&record, 0xEE, sizeof(record));
-        EXPECT_TRUE(ReadMacroEvent(c.event, record));
+        EXPECT_EQ(ReadMacroEvent(c.event, record, c.spelling), c.fits);
         std::array<uint8_t, 4> bytes{};
         std::memcpy(bytes.data(), &record, sizeof(record));
         EXPECT_EQ(bytes, c.bytes);

@@ -19,6 +19,9 @@
 #include "ondrel/editors/PanelLayout.h"
 #include "ondrel/device_model/TessaronMouseDevice.h"
 #include "ondrel/device_model/TessaronMousePadDevice.h"
+#include "ondrel/keyboard_headset/CMagicControlUI.h"
+#include "ondrel/keyboard_headset/CVoice6533ControlUI.h"
+#include "ondrel/keyboard_headset/TessaronHS6533Device.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/XmlDocument.h"
 
@@ -54,6 +57,9 @@ const LayoutLookup kLookups[] = {
     {"CTessaronMousePadDevice", L"XML\\DeviceXml\\mousepaddevice.xml", &CTessaronMousePadDevice::ChildNames},
     {"CMpDevicePowerUI (model variant)", L"XML\\DeviceXml\\DevicePower_Quenta.xml", &QuentaPowerNames},
     {"CDeviceOptionUI", L"XML\\CustomControlXML\\DeviceOption.xml", &DeviceOptionChildNames},
+    {"CTessaronHS6533Device", L"XML\\DeviceXml\\hs6533device.xml", &CTessaronHS6533Device::ChildNames},
+    {"CVoice6533ControlUI", L"XML\\CustomControlXML\\Voice6533Control.xml", &CVoice6533ControlUI::ChildNames},
+    {"CMagicControlUI", L"XML\\CustomControlXML\\MagicControl.xml", &CMagicControlUI::ChildNames},
 };
 
 std::filesystem::path SkinFile(std::wstring name) {

@@ -132,6 +132,27 @@ TEST_F(MacroFilesTest, ImportAppendsCountersAndCopiesWithTextLineEnds) {
     EXPECT_EQ(model_.NameEditText(), L"Fire_1_2");
 }
 
+TEST_F(MacroFilesTest, ChosenNamesWithABackslashOrBytesThatAreNotUtf8AreTheFilesUsed) {
+    model_.LoadMacroList();
+    const std::string bytes = R"({"Events":[{"Action":"down","Button":4,"Delay":"5","Type":10}]})";
+    struct Case {
+        std::string file;
+        std::wstring name;
+    };
+    for (const Case& c : {Case{"Fire\\Burst", L"Fire\\Burst"}, Case{"Feu\xE9", L"Feu\uFFFD"}}) {
+        SCOPED_TRACE(c.file);
+        const fs::path source = folder_.Path() / (c.file + ".mac");
+        WriteBytes(source, bytes);
+        clock_.Advance(1);
+        EXPECT_EQ(model_.ImportMacro(platform::WideFromPath(source)), c.name);
+        EXPECT_EQ(ReadBytes(MacroFile(SelectedGuid())), bytes);
+        EXPECT_EQ(model_.Rows().size(), 1u);
+        const fs::path target = folder_.Path() / (c.file + " out.mac");
+        model_.ExportMacro(platform::WideFromPath(target));
+        EXPECT_EQ(ReadBytes(target), bytes);
+    }
+}
+
 TEST_F(MacroFilesTest, AMalformedOrTooLargeImportIsRefusedWithAMessageAndChangesNothing) {
     model_.LoadMacroList();
     NewMacro();
@@ -161,6 +182,58 @@ TEST_F(MacroFilesTest, AMalformedMacroFileLoadsEmptyWithAMessageAndIsNotOverwrit
     EXPECT_EQ(model_.TakeMessage(), kMacroFileRefusedText);
     model_.SaveMacro();
     EXPECT_EQ(ReadBytes(file), "not json");
+}
+
+TEST_F(MacroFilesTest, AMacroHoldingValuesTheDeviceCannotTakeIsRefusedOnImportAndOnLoad) {
+    model_.LoadMacroList();
+    NewMacro();
+    const std::string listBefore = ReadBytes(ListFile());
+    const fs::path shown = MacroFile(SelectedGuid());
+    const fs::path source = folder_.Path() / "outside.mac";
+    // Each would otherwise be shown as one value and run by the device as another.
+    const char* const events[] = {
+        R"({"Action":"down","Button":4,"Delay":"65536","Type":10})",
+        R"({"Action":"down","Button":4,"Delay":70000,"Type":10})",
+        R"({"Action":"down","Button":4,"Delay":"-1","Type":10})",
+        R"({"Action":"down","Button":256,"Delay":"5","Type":10})",
+        R"({"Action":"down","Button":4,"Delay":"5","Type":266})",
+        R"({"Action":"down","Button":"4","Delay":"5","Type":10})",
+    };
+    for (const char* event : events) {
+        SCOPED_TRACE(event);
+        const std::string bytes = std::string(R"({"Events":[{"Action":"up","Button":4,"Delay":"5","Type":10},)") +
+                                  event + "]}";
+        WriteBytes(source, bytes);
+        EXPECT_EQ(model_.ImportMacro(platform::WideFromPath(source)), L"");
+        EXPECT_EQ(model_.TakeMessage(), kMacroFileRefusedText);
+        EXPECT_EQ(model_.Macros().size(), 1u);
+        EXPECT_EQ(ReadBytes(ListFile()), listBefore);
+
+        WriteBytes(shown, bytes);
+        model_.ShowSelectedMacro();
+        EXPECT_TRUE(model_.Rows().empty());
+        EXPECT_EQ(model_.TakeMessage(), kMacroFileRefusedText);
+        model_.SaveMacro();
+        EXPECT_EQ(ReadBytes(shown), bytes);
+    }
+}
+
+TEST_F(MacroFilesTest, DeletingAnEntryKeepsTheFileAnotherEntryStillNames) {
+    const std::string guid = "2026_01_01_00_00_00_001";
+    WriteBytes(ListFile(), R"({"MacroInfo":[{"MacroName":"a","Guid":")" + guid + R"("},)"
+                           R"({"MacroName":"b","Guid":")" + guid + R"("}]})");
+    const fs::path file = folder_.Path() / (guid + ".mac");
+    WriteBytes(file, R"({"Events":[{"Action":"down","Button":4,"Delay":"5","Type":10}]})");
+    model_.LoadMacroList();
+    model_.SelectMacro(1);
+    EXPECT_EQ(model_.DeleteSelectedMacro(), 1);
+    ASSERT_EQ(model_.Files().ReadList().size(), 1u);
+    EXPECT_TRUE(fs::exists(file));
+    model_.ShowSelectedMacro();
+    EXPECT_EQ(model_.Rows().size(), 1u);
+    // The last entry naming it takes the file with it.
+    EXPECT_EQ(model_.DeleteSelectedMacro(), 0);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(MacroFilesTest, AGuidWithoutTheTimeIdShapeNamesNoFile) {

@@ -321,6 +321,21 @@ TEST_F(ShootControlTest, ImportReplacesTheGunFileAndExportCopiesIt) {
     EXPECT_EQ(folder_.Read("outside/empty.shoot"), "");
 }
 
+TEST_F(ShootControlTest, ChosenNamesWithABackslashOrBytesThatAreNotUtf8AreTheFilesUsed) {
+    CShootControlUI& editor = OpenEditor();
+    editor.SelectGun(1);
+    const std::string bytes = DefaultBytes(2);
+    for (const std::string name : {"outside/a\\b.shoot", "outside/\xE4.shoot"}) {
+        SCOPED_TRACE(name);
+        folder_.Write(name, bytes);
+        EXPECT_EQ(editor.ImportGunData(folder_.Wide(name)), RecoilFileCheck::Ok);
+        EXPECT_EQ(folder_.Read(GunFile(1)), bytes);
+        EXPECT_TRUE(editor.ExportGunData(folder_.Wide(name + " copy")));
+        EXPECT_EQ(folder_.Read(name + " copy"), bytes);
+    }
+    EXPECT_EQ(boxes_.ShownCount(), 0u);
+}
+
 TEST_F(ShootControlTest, HostileImportsAreRefusedWithAMessageAndChangeNothing) {
     CShootControlUI& editor = OpenEditor();
     editor.SelectGun(1);

@@ -6,6 +6,7 @@
 #include "ondrel/shell/CSkinFrame.h"
 #include "ondrel/shell/ControlPanelThread.h"
 #include "ondrel/shell/SkinObserver.h"
+#include "platform/base/Folders.h"
 #include "platform/base/RecordingProcessLauncher.h"
 #include "platform/ui/CDialogBuilder.h"
 #include "platform/ui/ScriptedFileDialogHost.h"
@@ -153,6 +154,41 @@ TEST_F(SkinFrameTest, ACustomImageIsBroadcastOnceAndACancelChangesNothing) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[0].save);
     EXPECT_EQ(requests[0].defaultExtension, L"png");
+    frame->Close(0);
+    driver_.Pump();
+}
+
+TEST_F(SkinFrameTest, ACustomImageIsTheChosenFileWhateverItsNameHolds) {
+    // The header of a 4 x 3 PNG: all the toolkit reads of an image before drawing it.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x03", 24);
+    const std::filesystem::path pictures = root_ / "pictures";
+    std::filesystem::create_directories(pictures);
+    CSkinFrame* frame = OpenChooser();
+    CControlUI* custom = Find(frame->GetPaintManager(), L"skin_Custom");
+    CPaintManagerUI& main = parent_.GetPaintManager();
+    for (const std::string name : {"sky\\blue.png", "sky\xE4.png", "a=b.png", "it's.png"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = pictures / name;
+        std::ofstream(file, std::ios::binary) << png;
+        receiver_.received.clear();
+        dialogs_.QueuePath(platform::WideFromPath(file));
+        frame->OnClick(custom);
+        ASSERT_EQ(receiver_.received.size(), 1u);
+        // The background image text, read as the toolkit reads it when it paints the root.
+        const TDrawInfo* info = main.GetDrawInfo(receiver_.received[0].imagePath, L"");
+        ASSERT_NE(info, nullptr);
+        const TImageInfo* image = main.GetImageEx(info->sImageName);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->path, file);
+        EXPECT_EQ(image->nX, 4);
+    }
+    // A name that is both "=" and "'" cannot be an image text: nothing changes.
+    const std::filesystem::path both = pictures / "a='b'.png";
+    std::ofstream(both, std::ios::binary) << png;
+    receiver_.received.clear();
+    dialogs_.QueuePath(platform::WideFromPath(both));
+    frame->OnClick(custom);
+    EXPECT_TRUE(receiver_.received.empty());
     frame->Close(0);
     driver_.Pump();
 }

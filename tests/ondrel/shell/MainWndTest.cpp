@@ -1,6 +1,8 @@
 // The main window headless: its start, size and DPI, languages, and the dispatch of its
 // messages and timers.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/base/SettingsStore.h"
 #include "platform/ui/CLabelUI.h"
@@ -143,6 +145,40 @@ TEST_F(ShellFixture, LanguageChoiceIsKeptOnlyUnderTheInstalledKeyAndReadBack) {
     uint32_t id = 0;
     ASSERT_EQ(store.ReadDword(kApplicationKey, L"LANGUAGE", id), platform::SettingsResult::Success);
     EXPECT_EQ(id, 1033u);
+}
+
+TEST_F(ShellFixture, ALanguageIdNoIntegerOfTheStoreCanHoldNamesNoLanguage) {
+    namespace fs = std::filesystem;
+    // The program's default data with a language list of its own beside the staged files.
+    const fs::path defaults = folder_.Path() / "program" / "DefaultData";
+    const fs::path staged = fs::read_symlink(defaults);
+    fs::remove(defaults);
+    fs::create_directory(defaults);
+    for (const auto& entry : fs::directory_iterator(staged)) {
+        if (entry.path().filename() != "Language.config") {
+            fs::create_symlink(entry.path(), defaults / entry.path().filename());
+        }
+    }
+    platform::SettingsStore store;
+    ASSERT_EQ(store.CreateKey(kApplicationKey), platform::SettingsResult::Success);
+    // The first entry's id as written in the file; the second entry is English, 1033.
+    for (const char* id : {"9223372036854775808", "1e19", "18446744073709551615", "-1", "4294967296",
+                           "2052.5", "\"2052\"", "null"}) {
+        SCOPED_TRACE(id);
+        std::ofstream(defaults / "Language.config", std::ios::trunc)
+            << R"({"Language": [{"Language_ID": )" << id
+            << R"(, "Language_file": "lan_cn.xml", "Language_name": "Chinese"},)"
+            << R"({"Language_ID": 1033, "Language_file": "lan_en.xml", "Language_name": "English"}]})";
+        ASSERT_EQ(store.WriteDword(kApplicationKey, L"LANGUAGE", 1033), platform::SettingsResult::Success);
+        CMainWnd& window = OpenMainWindow();
+        EXPECT_EQ(window.GetLanguageIndex(), 1);
+        // Choosing the first language applies it but keeps no id for it.
+        Send(WM_LANGUAGE_CHANGED_MSG, 0);
+        EXPECT_EQ(window.GetLanguageIndex(), 0);
+        uint32_t stored = 0;
+        ASSERT_EQ(store.ReadDword(kApplicationKey, L"LANGUAGE", stored), platform::SettingsResult::Success);
+        EXPECT_EQ(stored, 1033u);
+    }
 }
 
 TEST_F(ShellFixture, CopyDataIsCutToItsBufferAndAnEmptyBlockIgnored) {

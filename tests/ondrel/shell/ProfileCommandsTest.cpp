@@ -196,6 +196,35 @@ TEST_F(ProfileCommandsTest, ImportNeedsAProfileDocumentAndExportIsTheStoredFile)
     EXPECT_TRUE(dialogs_.TakeRequests().at(0).save);
 }
 
+TEST_F(ProfileCommandsTest, AChosenNameWithABackslashOrBytesThatAreNotUtf8IsTheFileUsed) {
+    // Both are ordinary names on Linux; the dialog hands them over as the file system has them.
+    struct Case {
+        std::string name;
+        std::string profileName;  // the base name as stored, UTF-8
+    };
+    const Case cases[] = {{"Game\\Mode", "Game\\Mode"}, {"Spiel\xE4", "Spiel\xEF\xBF\xBD"}};
+    Json::Value document;
+    document["profilename"] = "Other";
+    document["profileUUID"] = "2019_01_01_00_00_00_000";
+    document["Device"][0]["KeyList"] = Json::Value(Json::arrayValue);
+    int count = bar_->GetProfileCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profileName);
+        const fs::path source = root_ / (c.name + ".json");
+        Write(source, document);
+        dialogs_.QueuePath(platform::WideFromPath(source));
+        ImportProfileCommand(bar_, nullptr);
+        ASSERT_EQ(bar_->GetProfileCount(), ++count);
+        const std::wstring imported = bar_->GetProfilePathAt(count - 1);
+        EXPECT_EQ(CJsonFile().ReadJsonFile(imported)["profilename"].asString(), c.profileName);
+
+        const fs::path target = root_ / ("out " + c.name + ".json");
+        dialogs_.QueuePath(platform::WideFromPath(target));
+        ExportProfileCommand(bar_, nullptr);
+        EXPECT_EQ(Bytes(target), Bytes(root_ / "dev/2020_01_01_00_00_00_000.Json"));
+    }
+}
+
 TEST_F(ProfileCommandsTest, WithoutACurrentListNothingIsAsked) {
     DeleteProfileCommand(prompt_, nullptr);
     CopyProfileCommand(prompt_, nullptr);

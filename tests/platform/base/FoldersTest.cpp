@@ -61,6 +61,30 @@ TEST(Folders, WidePathsTurnBackslashesIntoSlashesAndNothingElse) {
     EXPECT_EQ(WideFromPath("/a b/\xE6\x96\x87.json"), L"/a b/\u6587.json");
 }
 
+TEST(Folders, EveryFileSystemPathComesBackFromItsWideTextAndShowsAsItsName) {
+    struct Case {
+        const char* what;
+        std::string path;     // the file system's bytes
+        std::wstring shown;   // its text for display
+    };
+    const Case cases[] = {
+        {"backslash in a name", "/home/u/Game\\Mode.json", L"/home/u/Game\\Mode.json"},
+        {"Latin-1 byte", "/home/u/Spiel\xE4.json", L"/home/u/Spiel\uFFFD.json"},
+        {"cut UTF-8 sequence", "/tmp/\xE6\x96.mac", L"/tmp/\uFFFD\uFFFD.mac"},
+        {"encoded surrogate", "/tmp/\xED\xB2\x80", L"/tmp/\uFFFD\uFFFD\uFFFD"},
+        {"the stand-in itself", "/tmp/\xEF\x81\x9C.png", L"/tmp/\uFFFD\uFFFD\uFFFD.png"},
+        {"plain UTF-8", "/home/u/\xE6\x96\x87 a=b's.png", L"/home/u/\u6587 a=b's.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring wide = WideFromPath(c.path);
+        EXPECT_EQ(PathFromWide(wide).native(), c.path);
+        EXPECT_EQ(PathTextForDisplay(wide), c.shown);
+    }
+    // The separators the system writes stay separators next to an escaped name.
+    EXPECT_EQ(PathFromWide(WideFromPath("/home/u/a\\b") + L"\\c.json").native(), "/home/u/a\\b/c.json");
+}
+
 TEST(Folders, ProgramFolderCanBePointedElsewhere) {
     {
         ScopedEnvironment program("ONDREL_PROGRAM_DIR", "/opt/ondrel");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -56,6 +57,21 @@ TEST_F(MessageRegistryTest, ATakenNumberMovesTheNextNameOn) {
     EXPECT_NE(got, 0u);
     EXPECT_NE(got, wanted);
     EXPECT_EQ(MessageRegistry::RegisterIn(file_, L"something else"), wanted);
+}
+
+TEST_F(MessageRegistryTest, ATornLastLineIsCutOffSoEveryReaderAgrees) {
+    // A writer that died under the lock left its line without the line feed, holding the
+    // number "Game_End" gets. That line was never an entry: Game_End takes the number, and
+    // every later reader must see the same.
+    const uint32_t wanted = MessageRegistry::RegisterIn(folder_ / "scratch", L"Game_End");
+    ASSERT_NE(wanted, 0u);
+    std::ofstream(file_) << wanted << "\ttorn";
+    EXPECT_EQ(MessageRegistry::RegisterIn(file_, L"Game_End"), wanted);
+    EXPECT_EQ(MessageRegistry::RegisterIn(file_, L"Game_End"), wanted);
+    EXPECT_NE(MessageRegistry::RegisterIn(file_, L"torn"), wanted);
+    std::ifstream in(file_, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(std::to_string(wanted) + "\tgame_end\n"), 0u);
 }
 
 TEST_F(MessageRegistryTest, RegistrantsAtOnceNeverShareANumber) {
