@@ -457,7 +457,13 @@ KeyListEntry CKeySetControlUI::GetKeyFunction() {
                 break;
             }
             record.value1 = LowByte(macro);
-            const int mode = GetMacroModeSel();
+            // A macro picked while no run mode is chosen (a key whose saved macro is gone
+            // shows none) runs once, as a newly chosen macro function does: never mode 0xFF.
+            int mode = GetMacroModeSel();
+            if (mode < 0 && m_pMacroModeCombo && m_pMacroModeCombo->GetCount() > 0) {
+                m_pMacroModeCombo->SelectItem(0, false, false);
+                mode = 0;
+            }
             if (mode == kKeySetMacroRepeatRow) {
                 record.type = ToByte(KeyFunctionType::MacroRepeat);
                 record.value2 = LowByte(ReadEditNumber(m_pMacroCycleEdit));

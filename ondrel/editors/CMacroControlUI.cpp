@@ -195,6 +195,15 @@ void CMacroControlUI::ShowSelectedMacro() {
     if (m_Model.EditingEnabled()) {
         SetEditingEnabled(true);
     }
+    // A macro whose file was refused keeps its file: its steps are neither edited nor
+    // recorded into (it can still be renamed, exported or deleted).
+    if (m_Model.ShownFileRefused()) {
+        for (const wchar_t* name : {L"macro_action_layout", L"mouse_move_layout"}) {
+            if (CControlUI* control = Child(name)) {
+                control->SetEnabled(false);
+            }
+        }
+    }
     if (CControlUI* edit = Child(L"macro_edit_macroname")) {
         edit->SetText(m_Model.NameEditText());
     }

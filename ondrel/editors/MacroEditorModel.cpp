@@ -1,5 +1,6 @@
 #include "ondrel/editors/MacroEditorModel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwctype>
 
@@ -184,6 +185,7 @@ bool MacroEditorModel::LoadMacroFile(const std::wstring& guid) {
     rows_.clear();
     selectedRow_ = -1;
     shownFileRefused_ = false;
+    message_.clear();  // what is said now is about this file
     const MacroFileRead read = files_.ReadMacroFile(guid);
     switch (read.status) {
     case MacroFileStatus::Ok:
@@ -323,7 +325,11 @@ int MacroEditorModel::DeleteSelectedMacro() {
 }
 
 void MacroEditorModel::SaveMacro() {
-    if (selectedMacro_ < 0 || shownFileRefused_) {
+    if (selectedMacro_ < 0) {
+        return;
+    }
+    if (shownFileRefused_) {
+        message_ = kMacroFileKeptText;
         return;
     }
     const MacroListEntry& entry = macros_[selectedMacro_];
@@ -336,7 +342,14 @@ void MacroEditorModel::SaveMacro() {
         if (row.delayText.empty()) {
             row.delayText = L"0";
         }
-        const std::string delay = std::to_string(ParseSignedDecimal(row.delayText));
+        // A step waits at most 65535 ms (its 16-bit field on the device); a longer delay
+        // typed is kept as the longest one, and the edit shows what was kept.
+        const int typed = ParseSignedDecimal(row.delayText);
+        const int kept = std::clamp(typed, 0, kMaxDelay);
+        if (kept != typed) {
+            row.delayText = std::to_wstring(kept);
+        }
+        const std::string delay = std::to_string(kept);
         if (row.eventText.empty()) {
             break;
         }

@@ -53,6 +53,8 @@ struct MacroMoveResult {
 
 // What the editor tells the user about; the control shows the language text of the id.
 inline constexpr const wchar_t* kMacroFileRefusedText = L"macro_file_refused";
+// A save of a macro whose file was refused: the file is kept as it is.
+inline constexpr const wchar_t* kMacroFileKeptText = L"macro_file_kept";
 
 class MacroEditorModel {
 public:
@@ -100,6 +102,8 @@ public:
     void SetNameEditText(std::wstring text) { nameEdit_ = std::move(text); }
     // Whether the editing widgets are enabled (a macro is shown) or disabled (none left).
     bool EditingEnabled() const { return editingEnabled_; }
+    // The shown macro's file was refused on loading: its steps cannot be edited or saved.
+    bool ShownFileRefused() const { return shownFileRefused_; }
 
     // The text id of the last refusal to show, cleared by taking it.
     std::wstring TakeMessage();

@@ -177,6 +177,10 @@ void CTessaronHS6533Device::StartAudio() {
     }
     audioAvailable_ = true;
     SetPanelsEnabled(true);
+    // The endpoints are searched afresh: a start-up that finds none names none, rather than
+    // the endpoints of an earlier start-up.
+    conflib::RenderEndpoint().Clear();
+    conflib::CaptureEndpoint().Clear();
     conflib::CreateDeviceList();
     if (conflib::GetDeviceCount(conflib::kFlowRender) == 0) {
         platform::DebugOutput("headset: the audio library has no render endpoint\n");
@@ -190,9 +194,6 @@ void CTessaronHS6533Device::StartAudio() {
 void CTessaronHS6533Device::FindAudioEndpoints() {
     ConfLibEndpoint& render = conflib::RenderEndpoint();
     ConfLibEndpoint& capture = conflib::CaptureEndpoint();
-    // A search starts afresh: an endpoint of a headset that has gone is not kept.
-    render.Clear();
-    capture.Clear();
     const int renders = conflib::GetDeviceCount(conflib::kFlowRender);
     for (uint32_t kind : {1u, 12u, 7u, 4u}) {
         for (int i = 0; i < renders && !render.IsFound(); ++i) {

@@ -82,13 +82,23 @@ CMainWnd::~CMainWnd() {
     // A window destroyed without the orderly stop (a test, a failed start) still joins, before
     // the device objects go.
     StopWorkerThreads();
-    if (m_syncLight && m_syncLight->Stop()) {
+    if (m_syncLight && !m_bSyncLightOverran && m_syncLight->Stop()) {
         m_syncLight.reset();
     } else if (m_syncLight) {
-        (void)m_syncLight.release();  // still running past its bound: never freed under it
+        m_bSyncLightOverran = true;
     }
     DestroyDeviceObjects();
+    // A thread that missed its stop bound runs on with what it uses: the capture thread with
+    // the slot vector, the lighting thread with the device manager's (now empty) lists. Those
+    // and the thread objects stay allocated for the rest of the process, never freed under it.
+    if (m_bSyncLightOverran) {
+        (void)m_syncLight.release();
+        (void)m_deviceManager.release();
+    }
     m_deviceManager.reset();
+    if (m_bCaptureOverran) {
+        (void)m_slots.release();
+    }
     CResourceManager::GetInstance().ForgetTextQueryInterface(this);
     if (g_hMainWnd == m_hWnd) {
         g_hMainWnd = nullptr;
@@ -281,14 +291,22 @@ void CMainWnd::StopWorkerThreads() {
             // says so; its owner keeps it until the process ends.
             platform::DebugOutput("所有对象处于非激发状态，超时\n");
             platform::DebugOutput(std::to_string(index));
+            if (static_cast<int>(index) == kCaptureThreadSlot) {
+                m_bCaptureOverran = true;
+            } else if (static_cast<int>(index) == kSyncLightThreadSlot) {
+                m_bSyncLightOverran = true;
+            }
         }
         slot.stop = nullptr;
     }
     m_threadSlots.clear();
-    if (m_captureThread && m_captureThread->Stop(0)) {
+    // A thread past its bound was let go by its stop, so it cannot be asked again: its object
+    // is kept, never freed under it.
+    if (m_captureThread && !m_bCaptureOverran && m_captureThread->Stop(0)) {
         m_captureThread.reset();
     } else if (m_captureThread) {
-        (void)m_captureThread.release();  // still running past its bound: never freed under it
+        m_bCaptureOverran = true;
+        (void)m_captureThread.release();
     }
 }
 

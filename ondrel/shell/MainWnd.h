@@ -19,11 +19,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ondrel/device_io/CSyncLightThread.h"
 #include "ondrel/device_model/DeviceRecords.h"
+#include "ondrel/editors/KeyAssignment.h"
 #include "ondrel/editors/CDeviceHook.h"
 #include "ondrel/shell/ShellMessages.h"
 #include "ondrel/shell/CSetWnd.h"
@@ -308,10 +310,17 @@ private:
     // Asks before resetting the current device to its defaults; true when the user confirmed.
     bool ConfirmAndResetToDefaults();
     void NoticeText(const wchar_t* textId, bool overMainWindow);
+    // Shows what the macro panel refused last (a damaged macro file), if anything.
+    void NoticeMacroPanelRefusal(CMacroControlUI& panel);
     void NoticeMacroOverflow(int bytes);
     int SendMacrosOf(CTessaronUSBDevice* device);
+    void ForgetKeysBeforeEdit();
     std::vector<DriverCatalogEntry> m_updateRows;
     bool m_bDeviceSelectEnabled = true;
+    // The current page's keys as they were before the pending key edit (Cancel puts them
+    // back); empty while no edit is pending.
+    CTessaronUSBDevice* m_pKeysBeforeEditOf = nullptr;
+    std::optional<std::vector<KeyListEntry>> m_keysBeforeEdit;
 
 public:
     // ---- end of the command members ----
@@ -408,6 +417,9 @@ private:
     std::vector<std::unique_ptr<ThreadSlot>> m_threadSlots;
     std::unique_ptr<DeviceCaptureThread> m_captureThread;
     std::unique_ptr<CSyncLightThread> m_syncLight;
+    // Set when the thread missed its stop bound: it still runs, so what it uses is kept.
+    bool m_bCaptureOverran = false;
+    bool m_bSyncLightOverran = false;
 
     // Cached in InitWindow; compared with the sender of a click or marked as selected.
     platform::ui::CControlUI* m_pMaxBtn = nullptr;

@@ -23,6 +23,7 @@
 #include "ondrel/shell/ShellFileDialogs.h"
 #include "ondrel/shell/ShellMessageBox.h"
 #include "ondrel/shell/SubWindowOpeners.h"
+#include "platform/base/TextCase.h"
 #include "platform/input/Capture.h"
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/UiText.h"
@@ -30,6 +31,10 @@
 using namespace platform::ui;
 
 namespace {
+
+bool Same(std::wstring_view a, const wchar_t* b) {
+    return platform::EqualsIgnoringCase(a, b);
+}
 
 bool IsKeyboardPage(const CTessaronUSBDevice* device) {
     return device && (device->GetKind() == 1 || device->GetKind() == 9);
@@ -106,12 +111,14 @@ void CMainWnd::HandleCommandClick(TNotifyUI& msg) {
         {L"default_btn", &CMainWnd::ResetDeviceToDefaults},
     };
     for (const auto& [control, command] : kCommands) {
-        if (name == control) {
+        // The profile menu button is the one name compared exactly.
+        const bool exact = command == &CMainWnd::ToggleProfileMenu;
+        if (exact ? name == control : Same(name, control)) {
             (this->*command)();
             return;
         }
     }
-    if (name == L"device_reset_btn") {
+    if (Same(name, L"device_reset_btn")) {
         // The page reset deletes the palette file; a reset the user declined touches no file.
         if (ConfirmAndResetToDefaults()) {
             ResetDevicePage();
@@ -123,38 +130,49 @@ void CMainWnd::HandleCommandClick(TNotifyUI& msg) {
         }
         return;
     }
-    if (name == L"macro_btn_stopredio") {
+    if (Same(name, L"macro_btn_stopredio")) {
         StopMacroRecording();
         SetDeviceSelectEnabled(false, false);
         SendKeysAndMacros();
         return;
     }
-    // Event edits of the macro panel, each saved at once.
+    // Event edits of the macro panel, each saved at once. The moves and deletions change a
+    // macro the device may hold, so OK, Cancel and Apply come alive for sending it; the
+    // inserts of a move are compared exactly.
     using PanelEdit = std::function<void(CMacroControlUI&)>;
-    static const std::pair<const wchar_t*, PanelEdit> kEdits[] = {
-        {L"macro_btn_up", [](CMacroControlUI& p) { p.MoveEventUp(); }},
-        {L"macro_btn_down", [](CMacroControlUI& p) { p.MoveEventDown(); }},
-        {L"macro_btn_uptop", [](CMacroControlUI& p) { p.MoveEventToTop(); }},
-        {L"macro_btn_downbottom", [](CMacroControlUI& p) { p.MoveEventToBottom(); }},
-        {L"macro_btn_delete", [](CMacroControlUI& p) { p.DeleteSelectedEvent(); }},
-        {L"macro_btn_deleteall", [](CMacroControlUI& p) { p.ClearEvents(); }},
-        {L"macro_inset_moveleftkey_btn", [](CMacroControlUI& p) { p.InsertHorizontalMove(true); }},
-        {L"macro_inset_moverightkey_btn", [](CMacroControlUI& p) { p.InsertHorizontalMove(false); }},
-        {L"macro_inset_moveupkey_btn", [](CMacroControlUI& p) { p.InsertVerticalMove(true); }},
-        {L"macro_inset_movedownkey_btn", [](CMacroControlUI& p) { p.InsertVerticalMove(false); }},
+    struct EventEdit {
+        const wchar_t* control;
+        bool exact;
+        bool offersSend;
+        PanelEdit edit;
     };
-    for (const auto& [control, edit] : kEdits) {
-        if (name == control) {
+    static const EventEdit kEdits[] = {
+        {L"macro_btn_up", false, true, [](CMacroControlUI& p) { p.MoveEventUp(); }},
+        {L"macro_btn_down", false, true, [](CMacroControlUI& p) { p.MoveEventDown(); }},
+        {L"macro_btn_uptop", false, true, [](CMacroControlUI& p) { p.MoveEventToTop(); }},
+        {L"macro_btn_downbottom", false, true, [](CMacroControlUI& p) { p.MoveEventToBottom(); }},
+        {L"macro_btn_delete", false, true, [](CMacroControlUI& p) { p.DeleteSelectedEvent(); }},
+        {L"macro_btn_deleteall", false, true, [](CMacroControlUI& p) { p.ClearEvents(); }},
+        {L"macro_inset_moveleftkey_btn", true, false, [](CMacroControlUI& p) { p.InsertHorizontalMove(true); }},
+        {L"macro_inset_moverightkey_btn", true, false, [](CMacroControlUI& p) { p.InsertHorizontalMove(false); }},
+        {L"macro_inset_moveupkey_btn", true, false, [](CMacroControlUI& p) { p.InsertVerticalMove(true); }},
+        {L"macro_inset_movedownkey_btn", true, false, [](CMacroControlUI& p) { p.InsertVerticalMove(false); }},
+    };
+    for (const EventEdit& row : kEdits) {
+        if (row.exact ? name == row.control : Same(name, row.control)) {
             if (CMacroControlUI* panel = CurrentMacroPanel()) {
-                edit(*panel);
+                row.edit(*panel);
                 SaveMacro();
+            }
+            if (row.offersSend) {
+                SetDeviceSelectEnabled(false, false);
             }
             return;
         }
     }
     std::wstring prefix;
     int index = 0;
-    if (SplitNameIndex(name, prefix, index) && prefix == L"windowdeviceset_") {
+    if (SplitNameIndex(name, prefix, index) && Same(prefix, L"windowdeviceset_")) {
         StartControlPanelThread(index);
     }
 }
@@ -197,6 +215,7 @@ void CMainWnd::SelectProfile() {
         return;
     }
     list->SelectProfile(list->GetCurSel(), false);
+    ForgetKeysBeforeEdit();  // the keys of another profile take their place
     device->SetProfileName(list->GetSelectedUUID());
     if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
         mouse->SetKeyListFromProfile(true);
@@ -263,6 +282,14 @@ void CMainWnd::NewMacro() {
 void CMainWnd::ShowSelectedMacro() {
     if (CMacroControlUI* panel = CurrentMacroPanel()) {
         panel->ShowSelectedMacro();
+        NoticeMacroPanelRefusal(*panel);
+    }
+}
+
+void CMainWnd::NoticeMacroPanelRefusal(CMacroControlUI& panel) {
+    const std::wstring textId = panel.TakeMessage();
+    if (!textId.empty()) {
+        NoticeText(textId.c_str(), true);
     }
 }
 
@@ -299,8 +326,15 @@ void CMainWnd::DeleteMacro() {
         }
     };
     steps.reloadMacroAndLightLists = [device] { device->LoadMacroAndLightLists(); };
-    steps.getKeyList = [&data] { return data.GetKeyList(); };
-    steps.setKeyList = [&data](std::vector<KeyListEntry> keyList) {
+    // The page's own keys are the ones it holds now, a pending edit included (the profile file
+    // may be older); a mouse page keeps them itself.
+    auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device);
+    steps.getKeyList = [&data, mouse] { return mouse ? mouse->GetKeyList() : data.GetKeyList(); };
+    steps.setKeyList = [&data, mouse](std::vector<KeyListEntry> keyList) {
+        if (mouse) {
+            mouse->SetKeyList(std::move(keyList));
+            return;
+        }
         data.SetKeyList(std::move(keyList));
         data.SaveProfile();
     };
@@ -315,29 +349,34 @@ void CMainWnd::DeleteMacro() {
     steps.selectedProfile = [list] { return list ? list->GetCurSel() : -1; };
     steps.profileCount = [list] { return list ? list->GetProfileCount() : 0; };
     steps.profilePathAt = [list](int j) { return list ? list->GetProfilePathAt(j) : std::wstring(); };
-    steps.refreshKeyTexts = [device] {
-        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
-            mouse->SetKeyListFromProfile(true);
+    steps.refreshKeyTexts = [device, mouse] {
+        if (mouse) {
+            mouse->RefreshKeyInfoTexts();
+            return;
         }
         device->LoadSelectedProfile();
         device->RefreshFromProfile();
-        if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
-            mouse->RefreshKeyInfoTexts();
-        }
     };
     steps.sendKeysAndMacros = [this] { SendKeysAndMacros(); };
-    DeleteMacroInAllProfiles(steps);
+    const int deleting = panel ? panel->GetSelectedMacroIndex() : -1;
+    if (DeleteMacroInAllProfiles(steps) == MacroDeleteOutcome::Deleted && m_keysBeforeEdit) {
+        // The keys a pending edit started from refer to the macros as they were: Cancel
+        // returns to them renumbered the same way.
+        RenumberMacroReferences(*m_keysBeforeEdit, deleting);
+    }
 }
 
 void CMainWnd::SaveMacro() {
     if (CMacroControlUI* panel = CurrentMacroPanel()) {
         panel->SaveMacro();
+        NoticeMacroPanelRefusal(*panel);
     }
 }
 
 void CMainWnd::RevertMacro() {
     if (CMacroControlUI* panel = CurrentMacroPanel()) {
         panel->RevertMacro();
+        NoticeMacroPanelRefusal(*panel);
     }
 }
 
@@ -354,6 +393,7 @@ void CMainWnd::ImportMacro() {
         return;
     }
     const std::wstring name = panel->ImportMacro(path);
+    NoticeMacroPanelRefusal(*panel);
     if (!name.empty()) {
         if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
             keys->AddMacroItem(name);
@@ -432,6 +472,33 @@ void CMainWnd::OnMacroMenuCommand(const std::wstring& name) {
     if (!panel) {
         return;
     }
+    // Recording around the selected step: before it (hook mode 8), after it (16) or in its
+    // place (32), with the delays measured, fixed or left out.
+    struct Recording {
+        const wchar_t* item;
+        int delayMode;  // 0: measured, or fixed when the panel's fixed-delay box is ticked
+        int hookMode;
+    };
+    static constexpr Recording kRecordings[] = {
+        {L"redio_previous_record_time", 0, 8},  {L"redio_previous_constant_time", 2, 8},
+        {L"redio_previous_ignore_time", 3, 8},  {L"redio_later_record_time", 0, 16},
+        {L"redio_later_constant_time", 2, 16},  {L"redio_later_ignore_time", 3, 16},
+        {L"macro_action_edit", 3, 32},
+    };
+    for (const Recording& recording : kRecordings) {
+        if (!Same(name, recording.item)) {
+            continue;
+        }
+        int delayMode = recording.delayMode;
+        if (delayMode == 0) {
+            delayMode = panel->IsDelayRecorded() ? 2 : 1;
+            if (delayMode == 2 && recording.hookMode == 8) {
+                SetDeviceSelectEnabled(false, false);
+            }
+        }
+        StartMacroRecording(delayMode, recording.hookMode);
+        return;
+    }
     using Insert = void (CMacroControlUI::*)();
     static const std::pair<const wchar_t*, std::pair<Insert, Insert>> kInserts[] = {
         {L"left_down", {&CMacroControlUI::InsertLeftDown, nullptr}},
@@ -451,7 +518,7 @@ void CMainWnd::OnMacroMenuCommand(const std::wstring& name) {
         {L"back_click", {&CMacroControlUI::InsertBackDown, &CMacroControlUI::InsertBackUp}},
     };
     for (const auto& [item, inserts] : kInserts) {
-        if (name == item) {
+        if (Same(name, item)) {
             (panel->*inserts.first)();
             if (inserts.second) {
                 (panel->*inserts.second)();
@@ -487,6 +554,10 @@ void CMainWnd::ApplyKeyFunction() {
     if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
         const KeyListEntry entry = keys->GetKeyFunction();
         if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(GetCurrentDevice())) {
+            if (!m_keysBeforeEdit || m_pKeysBeforeEditOf != mouse) {
+                m_keysBeforeEdit = mouse->GetKeyList();
+                m_pKeysBeforeEditOf = mouse;
+            }
             mouse->SetSelectedKeyAssignment(entry);
             mouse->RefreshKeyInfoTexts();
         }
@@ -532,10 +603,29 @@ void CMainWnd::RestoreDefaultKeyFunction() {
 }
 
 void CMainWnd::CancelKeyFunction() {
+    // The keys go back to what they were before the edit, and the panel shows the selected
+    // key's function again.
+    auto* mouse = dynamic_cast<CTessaronMouseDevice*>(GetCurrentDevice());
+    if (mouse && m_keysBeforeEdit && m_pKeysBeforeEditOf == mouse) {
+        mouse->SetKeyList(*m_keysBeforeEdit);
+        mouse->RefreshKeyInfoTexts();
+    }
+    ForgetKeysBeforeEdit();
     if (CKeySetControlUI* keys = CurrentKeySetPanel()) {
-        keys->ShowCurrentFunction();
+        const int selected = mouse ? mouse->GetSelectedKey() : -1;
+        const std::vector<KeyListEntry> list = mouse ? mouse->GetKeyList() : std::vector<KeyListEntry>{};
+        if (selected >= 0 && selected < static_cast<int>(list.size())) {
+            keys->SetKeyFunction(list[static_cast<size_t>(selected)]);
+        } else {
+            keys->ShowCurrentFunction();
+        }
     }
     SetDeviceSelectEnabled(false, true);
+}
+
+void CMainWnd::ForgetKeysBeforeEdit() {
+    m_keysBeforeEdit.reset();
+    m_pKeysBeforeEditOf = nullptr;
 }
 
 void CMainWnd::NoticeMacroOverflow(int bytes) {
@@ -574,6 +664,7 @@ void CMainWnd::SendKeysAndMacros() {
             mouse->RefreshKeyButtons();
         }
     }
+    ForgetKeysBeforeEdit();
     SetDeviceSelectEnabled(false, true);
 }
 
@@ -628,6 +719,7 @@ bool CMainWnd::ConfirmAndResetToDefaults() {
 }
 
 void CMainWnd::ResetDevicePage() {
+    ForgetKeysBeforeEdit();
     DeleteColorPaletteFile();
     CTessaronUSBDevice* device = GetCurrentDevice();
     if (device) {

@@ -74,6 +74,7 @@ void CMainWnd::ApplyLanguage(int index) {
         root->NeedUpdate();
     }
     m_pm.NeedUpdate();
+    RefreshUpdateList();
 }
 
 void CMainWnd::SetUiFonts(const std::wstring& face) {

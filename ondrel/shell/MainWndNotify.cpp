@@ -293,8 +293,6 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         SetLightMode();
     } else if (Same(name, L"light_combo_ZZCCmodeSelect")) {
         SetZZCCLightMode();
-    } else if (Same(name, L"keyset_combokey_combo")) {
-        ApplyKeyFunction();
     } else if (Same(name, L"macro_name_list")) {
         ShowSelectedMacro();
     } else if (Same(name, L"custom_eq_name_combo")) {
@@ -305,11 +303,22 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         } else if (Same(name, L"keyset_macro_over_combo")) {
             OnMacroRunModeSelected();
         }
-        // A function chosen is an edit in progress: its OK and Apply buttons come alive (after
-        // an Apply they are off until the next edit) and the device bar waits for it.
-        SetDeviceSelectEnabled(false, false);
     } else {
         OnPageItemSelected(name);
+    }
+    // What is picked in the key panel is the key's function at once: Apply sends it, Cancel
+    // takes it back, and OK and Apply come alive while it is pending.
+    static constexpr const wchar_t* kAppliedChoices[] = {
+        L"keyset_function_combo", L"keyset_mousekey_combo", L"keyset_mouseswing_combo",
+        L"keyset_mousewheel_combo", L"keyset_mousedpi_combo", L"keyset_media_combo",
+        L"keyset_system_combo",   L"keyset_macro_combo",    L"keyset_macro_over_combo",
+        L"keyset_gunkey_combo",   L"keyset_combokey_combo",
+    };
+    for (const wchar_t* choice : kAppliedChoices) {
+        if (Same(name, choice)) {
+            ApplyKeyFunction();
+            break;
+        }
     }
 }
 
@@ -343,6 +352,9 @@ void CMainWnd::OnKillFocus(TNotifyUI& msg) {
     } else if (Same(name, L"bullet_x_eidt") || Same(name, L"bullet_y_eidt") ||
                Same(name, L"bullet_delay_eidt")) {
         SaveBullet();
+    } else if (Same(name, L"macro_delay")) {
+        // A delay typed into a step is kept as soon as the user leaves its edit.
+        SaveMacro();
     } else {
         OnPageEditLeft(name);
     }

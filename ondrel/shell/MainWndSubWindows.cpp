@@ -2,6 +2,8 @@
 // and the update list the settings window shows. Each opener returns at once while its window
 // is open, keeps the window's handle while its modal loop runs and clears it afterwards.
 
+#include <cwchar>
+
 #include "ondrel/device_io/CDeviceOptionUI.h"
 #include "ondrel/device_io/DriverCatalogTable.h"
 #include "ondrel/device_model/TessaronMouseDevice.h"
@@ -115,6 +117,16 @@ void CMainWnd::RefreshUpdateList() {
         row.version = table[i].version;
     }
 
+    // A page of kind 4 shows the versions on its own labels; "V0%x" as the rows give them.
+    auto* kind4 = dynamic_cast<CTessaronMouseDevice*>(GetCurrentDevice());
+    if (kind4 && kind4->GetPageKind() != 4) {
+        kind4 = nullptr;
+    }
+    auto versionText = [](int32_t version) {
+        wchar_t text[16];
+        swprintf(text, 16, L"V0%x", static_cast<unsigned>(version));
+        return std::wstring(text);
+    };
     bool receiverSeen = false;
     auto* bar = static_cast<CContainerUI*>(
         m_pm.FindControl(L"device_select_layout")
@@ -138,10 +150,16 @@ void CMainWnd::RefreshUpdateList() {
             if (entry->IsShown()) {
                 row.versionNumber = channel.ReceiverEndpoint().Attributes().versionNumber;
                 row.classId = kClassThroughReceiver;
+                if (kind4) {
+                    kind4->SetReceiverVersionText(versionText(row.versionNumber));
+                }
             }
         } else {
             receiverSeen = false;
             row.versionNumber = channel.WiredEndpoint().Attributes().versionNumber;
+            if (kind4) {
+                kind4->SetVersionText(versionText(row.versionNumber));
+            }
         }
     }
     if (receiverSeen && !m_updateRows.empty()) {

@@ -21,6 +21,8 @@
 #include "ondrel/keyboard_headset/CMagicControlUI.h"
 #include "ondrel/keyboard_headset/CVoice6533ControlUI.h"
 #include "ondrel/keyboard_headset/TessaronHS6533Device.h"
+#include "ondrel/shell/CCloudShareListItemUI.h"
+#include "ondrel/shell/CUpdateInfoListItemUI.h"
 #include "ondrel/shell/RegisteredMessages.h"
 #include "ondrel/shell/ShellMessages.h"
 #include "platform/base/DebugOutput.h"
@@ -62,6 +64,9 @@ void SetUpUiResources() {
     factory.RegistControl(L"CChartViewUI", &CChartViewUI::CreateInstance);
     factory.RegistControl(L"CWndUI", &CWndUI::CreateInstance);
     factory.RegistControl(L"CSelectPanelUI", &CSelectPanelUI::CreateInstance);
+    // List rows a layout may name: the update rows of the settings window and the shared rows.
+    factory.RegistControl(L"CCloudShareListItemUI", &CCloudShareListItemUI::CreateInstance);
+    factory.RegistControl(L"CUpdateInfoListItemUI", &CUpdateInfoListItemUI::CreateInstance);
     CDeviceManager::RegisterControls();  // the device-bar entry
     // The key and image buttons, the key, light and power panels.
     RegisterKeyAndLightControls();

@@ -9,12 +9,14 @@
 std::vector<DriverCatalogEntry> RowsForSettingsWindow(std::vector<DriverCatalogEntry>& rows) {
     std::vector<DriverCatalogEntry> shown;
     for (DriverCatalogEntry& row : rows) {
+        if (row.versionNumber == 0) {
+            continue;
+        }
+        // A device with no usable version is still listed, as version 0.
         if (row.versionNumber == kNoUsableVersion) {
             row.versionNumber = 0;
         }
-        if (row.versionNumber != 0) {
-            shown.push_back(row);
-        }
+        shown.push_back(row);
     }
     return shown;
 }

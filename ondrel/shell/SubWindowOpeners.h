@@ -16,7 +16,7 @@
 inline constexpr int32_t kNoUsableVersion = 0xCE54;
 
 // Copies, in row order, of the rows with a version number other than 0; a row holding
-// kNoUsableVersion is first set to 0 in the kept list, so it is left out now and later.
+// kNoUsableVersion is handed over with version 0 and keeps 0 in the kept list.
 std::vector<DriverCatalogEntry> RowsForSettingsWindow(std::vector<DriverCatalogEntry>& rows);
 
 // The settings window's side position: right edge of the main window minus the window's

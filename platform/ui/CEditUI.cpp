@@ -243,9 +243,16 @@ void CEditUI::DoEvent(TEventUI& event) {
                 SetSel(m_iAnchor < 0 ? size : m_iAnchor, IndexAt(event.ptMouse.x));
             }
             return;
-        case UIEVENT_BUTTONUP:
+        case UIEVENT_BUTTONUP: {
+            // A press and release inside the edit is a click, as on the other clickable
+            // controls: a handler may act on the edit being chosen (a row made current).
+            const bool pressedHere = m_bSelecting;
             m_bSelecting = false;
+            if (pressedHere && IsEnabled() && m_rcItem.Contains(event.ptMouse) && m_pManager) {
+                m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
+            }
             return;
+        }
         case UIEVENT_KILLFOCUS:
             m_bSelecting = false;
             CLabelUI::DoEvent(event);

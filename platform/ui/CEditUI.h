@@ -4,8 +4,8 @@
 // of characters and, in digits-only mode, digits only; each change sends "textchanged".
 // Left, Right, Home and End move the caret (with Shift they extend the selection), Backspace
 // and Delete remove, Ctrl+A selects all, Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through
-// the clipboard host (never copying out of a password edit). A click places the caret, a drag
-// selects, a double click selects all. Return sends "return"; leaving the edit (focus moves
+// the clipboard host (never copying out of a password edit). A click places the caret and,
+// released inside the edit, sends "click"; a drag selects, a double click selects all. Return sends "return"; leaving the edit (focus moves
 // away) sends "killfocus" through the paint manager.
 
 #include "platform/ui/CLabelUI.h"

@@ -8,6 +8,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/ClipboardHost.h"
+#include "platform/ui/FileDialogFilter.h"
 #include "platform/ui/FileDialogHost.h"
 #include "platform/ui/MessageBoxHost.h"
 #include "platform/ui/display/Display.h"
@@ -85,33 +86,16 @@ public:
         if (request.save && !request.initialName.empty()) {
             gtk_file_chooser_set_current_name(files, Utf8FromWide(request.initialName).c_str());
         }
-        // "description|patterns|description|patterns||", patterns separated by ';'.
-        std::vector<std::wstring> parts;
-        std::wstring part;
-        for (wchar_t ch : request.filter) {
-            if (ch == L'|') {
-                parts.push_back(part);
-                part.clear();
-            } else {
-                part.push_back(ch);
-            }
-        }
-        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-            if (parts[i].empty()) {
-                break;
-            }
+        const std::vector<FileDialogFilterRow> rows = ParseFileDialogFilter(request.filter);
+        std::vector<GtkFileFilter*> filters;
+        for (const FileDialogFilterRow& row : rows) {
             GtkFileFilter* filter = gtk_file_filter_new();
-            gtk_file_filter_set_name(filter, Utf8FromWide(parts[i]).c_str());
-            std::wstring patterns = parts[i + 1] + L";";
-            size_t start = 0;
-            for (size_t end; (end = patterns.find(L';', start)) != std::wstring::npos;
-                 start = end + 1) {
-                if (end > start) {
-                    gtk_file_filter_add_pattern(
-                        filter, Utf8FromWide(patterns.substr(start, end - start)).c_str());
-                }
+            gtk_file_filter_set_name(filter, Utf8FromWide(row.description).c_str());
+            for (const std::wstring& pattern : row.patterns) {
+                gtk_file_filter_add_pattern(filter, Utf8FromWide(pattern).c_str());
             }
             gtk_file_chooser_add_filter(files, filter);
+            filters.push_back(filter);
         }
         std::optional<std::wstring> chosen;
         if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
@@ -119,9 +103,17 @@ public:
                 // The file system's name, whatever bytes it holds, kept reversibly.
                 std::wstring path = WideFromPath(name);
                 g_free(name);
-                if (request.save && !request.defaultExtension.empty() &&
-                    path.find(L'.', path.find_last_of(L'/') + 1) == std::wstring::npos) {
-                    path += L"." + request.defaultExtension;
+                if (request.save) {
+                    // A name typed without an extension takes the one of the filter shown, so
+                    // the file is listed again under that filter.
+                    const FileDialogFilterRow* shown = nullptr;
+                    GtkFileFilter* current = gtk_file_chooser_get_filter(files);
+                    for (size_t i = 0; i < filters.size(); ++i) {
+                        if (filters[i] == current) {
+                            shown = &rows[i];
+                        }
+                    }
+                    path = WithSaveExtension(std::move(path), shown, request.defaultExtension);
                 }
                 chosen = path;
             }

@@ -40,6 +40,12 @@ struct GtkWindowHost::Native {
     bool captured = false;
     bool leftWhileCaptured = false;
     int frames = 0;
+    // Hover tracking: after the pointer has rested on the window for the hover time the window
+    // gets WM_MOUSEHOVER at that point. Each move starts the time again; no timer runs while
+    // the pointer is still after a hover, or outside the window.
+    guint hoverTimer = 0;
+    POINT hoverPoint{};
+    WPARAM hoverKeys = 0;
 };
 
 namespace {
@@ -164,10 +170,33 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     return FALSE;
 }
 
+// The system's default hover time.
+constexpr guint kHoverTimeMs = 400;
+
+void StopHoverTimer(Native* native) {
+    if (native->hoverTimer != 0) {
+        g_source_remove(native->hoverTimer);
+        native->hoverTimer = 0;
+    }
+}
+
+gboolean OnHoverTime(gpointer data) {
+    auto* native = static_cast<Native*>(data);
+    native->hoverTimer = 0;
+    Post(native, WM_MOUSEHOVER, native->hoverKeys, PointParam(native->hoverPoint));
+    return G_SOURCE_REMOVE;
+}
+
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     auto* native = static_cast<Native*>(data);
     const POINT pt = ClientPoint(native, event);
     Post(native, WM_MOUSEMOVE, MouseKeys(event->state), PointParam(pt));
+    if (!native->popup) {
+        StopHoverTimer(native);
+        native->hoverPoint = pt;
+        native->hoverKeys = MouseKeys(event->state);
+        native->hoverTimer = g_timeout_add(kHoverTimeMs, &OnHoverTime, native);
+    }
     if ((event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) == 0) {
         native->tooltip->OnMotion(native->hwnd, native->window, pt,
                                   static_cast<int>(event->x_root),
@@ -272,6 +301,7 @@ gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
         return TRUE;
     }
     if (event->mode == GDK_CROSSING_NORMAL || event->mode == GDK_CROSSING_UNGRAB) {
+        StopHoverTimer(native);
         native->tooltip->OnLeave(native->hwnd);
         if (native->captured) {
             native->leftWhileCaptured = true;
@@ -420,6 +450,7 @@ void GtkWindowHost::OnDestroy(HWND hwnd) {
     }
     std::unique_ptr<Native> native = std::move(it->second);
     windows_.erase(it);
+    StopHoverTimer(native.get());
     tooltip_.OnLeave(hwnd);
     Ungrab(native.get());
     g_signal_handlers_disconnect_by_data(native->window, native.get());

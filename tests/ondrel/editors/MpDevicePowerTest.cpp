@@ -145,7 +145,22 @@ TEST_F(MpDevicePowerTest, TheLayoutIsShownAndHidden) {
     EXPECT_FALSE(Shown(L"device_power_Layout"));
     view_->ShowPowerLayout(true);
     EXPECT_TRUE(Shown(L"device_power_Layout"));
-    view_->ShowModelVariant(true);  // this layout has no model variants: nothing happens
+}
+
+// The power view of a model with editions shows the one the mouse reports.
+TEST_F(EditorPanelFixture, AModelsPowerViewShowsTheEditionTheMouseReports) {
+    window_ = std::make_unique<PanelHostWindow>(
+        L"<Window size=\"480,80\"><VerticalLayout><Include source=\"XML\\DeviceXml\\DevicePower_Quenta.xml\"/>"
+        L"</VerticalLayout></Window>");
+    window_->Create(nullptr, L"power", WS_POPUP | WS_VISIBLE, 0);
+    driver_.Pump();
+    auto* view = dynamic_cast<CMpDevicePowerUI*>(FindControl(L"MpDevicePowerUI"));
+    ASSERT_NE(view, nullptr);
+    for (bool pro : {false, true}) {
+        view->ShowModelVariant(pro);
+        EXPECT_EQ(FindControl(L"device_powering_Pro")->IsVisible(), pro);
+        EXPECT_EQ(FindControl(L"device_powering_Ultra")->IsVisible(), !pro);
+    }
 }
 
 TEST_F(MpDevicePowerTest, ActivationReportsTheView) {

@@ -285,6 +285,13 @@ TEST_F(HeadsetAudioTest, CustomPresetsAreSavedOverwrittenRefusedAndDeleted) {
     ASSERT_EQ(save(L"Voice"), 1);
     const auto c = curve(-9);
     ASSERT_EQ(save(L"Game"), 1);
+    // Choosing a preset in the list sends its curve and keeps the choice.
+    (void)calls.New();
+    panel.SelectCustomEq(1);
+    page.ApplyCustomEq();
+    EXPECT_EQ(calls.New(), CurveWrites(b));
+    EXPECT_EQ(Sliders(panel), b);
+    EXPECT_EQ(StoredSettings(page).customEqSelectIndex, 1);
     // The second of three goes: the first and the third keep their own curves, the first is
     // chosen and shown.
     panel.SelectCustomEq(1);
@@ -298,7 +305,6 @@ TEST_F(HeadsetAudioTest, CustomPresetsAreSavedOverwrittenRefusedAndDeleted) {
         EXPECT_EQ(file.GetCustomEQValues(1), c);
         EXPECT_EQ(file.GetCustomEQNames(), (std::vector<std::wstring>{L"Bass", L"Game"}));
     }
-    (void)b;
 
     // Up to twenty, the twenty-first is refused.
     for (int i = 3; i <= 20; ++i) {

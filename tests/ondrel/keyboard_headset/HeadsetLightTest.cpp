@@ -77,6 +77,24 @@ TEST_F(HeadsetLightTest, EachModesFrameReachesTheHeadsetAsPlanes) {
     }
 }
 
+TEST_F(HeadsetLightTest, TheChasesLightOnlyTheirLedsOfTheFrame) {
+    CTessaronHS6533Device& page = Page();
+    // Pairs {1,14} ... {7,8}: LED 14 lies past the headset's thirteen, so pair 0 lights LED 1
+    // alone. The third frame applies the ring (entry 0 set) and pair 0's level decays by 40.
+    page.SetLightSettings(Light(7, 4, 0, 0, 0x40, 0x80, 0xC0));
+    page.Light().SetRingEntry(0, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        page.LightFrameSpecial2();
+    }
+    page.OutputLightFrame();
+    // Level (255 x 215) >> 8 = 214; planes x 214 >> 8.
+    EXPECT_EQ(Shown(1), (std::array<int, 3>{53, 107, 160}));
+    EXPECT_EQ(Shown(12), (std::array<int, 3>{0, 0, 0})) << "pair {3,12} is dark";
+    EXPECT_EQ(Shown(0), (std::array<int, 3>{0, 0, 0})) << "LED 0 is no pair's";
+    EXPECT_EQ(page.GetLedColor(13), 0u);
+    EXPECT_EQ(page.GetRingStep(), 1);
+}
+
 TEST_F(HeadsetLightTest, TheBlinkTogglesOnTheVirtualClock) {
     CTessaronHS6533Device& page = Page();
     page.SetLightSettings(Light(4, 2, 0, 0, 0, 200, 0, 3));  // speed 3: 2 x 200 ms

@@ -42,6 +42,7 @@ protected:
         WriteProfile(2, {Packed(0x10, 2), Packed(0x10, 3), Packed(0x10, 4)});
         own_.SetProfilePath(Wide("p0.json"));
         own_.LoadDeviceSection(own_.GetProfilePath());
+        pageKeys_ = own_.GetKeyList();
 
         macros_.SetMacroFolder(Wide("macro") + L"\\");
         macros_.LoadMacroList();
@@ -85,6 +86,14 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    std::vector<int> PageAssignments() const {
+        std::vector<int> result;
+        for (const KeyListEntry& entry : pageKeys_) {
+            result.push_back(entry.current.type << 16 | entry.current.value1 << 8 | entry.current.value2);
+        }
+        return result;
+    }
+
     std::vector<int> StoredAssignments(int index) const {
         Json::Value profile;
         Json::Reader().parse(Bytes("p" + std::to_string(index) + ".json"), profile);
@@ -111,11 +120,10 @@ protected:
         steps.deleteSelectedMacro = [this] { return macros_.DeleteSelectedMacro(); };
         steps.removeMacroItem = [this](int row) { removedRows_.push_back(row); };
         steps.reloadMacroAndLightLists = [this] { ++reloads_; };
-        steps.getKeyList = [this] { return own_.GetKeyList(); };
-        steps.setKeyList = [this](std::vector<KeyListEntry> list) {
-            own_.SetKeyList(std::move(list));
-            own_.SaveProfile();
-        };
+        // The page's own keys are the ones it holds, which a pending edit may have changed
+        // since the selected profile's file was written.
+        steps.getKeyList = [this] { return pageKeys_; };
+        steps.setKeyList = [this](std::vector<KeyListEntry> list) { pageKeys_ = std::move(list); };
         steps.loadOtherKeyList = [this](const std::wstring& path) {
             own_.LoadOtherSection(path);
             return own_.GetOtherKeyList();
@@ -136,6 +144,7 @@ protected:
     platform::ScopedClockOverride clockOverride_;
     std::filesystem::path root_;
     CBasicProfiledata own_;
+    std::vector<KeyListEntry> pageKeys_;
     MacroEditorModel macros_;
     std::vector<unsigned> answers_;
     std::vector<std::wstring> asked_;
@@ -150,8 +159,9 @@ TEST_F(MacroDeleteCommandTest, EveryProfileFallsBackOrMovesDownAndTheMacroGoes) 
     EXPECT_EQ(DeleteMacroInAllProfiles(Steps({1, 1})), MacroDeleteOutcome::Deleted);
     EXPECT_EQ(asked_, (std::vector<std::wstring>{L"message_text_4", L"message_text_2"}));
 
-    // Keys on macro 1 take their default, keys on macro 2 now point at macro 1, macro 0 stays.
-    EXPECT_EQ(StoredAssignments(0), (std::vector<int>{Packed(0x10, 1), Packed(0x10, 2), Packed(kRun, 1)}));
+    // Keys on macro 1 take their default, keys on macro 2 now point at macro 1, macro 0 stays;
+    // the page's keys are changed in the page (the send after it stores them).
+    EXPECT_EQ(PageAssignments(), (std::vector<int>{Packed(0x10, 1), Packed(0x10, 2), Packed(kRun, 1)}));
     EXPECT_EQ(StoredAssignments(1), (std::vector<int>{Packed(kRun, 0), Packed(0x10, 2), Packed(kRepeat, 1, 9)}));
     EXPECT_EQ(Bytes("p2.json"), untouched);
 
@@ -184,6 +194,7 @@ TEST_F(MacroDeleteCommandTest, AnUnusedLastMacroRewritesNothingAndSendsNothing) 
     WriteProfile(1, {Packed(kRun, 0), Packed(kRun, 1)});
     WriteProfile(0, {Packed(0x10, 1)});
     own_.LoadDeviceSection(own_.GetProfilePath());
+    pageKeys_ = own_.GetKeyList();
     macros_.SelectMacro(2);
     const std::string before[] = {Bytes("p0.json"), Bytes("p1.json")};
     EXPECT_EQ(DeleteMacroInAllProfiles(Steps({1})), MacroDeleteOutcome::Deleted);
@@ -192,6 +203,19 @@ TEST_F(MacroDeleteCommandTest, AnUnusedLastMacroRewritesNothingAndSendsNothing) 
     EXPECT_EQ(Bytes("p1.json"), before[1]);
     EXPECT_EQ(sends_, 0);
     EXPECT_EQ(macros_.Macros().size(), 2u);
+}
+
+TEST_F(MacroDeleteCommandTest, TheKeysThePageHoldsCountNotTheOnesItsFileHolds) {
+    // A pending edit puts the first key on macro 1 and takes the other two off theirs; the
+    // selected profile's file still has the old keys.
+    pageKeys_[0].current = KeyAssignment{0, kRun, 1, 0, 0};
+    pageKeys_[1].current = pageKeys_[1].defaults;
+    pageKeys_[2].current = KeyAssignment{0, kRun, 2, 3, 0};
+    const std::string file = Bytes("p0.json");
+    EXPECT_EQ(DeleteMacroInAllProfiles(Steps({1, 1})), MacroDeleteOutcome::Deleted);
+    EXPECT_EQ(asked_, (std::vector<std::wstring>{L"message_text_4", L"message_text_2"}));
+    EXPECT_EQ(PageAssignments(), (std::vector<int>{Packed(0x10, 1), Packed(0x10, 2), Packed(kRun, 1, 3)}));
+    EXPECT_EQ(Bytes("p0.json"), file);
 }
 
 // New and rename on the same macro folder, as a mouse or a keyboard page would run them.

@@ -74,9 +74,9 @@ TEST_F(MainWndCommandsTest, AConfirmedFirmwareUpdateStartsTheUpdaterInItsModelFo
     EXPECT_EQ(launches[0].workingFolder.parent_path().filename().string(), "Quenta_3395")
         << launches[0].workingFolder;
     EXPECT_EQ(launches[0].workingFolder.parent_path().parent_path().filename().string(), "Update");
-    if (CControlUI* panel = Find(L"No_device_Link")) {
-        EXPECT_TRUE(panel->IsVisible());
-    }
+    CControlUI* panel = Find(L"No_device_Link");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
 }
 
 TEST_F(MainWndCommandsTest, ADeclinedResetChangesNothingAndAConfirmedOneResetsThePage) {

@@ -264,7 +264,33 @@ TEST_F(ShellFixture, SuspendStopsTheDispatchUntilResumeButNotTheOrderlyStop) {
 
 TEST_F(ShellFixture, UpdateProgressOtherThanStopGoesToAnOpenSettingsWindowOnly) {
     CMainWnd& window = OpenMainWindow();
+    // No settings window: nothing happens, nothing ends.
     Send(WM_UPDATE_PROGRESS_MSG, 3, 50);
+    EXPECT_FALSE(MessageQueue::Instance().IsQuitPending());
+    EXPECT_TRUE(IsWindow(window.GetHWND()));
+
+    // With the settings window open, the progress reaches it: with no row busy it closes.
+    bool sent = false;
+    bool closedByTest = false;
+    MessageQueue::Instance().SetIdleHandler([&]() {
+        HWND settings = FindWindowLocal(L"SetWnd", nullptr);
+        if (!settings || !IsWindowVisible(settings)) {
+            return false;
+        }
+        if (!sent) {
+            sent = true;
+            Send(WM_UPDATE_PROGRESS_MSG, 3, 50);
+        } else {
+            closedByTest = true;  // the progress never arrived
+            PostMessage(settings, WM_CLOSE, 0, 0);
+        }
+        return true;
+    });
+    window.OpenSettingsWindow(1);
+    MessageQueue::Instance().SetIdleHandler(nullptr);
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(closedByTest);
+    EXPECT_EQ(window.m_hSettingsWnd, nullptr);
     EXPECT_FALSE(MessageQueue::Instance().IsQuitPending());
     EXPECT_TRUE(IsWindow(window.GetHWND()));
 }

@@ -6,7 +6,9 @@
 #include "ondrel/editors/CMacroControlUI.h"
 #include "ondrel/editors/PanelLayout.h"
 #include "platform/base/Folders.h"
+#include "platform/base/Utf.h"
 #include "platform/ui/CButtonUI.h"
+#include "platform/ui/CControlFactory.h"
 #include "platform/ui/CListUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CEditUI.h"
@@ -336,6 +338,46 @@ TEST_F(MacroNotifyTest, ChoosingAMacroInTheListEnablesItsEditingControls) {
     driver_.Pump();
     EXPECT_TRUE(FindOnPage(L"macro_action_layout")->IsEnabled());
     EXPECT_TRUE(record->IsEnabled());
+}
+
+}  // namespace
+}  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// Control names in other letter case: the commands of the page's buttons are found without
+// case, except the few the window compares exactly.
+class NamedInCapitalsTest : public ShellFixture {
+protected:
+    NamedInCapitalsTest()
+        : ShellFixture("<VerticalLayout><Button name=\"DEVICE_ADD_BTN\"/><Button name=\"Macro_Btn_Up\"/>"
+                       "<Button name=\"MACRO_INSET_MOVELEFTKEY_BTN\"/></VerticalLayout>") {}
+};
+
+TEST_F(NamedInCapitalsTest, CommandButtonsAreFoundWithoutCaseAndTheExactOnesAreNot) {
+    OpenMainWindow();
+    ShowMousePage();
+    Send(WM_APP_INSTANCE_MSG, 0, 0);  // shown, as after the first listing
+    AnswerBoxes(L"cancel_btn");
+    ASSERT_TRUE(driver_.Click(FindOnPage(L"DEVICE_ADD_BTN")));
+    EXPECT_EQ(asked_.size(), 1u) << "the new-profile question was not asked";
+    // A step inserted by a move button named in capitals is not one of ours: nothing changes.
+    ASSERT_TRUE(driver_.Click(FindOnPage(L"MACRO_INSET_MOVELEFTKEY_BTN")));
+    EXPECT_TRUE(window_->IsDeviceSelectEnabled());
+    // A step moved offers the send of the edited macro.
+    ASSERT_TRUE(driver_.Click(FindOnPage(L"Macro_Btn_Up")));
+    EXPECT_FALSE(window_->IsDeviceSelectEnabled());
+}
+
+TEST_F(ShellFixture, TheListRowClassesOfTheLayoutsAreRegistered) {
+    OpenMainWindow();
+    for (const auto& [name, className] : {std::pair{L"CCloudShareListItemUI", L"CloudShareListItemUI"},
+                                          std::pair{L"CUpdateInfoListItemUI", L"UpdateInfoListItemUI"}}) {
+        std::unique_ptr<CControlUI> row(CControlFactory::GetInstance().CreateControl(name));
+        ASSERT_NE(row, nullptr) << platform::Utf8FromWide(name);
+        EXPECT_EQ(row->GetClass(), className);
+    }
 }
 
 }  // namespace

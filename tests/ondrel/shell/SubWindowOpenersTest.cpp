@@ -17,13 +17,16 @@ DriverCatalogEntry Row(int version, std::wstring name) {
     return DriverCatalogEntry{1, 2, version, L"b", L"c", L"m", std::move(name), L""};
 }
 
-TEST(SettingsRows, RowsWithoutAVersionAreLeftOutAndAnUnusableOneBecomesZeroForGood) {
+TEST(SettingsRows, RowsWithoutAVersionAreLeftOutAndAnUnusableOneIsHandedOverAsZero) {
     std::vector<DriverCatalogEntry> rows = {Row(0x108, L"a"), Row(0, L"b"), Row(0xCE54, L"c"), Row(111, L"AP")};
     const std::vector<DriverCatalogEntry> shown = RowsForSettingsWindow(rows);
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].displayName, L"a");
     EXPECT_EQ(shown[0].versionNumber, 0x108);
-    EXPECT_EQ(shown[1].displayName, L"AP");
+    EXPECT_EQ(shown[1].displayName, L"c");
+    EXPECT_EQ(shown[1].versionNumber, 0);
+    EXPECT_EQ(shown[2].displayName, L"AP");
+    // The kept row holds 0 from then on, so the next window leaves it out.
     EXPECT_EQ(rows[2].versionNumber, 0);
     EXPECT_EQ(RowsForSettingsWindow(rows).size(), 2u);
 }

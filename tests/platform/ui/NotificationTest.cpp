@@ -276,7 +276,9 @@ TEST_F(NotificationTest, EditTypingAndLeaving) {
     ASSERT_TRUE(driver_.Type(edit, L"3a45"));
     // Digits only, four characters at most: "12" + "3" + "4"; "a" and "5" are refused.
     EXPECT_EQ(edit->GetText(), L"1234");
+    // The click that gives the edit the focus is a click of the edit.
     EXPECT_EQ(window_->TakeNotes(), (std::vector<R>{{L"setfocus", L"dpi_edit", 0, 0},
+                                                    {L"click", L"dpi_edit", 0, 0},
                                                     {L"textchanged", L"dpi_edit", 0, 0},
                                                     {L"textchanged", L"dpi_edit", 0, 0}}));
     driver_.PressKey(window_->GetPaintManager(), VK_RETURN);
