@@ -506,14 +506,14 @@ TEST_F(OndrelEndToEndTest, TheMousePictureShowsTheLightOfItsMode) {
     ASSERT_TRUE(WaitFor([&] { return std::all_of(leds.begin(), leds.end(), coloured); }, 30000))
         << "the LED dots show no colour";
     Picture("light-moving");
-    const std::vector<uint32_t> first = x_.Capture(left_, top_, width_, height_);
+    const std::vector<uint32_t> first = x_.Pixels(left_, top_, width_, height_);
     ASSERT_EQ(first.size(), static_cast<size_t>(width_) * static_cast<size_t>(height_));
     const platform::ui::RECT& led0 = leds.front();
     const uint32_t firstColour = first[static_cast<size_t>((led0.top + led0.bottom) / 2) * width_ +
                                        (led0.left + led0.right) / 2];
     ASSERT_TRUE(WaitFor([&] { return middle(led0) != firstColour; }, 10000))
         << "the colours stand still";
-    const std::vector<uint32_t> second = x_.Capture(left_, top_, width_, height_);
+    const std::vector<uint32_t> second = x_.Pixels(left_, top_, width_, height_);
     ASSERT_EQ(second.size(), first.size());
     std::vector<bool> ledChanged(leds.size(), false);
     int elsewhere = 0;

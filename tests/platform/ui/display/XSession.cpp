@@ -114,6 +114,9 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    // The program gets stdin, stdout and stderr only, as from a desktop; not the descriptors
+    // the test runner left open in this process.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> argp = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     pid_t pid = -1;
@@ -303,12 +306,12 @@ uint32_t XSession::Pixel(int x, int y) {
     return pixel;
 }
 
-std::vector<uint32_t> XSession::Capture(int x, int y, int width, int height) {
+std::vector<uint32_t> XSession::Pixels(int x, int y, int width, int height) {
     auto* display = static_cast<Display*>(x_);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
     if (!image) {
         return pixels;
     }
