@@ -242,6 +242,7 @@ void CMainWnd::OnWindowInit() {
     // Hidden until the capture thread's first listing asks for the window (RestoreAndRaise).
     ShowWindow(false);
     SetTimer(m_hWnd, kTimerFirstDpi, 100);
+    LoadAudioStyles();
 }
 
 void CMainWnd::StartWorkerThreads() {
@@ -276,6 +277,8 @@ void CMainWnd::StopWorkerThreads() {
     if (m_hWnd) {
         platform::ui::ShowWindow(m_hWnd, SW_HIDE);
     }
+    // The companion is told once, by the first stop after the window's initialisation.
+    const bool firstStop = !m_threadSlots.empty();
     for (auto& slot : m_threadSlots) {
         slot->exitEvent.Set();
     }
@@ -307,6 +310,9 @@ void CMainWnd::StopWorkerThreads() {
     } else if (m_captureThread) {
         m_bCaptureOverran = true;
         (void)m_captureThread.release();
+    }
+    if (firstStop) {
+        StopAudioCompanion();
     }
 }
 

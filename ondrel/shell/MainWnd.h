@@ -27,6 +27,7 @@
 #include "ondrel/device_model/DeviceRecords.h"
 #include "ondrel/editors/KeyAssignment.h"
 #include "ondrel/editors/CDeviceHook.h"
+#include "ondrel/shell/AudioStyles.h"
 #include "ondrel/shell/ShellMessages.h"
 #include "ondrel/shell/CSetWnd.h"
 #include "ondrel/shell/MacroCommands.h"
@@ -208,6 +209,38 @@ public:
     void DeleteCustomEq();
     // The current device when it is a headset page, else null.
     CTessaronHS6533Device* GetCurrentHeadset();
+
+    // Music-reactive lighting (MainWndAudio.cpp): the audio-style file, the audio companion and
+    // its frames. Every message to the companion is preceded by a lookup of its window and
+    // waits at most kCompanionWaitMs for it; without a window nothing is sent.
+    static constexpr unsigned kCompanionWaitMs = 1500;
+    AudioStyleSet ReadAudioStyleSet();
+    void WriteAudioStyleSet(AudioStyleSet set);
+    void ResetAudioStyleSet();
+    platform::ui::HWND FindAudioCompanion();
+    void SendAudioStyle(AudioStyleSet set);
+    void StopAudioCompanion();
+    void ProcessAudioSpectrum();
+    void ProcessAudioLevels();
+    void OpenMusicWindow();
+    void SaveAudioDocument();
+    void SetAudioFilePath(const std::wstring& path);
+    // "R_light_slider", "G_light_slider", "B_light_slider" (component 0, 1, 2): the slider's
+    // value to the companion (commands 6, 7, 8) and into the label beside it.
+    void SendCompanionColour(platform::ui::CControlUI* slider, int component);
+    const Json::Value& AudioDocument() const { return m_audioDocument; }
+    const AudioStyleSet& AudioStyles() const { return m_audioStyles; }
+    const std::wstring& AudioFilePath() const { return m_sAudioFilePath; }
+    const AudioSpectrumReducer& AudioReducer() const { return m_audioReducer; }
+
+    // The light panel's music section (MainWndAudioLight.cpp); each acts on the current device,
+    // then saves its profile and applies its lights.
+    void ApplyAudioLightFromPanel();
+    void OnAudioColorTarget();
+    void OnAudioPaletteColor();
+    void OnAudioColorOption(int index);
+    void OnAudioRgbEdit(int component);
+    void ClearAudioBackground();
 
     // Page settings of the mouse, keyboard and headset pages (repeated and named controls).
     void RefreshDpiStagesFromSliders(int stage);
@@ -411,6 +444,13 @@ private:
 
     std::array<int32_t, kAudioSpectrumCount> m_spectrum{};
     std::array<int32_t, kAudioLevelCount> m_levels{};
+    void LoadAudioStyles();
+    void StoreAudioLight(CTessaronUSBDevice* device, const AudioLightInfo& info);
+    Json::Value m_audioDocument;
+    AudioStyleSet m_audioStyles;
+    platform::ui::HWND m_hAudioCompanion = nullptr;
+    std::wstring m_sAudioFilePath;
+    AudioSpectrumReducer m_audioReducer;
 
     std::unique_ptr<DeviceSlotVector> m_slots;
     std::unique_ptr<CDeviceManager> m_deviceManager;

@@ -725,6 +725,7 @@ void CMainWnd::ResetDevicePage() {
     if (device) {
         device->RefreshFromProfile();
         device->SendDeviceSettings(0, 0, 1, GetScreenWidth(), GetScreenHeight());
+        ResetAudioStyleSet();
         CKeySetControlUI* keys = CurrentKeySetPanel();
         if (IsKeyboardPage(device) || IsMousePage(device)) {
             if (keys && IsKeyboardPage(device)) {

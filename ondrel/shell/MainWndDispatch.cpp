@@ -249,9 +249,11 @@ void CMainWnd::OnCopyData(const COPYDATASTRUCT* data) {
     if (data->dwData == kCopyDataSpectrum) {
         const size_t length = std::min<size_t>(data->cbData, sizeof(m_spectrum));
         std::memcpy(m_spectrum.data(), data->lpData, length);
+        ProcessAudioSpectrum();
     } else if (data->dwData == kCopyDataLevels) {
         const size_t length = std::min<size_t>(data->cbData, sizeof(m_levels));
         std::memcpy(m_levels.data(), data->lpData, length);
+        ProcessAudioLevels();
     }
 }
 

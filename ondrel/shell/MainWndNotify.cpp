@@ -131,6 +131,8 @@ void CMainWnd::HandleClick(TNotifyUI& msg) {
             SelectDeviceKey(index);
         } else if (Same(prefix, L"color_option_")) {
             SetLightColorPreset(index);
+        } else if (Same(prefix, L"audiocolor_option_")) {
+            OnAudioColorOption(index);
         } else if (Same(prefix, L"DPI_color_option_") || Same(prefix, L"DPI_select_check_")) {
             OpenColorWindow(index);
         } else if (Same(prefix, L"DPI_edit_")) {
@@ -151,6 +153,8 @@ void CMainWnd::HandleClick(TNotifyUI& msg) {
     if (Same(name, L"device_select_next")) SelectNextDevice();
     if (Same(name, L"hs_EQ_btn_save")) SaveCustomEq();
     if (Same(name, L"hs_EQ_btn_delete")) DeleteCustomEq();
+    if (Same(name, L"Close_bkColor_btn")) ClearAudioBackground();
+    if (Same(name, L"music_setting_btn")) OpenMusicWindow();
 }
 
 void CMainWnd::ToggleLightControlStatus() {
@@ -239,6 +243,8 @@ void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
     if (Same(name, L"magic_enable_option")) ToggleMagicVoice();
     if (Same(name, L"6533_MicIn_option")) ToggleMicMute();
     if (Same(name, L"6533_MicMoniter_option")) ToggleMicMonitor();
+    if (Same(name, L"deng_7audiocolor_check")) ApplyAudioLightFromPanel();
+    if (Same(name, L"audio_BkColor_check") || Same(name, L"audio_FgColor_check")) OnAudioColorTarget();
     OnPageCheckSelected(name);
 }
 
@@ -261,6 +267,12 @@ void CMainWnd::OnValueChanged(TNotifyUI& msg) {
         SetLightBrightness();
     } else if (Same(name, L"deng_speed_slider")) {
         SetLightSpeed();
+    } else if (Same(name, L"R_light_slider")) {
+        SendCompanionColour(msg.pSender, 0);
+    } else if (Same(name, L"G_light_slider")) {
+        SendCompanionColour(msg.pSender, 1);
+    } else if (Same(name, L"B_light_slider")) {
+        SendCompanionColour(msg.pSender, 2);
     } else {
         OnPageSliderChanged(name, -1);
     }
@@ -293,6 +305,8 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         SetLightMode();
     } else if (Same(name, L"light_combo_ZZCCmodeSelect")) {
         SetZZCCLightMode();
+    } else if (Same(name, L"light_combo_audiomodeSelect")) {
+        ApplyAudioLightFromPanel();
     } else if (Same(name, L"macro_name_list")) {
         ShowSelectedMacro();
     } else if (Same(name, L"custom_eq_name_combo")) {
@@ -345,6 +359,12 @@ void CMainWnd::OnKillFocus(TNotifyUI& msg) {
         SetLightGreenFromEdit();
     } else if (Same(name, L"deng_edit_B")) {
         SetLightBlueFromEdit();
+    } else if (Same(name, L"deng_audioedit_R")) {
+        OnAudioRgbEdit(0);
+    } else if (Same(name, L"deng_audioedit_G")) {
+        OnAudioRgbEdit(1);
+    } else if (Same(name, L"deng_audioedit_B")) {
+        OnAudioRgbEdit(2);
     } else if (Same(name, L"keyset_keyboard_text_edit")) {
         platform::ui::SendMessage(m_hWnd, WM_KEYHOOK_MSG, 0, 0);
     } else if (Same(name, L"keyset_macro_cycle_edit")) {
@@ -377,6 +397,8 @@ void CMainWnd::OnUlmorDpiEditKillFocus(int index) {
 void CMainWnd::OnColorChanged(TNotifyUI& msg) {
     if (Same(NameOf(msg), L"deng_Color_Pallet")) {
         SetLightColorFromPalette();
+    } else if (Same(NameOf(msg), L"deng_audioColor_Pallet")) {
+        OnAudioPaletteColor();
     }
 }
 

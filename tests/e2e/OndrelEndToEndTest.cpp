@@ -402,7 +402,13 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     ASSERT_TRUE(ShowTab(0));
     ASSERT_TRUE(ClickAt(kForwardKeyX, kForwardKeyY));
     ASSERT_TRUE(WaitFor([&] { return KeyPanelShown(); }, 10000));
+    // The macro function brings a second row (how it runs): the wheel has been taken once
+    // that row is drawn where the panel was empty.
+    auto runRow = [&] { return x_.Pixel(left_ + kKeyComboX, top_ + kKeyDetailY + 28 + 8); };
+    const uint32_t emptyRow = runRow();
     ASSERT_TRUE(Wheel(kKeyComboX, kKeyFunctionY, kFunctionCount, kFunctionMacro));
+    ASSERT_TRUE(WaitFor([&] { return runRow() != emptyRow; }, 20000))
+        << "the wheel did not choose the macro function";
     ASSERT_TRUE(ChooseInCombo(kKeyComboX, kKeyDetailY, 0));  // the macro
     ASSERT_TRUE(ChooseInCombo(kKeyComboX, kKeyDetailY + 28 + 8, 0));  // run it once
     Picture("key-macro");

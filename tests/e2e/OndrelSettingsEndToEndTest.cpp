@@ -1,8 +1,8 @@
 // The settings window on the real program (EndToEndSession): the language chosen there is the
 // language of the next start, with nothing set up beforehand (the program's first start makes
-// the settings key an installer would make). The window's title is compared as pixels: the
-// first start shows the list's first language, the choice changes it, and the next start shows
-// exactly what the choice showed.
+// the settings key an installer would make, and records its version). The window's title is
+// compared as pixels: the first start shows the list's first language, the choice changes it,
+// and the next start shows exactly what the choice showed.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -129,6 +129,10 @@ TEST_F(OndrelSettingsEndToEndTest, EnglishChosenInTheSettingsWindowIsTheLanguage
                             std::to_string(kSettingsCloseX), std::to_string(kCaptionMiddle), "click", "1"}));
     ASSERT_TRUE(WaitFor([&] { return !SettingsShown(); }, 20000));
     ASSERT_NO_FATAL_FAILURE(Stop());
+    // The first start also recorded the program's version, the update list's row of its own.
+    const std::string kept = SettingsFile();
+    EXPECT_NE(kept.find("DisplayVersion"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\"" ONDREL_VERSION_TEXT "\""), std::string::npos) << kept;
 
     // The next start comes up in English.
     ASSERT_NO_FATAL_FAILURE(StartProgram());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ondrel/device_io/DeviceAccessRule.h"
+#include "ondrel/device_io/DeviceKind.h"
 #include "ondrel/device_io/DeviceTypeTable.h"
 #include "ondrel/device_io/SupportedDeviceTable.h"
 
@@ -168,6 +169,38 @@ TEST(DeviceAccessRule, TagsTheNodesOfEveryProductOfTheTablesAndOfNothingElse) {
         SCOPED_TRACE(::testing::Message() << std::hex << vid << ":" << pid);
         EXPECT_TRUE(TagsFor(rule, HidrawNode(3, vid, pid)).empty());
     }
+}
+
+// The rows that reach the rule by the type table alone: the headset (another vendor, no
+// supported-device row) is tagged; the keyboard's rows name no product yet, so they add no
+// line, and a node without ids is tagged by none.
+TEST(DeviceAccessRule, FollowsTheKeyboardAndHeadsetRowsOfTheTypeTable) {
+    const std::string rule = BuiltRule();
+    ASSERT_FALSE(rule.empty()) << ONDREL_UDEV_RULE_FILE;
+    struct Expected {
+        int32_t kind;
+        bool named;  // whether the table's rows of that kind carry ids
+    };
+    for (const Expected& expected : {Expected{DEVICE_KIND_HEADSET, true}, Expected{DEVICE_KIND_MOUSEPAD, true},
+                                     Expected{DEVICE_KIND_KEYBOARD, false}}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << expected.kind);
+        int rows = 0;
+        for (const DeviceTypeRow& row : DeviceTypeTable()) {
+            if (row.kind != expected.kind) {
+                continue;
+            }
+            ++rows;
+            EXPECT_EQ(row.vid != 0 && row.pid != 0, expected.named);
+            if (expected.named) {
+                const unsigned vid = static_cast<unsigned>(row.vid);
+                const unsigned pid = static_cast<unsigned>(row.pid);
+                EXPECT_EQ(TagsFor(rule, HidrawNode(3, vid, pid)), std::set<std::string>{"uaccess"});
+            }
+        }
+        EXPECT_GE(rows, 1);
+    }
+    EXPECT_TRUE(TagsFor(rule, HidrawNode(3, 0, 0)).empty());
+    EXPECT_EQ(rule.find(":0000:"), std::string::npos);
 }
 
 TEST(DeviceAccessRule, IsNumberedBeforeTheSeatRulesThatApplyTheTag) {

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "ondrel/keyboard_headset/ConfLibBinding.h"
 #include "tests/install/InstallSupport.h"
 #include "tests/platform/base/TestFolder.h"
 
@@ -157,6 +158,22 @@ TEST_F(InstallTree, LaysOutTheProgramsTheLibraryAndTheProgramFolder) {
             EXPECT_TRUE(fs::exists(root_ / path.substr(1))) << "dangling: " << path << " " << kind;
         }
     }
+}
+
+// The headset page's audio library, as the installed program finds it: its program folder
+// (bin/../share/ondrel) with SDK/ in it. Loaded through the page's own binding, from the
+// installed file, with every entry point the page binds.
+TEST_F(InstallTree, TheAudioLibraryLoadsFromTheInstalledProgramFolder) {
+    ScopedEnvironment programFolder("ONDREL_PROGRAM_DIR", program_.c_str());
+    ScopedEnvironment audioData("XDG_DATA_HOME", folder_.Path().c_str());
+    ASSERT_EQ(conflib::LibraryPath(), program_ / "SDK" / "libosConfLib.so");
+    ASSERT_EQ(conflib::LoadConfLib(), 1);
+    EXPECT_TRUE(conflib::IsUsable());
+    EXPECT_EQ(conflib::ConfLibInit(), 0);
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(mapped.find(conflib::LibraryPath().string()), std::string::npos)
+        << "the installed file is the one loaded";
 }
 
 TEST_F(InstallTree, AnotherProgramBuildsAndRunsAgainstTheLibraryThroughPkgConfig) {

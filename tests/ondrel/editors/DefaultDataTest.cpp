@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ondrel/device_model/StyledJsonWriter.h"
 #include "ondrel/editors/ComboKeyTable.h"
 #include "ondrel/editors/DpiKeyTable.h"
 #include "ondrel/editors/KeyAssignment.h"
@@ -105,15 +106,16 @@ bool IsKnownAssignment(const KeyAssignment& a) {
 
 TEST(DefaultDataTest, FilesAreInTheProgramsOwnLayout) {
     for (const char* name : {"mouse.Json", "keyboard.Json", "MousePad.Json", "HD.Json",
-                             "default_light.json", "Language.config"}) {
+                             "default_light.json", "Language.config", "AudioFile.json"}) {
         const std::string bytes = ReadBytes(name);
         ASSERT_FALSE(bytes.empty()) << name;
         const Json::Value document = Parse(name);
         ASSERT_TRUE(document.isObject()) << name;
-        // Styled layout, then one more line end, every line end stored as CR LF.
-        Json::StyledWriter writer;
+        // Styled layout (text as raw UTF-8), then one more line end, every line end stored as
+        // CR LF.
+        StyledJsonWriter writer;
         std::string expected;
-        for (char c : writer.write(document) + "\n") {
+        for (char c : writer.Write(document) + "\n") {
             if (c == '\n') {
                 expected += '\r';
             }

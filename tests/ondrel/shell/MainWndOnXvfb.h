@@ -188,8 +188,8 @@ protected:
                server_->XDoTool({"click", "1"});
     }
     bool Click(std::wstring_view name) { return Click(Find(name)); }
-    // A PNG of the main window in the build's screenshot folder.
-    void Picture(const std::string& name) {
+    // A PNG of the main window (or of another window) in the build's screenshot folder.
+    void Picture(const std::string& name, HWND hwnd = nullptr) {
         const std::string import = platform::ui::test::FindProgram("import");
         if (import.empty()) {
             return;
@@ -197,7 +197,8 @@ protected:
         const fs::path shot = fs::path(ONDREL_SCREENSHOT_DIR) / ("shell-" + name + ".png");
         fs::create_directories(shot.parent_path());
         platform::ui::test::ChildProcess picture(
-            import, {"-window", std::to_string(NativeWindowId(window_->GetHWND())), "png:" + shot.string()}, {});
+            import, {"-window", std::to_string(NativeWindowId(hwnd ? hwnd : window_->GetHWND())), "png:" + shot.string()},
+            {});
         EXPECT_EQ(picture.Wait(30000), 0) << shot;
     }
     bool Type(const std::string& text) { return server_->XDoTool({"type", "--delay", "20", text}); }

@@ -70,6 +70,19 @@ public:
         calls.push_back("send");
         return 1;
     }
+    // The music frames the audio link hands on: the values and the count of each call.
+    std::vector<std::vector<int32_t>> spectra;
+    std::vector<int> spectrumCounts;
+    std::vector<std::vector<int32_t>> levelFrames;
+    std::vector<int> levelCounts;
+    void OnAudioSpectrum(const int32_t* values, int count) override {
+        spectra.emplace_back(values, values + 500);
+        spectrumCounts.push_back(count);
+    }
+    void OnAudioLevels(const int32_t* values, int count) override {
+        levelFrames.emplace_back(values, values + 6);
+        levelCounts.push_back(count);
+    }
 };
 
 // Opens a modal sub-window of the main window with open(); while it is shown, asks for it a

@@ -175,6 +175,10 @@ std::optional<std::string> ChildProcess::WaitForLine(
     }
 }
 
+bool ChildProcess::Signal(int signal) {
+    return pid_ > 0 && kill(pid_, signal) == 0;
+}
+
 int ChildProcess::Wait(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (pid_ > 0) {

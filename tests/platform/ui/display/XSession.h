@@ -40,6 +40,8 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     // Waits for the exit (exit status, or -1 after timeoutMs).
     int Wait(int timeoutMs);
+    // Sends the signal to the child (SIGKILL: a program that dies without a word).
+    bool Signal(int signal);
     // What a child that has gone silent is doing, for a failure message: its lines so far and
     // every thread's stack (by gdb where the machine has it, else the kernel's wait channel).
     std::string Describe() const;
