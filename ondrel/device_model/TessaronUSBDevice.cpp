@@ -281,14 +281,20 @@ void CTessaronUSBDevice::SetPowerValue(int value) {
 
 void CTessaronUSBDevice::SetPanelRepaint(bool on) {
     if (!panelRepaint_.exchange(on) && on) {
+        lightInputsChanged_.Set();  // a resting light thread takes up the effect at once
         WakeLightFrameOutput();
     }
 }
 
 void CTessaronUSBDevice::SetPreviewSelected(bool selected) {
     if (!previewSelected_.exchange(selected) && selected) {
+        lightInputsChanged_.Set();
         WakeLightFrameOutput();
     }
+}
+
+bool CTessaronUSBDevice::LightRests() const {
+    return !SendsLightFramesToDevice() && (!panelRepaint_.load() || !previewSelected_.load());
 }
 
 void CTessaronUSBDevice::WakeLightFrameOutput() {
@@ -436,9 +442,9 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
         return;
     }
     // While no preview shows the frames (the window neither active nor under the pointer),
-    // the thread rests between turns: the frame it then computes is shown to nobody, and an
-    // effect picks up again within one rest when the preview is back.
-    const bool resting = !panelRepaint_.load() || !previewSelected_.load();
+    // the thread rests between turns: the frame it then computes is shown to nobody, and the
+    // preview coming back wakes it.
+    const bool resting = LightRests();
     if (commandChannel_.IsLightSync()) {
         countResumes_ = true;
         lightWaitMs_ = resting ? kLightRestingMs : 1;
@@ -545,7 +551,7 @@ void CTessaronUSBDevice::PadLightTurn(platform::Event& stop, int mode, int speed
     light_.ApplyCustomEffects();
     // The pad's frames only show on its preview: while nobody can see it, the thread rests
     // between turns (its effects, which count turns, wait meanwhile).
-    if (!panelRepaint_.load() || !previewSelected_.load()) {
+    if (LightRests()) {
         lightWaitMs_ = kLightRestingMs;
     }
     // A static or dark pad whose frame has stopped changing waits for a change of settings.

@@ -60,8 +60,9 @@ public:
     static constexpr int kInputReceiver = 6;
     // Stop bounds in real milliseconds.
     static constexpr int kLightStopBoundMs = 1000;
-    // The mouse light thread's wait between turns while no preview shows its frames.
-    static constexpr uint32_t kLightRestingMs = 100;
+    // The light thread's wait between turns while no preview shows its frames (of a page whose
+    // frames only show there): the preview coming back wakes it at once.
+    static constexpr uint32_t kLightRestingMs = 2000;
     // The light thread's wait once the frame of a mode that does not move (static, off) has
     // stopped changing: it is woken sooner by a change of what the frame is computed from.
     static constexpr uint32_t kLightSettledMs = 2000;
@@ -180,6 +181,8 @@ public:
     // without it the mouse light thread rests (kLightRestingMs).
     void SetPanelRepaint(bool on);
     bool GetPanelRepaint() const { return panelRepaint_.load(); }
+    // Whether the light thread rests: its frames only show on the preview, and nobody sees it.
+    bool LightRests() const;
 
     // The light preview. A page whose frames go to its device (SendsLightFramesToDevice) has
     // them sent by the entry's timer 1000 at the link's pace; a page whose frames only show on

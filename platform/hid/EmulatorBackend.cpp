@@ -143,11 +143,21 @@ void EmulatorBackend::WatchLoop(int fd, int wakeFd) {
         }
         if (frame.type == FrameType::DevicesChanged) {
             ++generation_;
+            changed_.Set();
         }
     }
     // devsim ended (or we are stopping): from now on every call lists, until a new watch.
     ++generation_;
     watching_ = false;
+    changed_.Set();
+}
+
+bool EmulatorBackend::WaitForHotplugChange(platform::Event& stop, int pollMs) {
+    if (!watching_) {
+        return IHidBackend::WaitForHotplugChange(stop, pollMs);
+    }
+    // A change reported (or the watch ending) after the check above leaves changed_ set.
+    return platform::WaitForAnyEvent({&stop, &changed_}, platform::kInfinite) != 0;
 }
 
 fs::path EmulatorBackend::SocketPath() const {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/Event.h"
 #include "platform/hid/HidBackend.h"
 
 namespace platform::hid {
@@ -37,6 +38,8 @@ public:
     std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record, HidAccess access,
                                                  bool usesReportIds) override;
     uint64_t HotplugGeneration() override;
+    // While a watch runs, waits for devsim to report a change (or the watch to end).
+    bool WaitForHotplugChange(platform::Event& stop, int pollMs) override;
 
     std::filesystem::path SocketPath() const;
 
@@ -54,6 +57,7 @@ private:
     std::atomic<bool> watching_{false};
     std::atomic<bool> watchRefused_{false};
     std::atomic<uint64_t> generation_{0};
+    platform::Event changed_{platform::Event::Reset::Auto};  // set when generation_ moves
 };
 
 }  // namespace platform::hid

@@ -477,6 +477,12 @@ void CPaintManagerUI::Paint() {
         if (!m_pRoot) {
             return;
         }
+        // A window that its initialisation hid is painted when it shows: the frame drawn now
+        // would be seen by nobody.
+        if (!IsWindowVisible(m_hWndPaint)) {
+            InvalidateRect(m_hWndPaint, nullptr, false);
+            return;
+        }
     }
     UpdateLayout();
     RECT client;

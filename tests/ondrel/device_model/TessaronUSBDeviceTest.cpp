@@ -212,7 +212,8 @@ TEST_F(DevicePageTest, LightThreadComputesTheModesFramesOnlyWithoutLightSync) {
 }
 
 // The thread sleeps until frames are due rather than waking at every tick, keeps the modes'
-// pace while the preview shows the frames, and rests while it does not.
+// pace while the preview shows the frames, and rests while it does not (kLightRestingMs), until
+// the preview is seen again.
 TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsThem) {
     ProbePage page;
     page.SetLedCount(4);
@@ -250,12 +251,11 @@ TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsTh
         SCOPED_TRACE(c.what);
         c.seen(false);
         const auto [restingFrames, restingTurns] = run(1000);
-        EXPECT_LE(restingFrames, 11);
-        EXPECT_GE(restingFrames, 9);
-        EXPECT_LE(restingTurns, 11);
+        EXPECT_LE(restingFrames, 1);
+        EXPECT_LE(restingTurns, 1) << "a thread nobody sees wakes at most once a rest";
         c.seen(true);
         const int backFrames = run(800).first;
-        EXPECT_GE(backFrames, 75) << "the pace is back within one rest";
+        EXPECT_GE(backFrames, 90) << "the preview coming back wakes the thread at once";
     }
     page.StopLightThread();
 }
