@@ -2,7 +2,10 @@
 
 # ONDREL_PCH (CI, scripts/test): the standard headers, and GoogleTest for the tests, are parsed
 # once into a precompiled header that every library and test reuses; most of a file's compile
-# time is spent parsing them. Off by default: ccache does not cache such compiles.
+# time is spent parsing them. Off by default: ccache does not cache such compiles. Meant for the
+# unoptimised test build: with optimisation, GCC 12 warns through a precompiled header of code
+# inlined from the standard headers (their system-header mark is lost). Every file is compiled
+# with -pthread (the top-level CMakeLists.txt), so the header's predefined macros match all.
 option(ONDREL_PCH "Reuse one precompiled header of the standard (and GoogleTest) headers" OFF)
 set(ONDREL_PCH_HEADERS
     <algorithm> <array> <atomic> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>

@@ -106,6 +106,16 @@ void CDeviceOptionUI::Notify(platform::ui::TNotifyUI& msg) {
         msg.pSender == SyncSelect()) {
         ApplyIcons();
     }
+    if (msg.sType == platform::ui::DUI_MSGTYPE_SELECTCHANGED && msg.pSender && device_ &&
+        msg.pSender == DeviceSelect()) {
+        const bool selected = IsSelected();
+        device_->SetPreviewSelected(selected);
+        if (selected) {
+            // Its page is shown now; its LED buttons took no frame while hidden.
+            device_->OutputLightFrame();
+            device_->RepaintChangedLights();
+        }
+    }
 }
 
 bool CDeviceOptionUI::Activate() {
@@ -188,8 +198,7 @@ platform::ui::CLabelUI* CDeviceOptionUI::NameLabel() {
 
 void CDeviceOptionUI::SetDevice(CTessaronUSBDevice* device) {
     device_ = device;
-    paintedPreview_ = nullptr;
-    paintedFrame_.clear();
+    previewShown_ = false;
     if (device_) {
         device_->SetOptionControl(this);
     }
@@ -433,73 +442,47 @@ void CDeviceOptionUI::OnPowerPollTimer() {
     }
 }
 
+static_assert(CDeviceOptionUI::kPreviewRepaintMs == CTessaronUSBDevice::kPreviewRepaintMs);
+
 void CDeviceOptionUI::OnLightFrameTimer() {
     if (!device_) {
         return;
     }
+    device_->TakeLightFrameWake();
     preview_ = device_->GetSelectPanel();
+    const bool selected = IsSelected();
+    device_->SetPreviewSelected(selected);
+    const uint64_t generation = device_->LightFrameGeneration();
     device_->OutputLightFrame();
-    // Most frames repeat the last one (a static or dark mode, a slow step): the preview is
-    // repainted only when what it shows would change. A running effect changes at every
-    // frame, and a repaint per frame would cost far more than the eye gains, so repaints are
-    // spaced at least kPreviewRepaintMs apart; the frame is compared only when a repaint is
-    // allowed, against the last one painted, so the latest frame is always shown then.
-    if (IsSelected() && device_->GetPanelRepaint() && preview_) {
+    // Only the lights whose colour changed are repainted, and only when the frame changed.
+    // A running effect changes at every frame, and a repaint per frame would cost far more
+    // than the eye gains, so repaints are spaced at least kPreviewRepaintMs apart; a frame
+    // held back by that is shown when the spacing allows, so the latest is always shown.
+    // The page's LED buttons may sit on more than one of its tabs: the buttons say for
+    // themselves whether they are shown.
+    const bool seen = selected && device_->GetPanelRepaint() && preview_ && preview_->GetManager();
+    UINT showInMs = 0;
+    if (seen && (!previewShown_ || generation != shownGeneration_)) {
         const uint64_t now = platform::GetClock().NowMs();
-        if ((!previewRepainted_ || now - previewRepaintMs_ >= kPreviewRepaintMs) &&
-            TakeFrameChange()) {
-            previewRepainted_ = true;
+        if (!previewShown_ || now - previewRepaintMs_ >= kPreviewRepaintMs) {
+            device_->RepaintChangedLights();
+            previewShown_ = true;
+            shownGeneration_ = generation;
             previewRepaintMs_ = now;
-            InvalidateFrameArea();
+        } else {
+            showInMs = static_cast<UINT>(kPreviewRepaintMs - (now - previewRepaintMs_));
         }
     }
-    StartLightFrameTimer();
-}
-
-void CDeviceOptionUI::InvalidateFrameArea() {
-    platform::ui::CPaintManagerUI* manager = preview_->GetManager();
-    if (!manager || !preview_->IsVisible()) {
+    if (device_->SendsLightFramesToDevice()) {
+        StartLightFrameTimer();
         return;
     }
-    // Of the preview only its key and LED buttons draw the frame; a repaint of the whole
-    // panel would redraw its large background with them at every step of an effect. Finding
-    // the buttons walks the page, so their place is kept while the preview stays where it is,
-    // and looked for again at least once a second (a button shown or hidden meanwhile repaints
-    // itself).
-    const uint64_t now = platform::GetClock().NowMs();
-    if (frameAreaOf_ != preview_ || !(frameAreaPreviewPos_ == preview_->GetPos()) ||
-        now - frameAreaFoundMs_ >= kFrameAreaRefreshMs) {
-        frameAreaOf_ = preview_;
-        frameAreaPreviewPos_ = preview_->GetPos();
-        frameAreaFoundMs_ = now;
-        frameArea_ = platform::ui::RECT{};
-        for (CControlUI* button : manager->FindSubControlsByClass(preview_, L"DeviceKeyButton")) {
-            const platform::ui::RECT& pos = button->GetPos();
-            if (!button->IsVisible() || pos.IsEmpty()) {
-                continue;
-            }
-            frameArea_ = frameArea_.IsEmpty()
-                             ? pos
-                             : platform::ui::RECT{std::min(frameArea_.left, pos.left),
-                                                  std::min(frameArea_.top, pos.top),
-                                                  std::max(frameArea_.right, pos.right),
-                                                  std::max(frameArea_.bottom, pos.bottom)};
-        }
+    // Frames that only show on the preview: the timer rests until the frame changes (the
+    // device wakes it) or someone can see the preview again.
+    if (seen && showInMs == 0 && device_->LightFrameGeneration() != shownGeneration_) {
+        showInMs = kPreviewRepaintMs;
     }
-    manager->Invalidate(frameArea_.IsEmpty() ? preview_->GetPos() : frameArea_);
-}
-
-bool CDeviceOptionUI::TakeFrameChange() {
-    const size_t count = static_cast<size_t>(std::max(0, device_->GetLedCount()));
-    bool changed = paintedPreview_ != preview_ || paintedFrame_.size() != count;
-    paintedPreview_ = preview_;
-    paintedFrame_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t entry = device_->GetLedColor(static_cast<int>(i));
-        if (paintedFrame_[i] != entry) {
-            paintedFrame_[i] = entry;
-            changed = true;
-        }
+    if (showInMs > 0) {
+        ArmTimer(kLightFrameTimerId, showInMs);
     }
-    return changed;
 }

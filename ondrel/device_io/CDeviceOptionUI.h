@@ -68,7 +68,8 @@ public:
     void SetVisible(bool visible = true) override;
     void DoEvent(platform::ui::TEventUI& event) override;
     void DoInit() override;
-    // Keeps the device-select icons in step with a tick of the sync option by the user.
+    // Keeps the device-select icons in step with a tick of the sync option by the user, and
+    // tells the device whether its preview is the chosen one.
     void Notify(platform::ui::TNotifyUI& msg) override;
 
     // The bound device (not owned). A non-null device is given this entry as the target of
@@ -130,27 +131,13 @@ private:
     void OnLinkPollTimer();
     void OnPowerPollTimer();
     void OnLightFrameTimer();
-    // True when the device's LED frame (or the preview control) differs from what the preview
-    // last showed; the frame is then taken as shown.
-    bool TakeFrameChange();
-    // Repaints the part of the visible preview that shows the frame.
-    void InvalidateFrameArea();
 
     CTessaronUSBDevice* device_ = nullptr;
     platform::ui::CControlUI* preview_ = nullptr;
-    // The preview and LED frame of the last preview repaint.
-    platform::ui::CControlUI* paintedPreview_ = nullptr;
-    std::vector<uint32_t> paintedFrame_;
-    // When the preview's lights were last repainted (once any was).
-    bool previewRepainted_ = false;
+    // The frame the preview last showed, and when (once it showed any).
+    bool previewShown_ = false;
+    uint64_t shownGeneration_ = 0;
     uint64_t previewRepaintMs_ = 0;
-    // The part of the preview that shows the frame, with the preview and its place it was
-    // found for and when (never followed as a pointer, only compared).
-    static constexpr uint64_t kFrameAreaRefreshMs = 1000;
-    platform::ui::RECT frameArea_{};
-    const platform::ui::CControlUI* frameAreaOf_ = nullptr;
-    platform::ui::RECT frameAreaPreviewPos_{};
-    uint64_t frameAreaFoundMs_ = 0;
     platform::ui::CControlUI* deviceSelect_ = nullptr;
     platform::ui::CControlUI* syncSelect_ = nullptr;
     platform::ui::CControlUI* nameLabel_ = nullptr;

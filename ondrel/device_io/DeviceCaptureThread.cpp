@@ -64,9 +64,14 @@ void DeviceCaptureThread::Body(platform::Event& stop) {
     platform::ui::ScopedSendStop sends(stop);
     // A cycle's 1 ms look at the exit event and its 100 ms sleep are one wait on the event:
     // the same cadence and the same prompt exit, with one wake-up per cycle instead of two.
+    // Once nothing is left to retry, a backend told of plug changes is waited on instead: a
+    // pass would find nothing new until one comes.
     uint32_t waitMs = 1;
     for (;;) {
-        if (platform::WaitForAnyEvent({&stop}, static_cast<int>(waitMs)) == 0) {
+        const bool go = waitMs > 1 && !workLeft_
+                            ? platform::hid::HidWaitForHotplugChange(stop, static_cast<int>(waitMs))
+                            : platform::WaitForAnyEvent({&stop}, static_cast<int>(waitMs)) != 0;
+        if (!go) {
             platform::DebugOutput("抓取设备线程设定退出\n");
             return;
         }

@@ -51,8 +51,12 @@ void LightEngine::SetLedCount(int count) {
     for (auto& entry : frame_) {
         entry.store(0, std::memory_order_relaxed);
     }
-    platform::ScopedLock guard(lockB_);
-    ledEffects_.assign(static_cast<size_t>(count), LightInfo{});
+    frameGeneration_.fetch_add(1, std::memory_order_release);
+    {
+        platform::ScopedLock guard(lockB_);
+        ledEffects_.assign(static_cast<size_t>(count), LightInfo{});
+    }
+    InputsChanged();
 }
 
 uint32_t LightEngine::GetLedColor(int index) const {
@@ -66,12 +70,21 @@ void LightEngine::SetLedColor(int index, uint32_t entry) {
     if (index < 0 || index >= GetLedCount()) {
         return;
     }
-    frame_[static_cast<size_t>(index)].store(entry, std::memory_order_relaxed);
+    StoreEntry(index, entry);
+}
+
+void LightEngine::StoreEntry(int index, uint32_t entry) {
+    if (frame_[static_cast<size_t>(index)].exchange(entry, std::memory_order_relaxed) != entry) {
+        frameGeneration_.fetch_add(1, std::memory_order_release);
+    }
 }
 
 void LightEngine::SetSettings(const LightInfo& info) {
-    std::lock_guard<std::mutex> guard(settingsLock_);
-    settings_ = info;
+    {
+        std::lock_guard<std::mutex> guard(settingsLock_);
+        settings_ = info;
+    }
+    InputsChanged();
 }
 
 LightInfo LightEngine::Settings() const {
@@ -85,15 +98,14 @@ void LightEngine::Put(int index, LedColour colour, uint8_t level) {
     if (index < 0 || index >= GetLedCount()) {
         return;
     }
-    frame_[static_cast<size_t>(index)].store(PackEntry(colour.red, colour.green, colour.blue, level),
-                                             std::memory_order_relaxed);
+    StoreEntry(index, PackEntry(colour.red, colour.green, colour.blue, level));
 }
 
 void LightEngine::FillAll(LedColour colour, uint8_t level) {
     const uint32_t word = PackEntry(colour.red, colour.green, colour.blue, level);
     const int count = GetLedCount();
     for (int i = 0; i < count; ++i) {
-        frame_[static_cast<size_t>(i)].store(word, std::memory_order_relaxed);
+        StoreEntry(i, word);
     }
 }
 
@@ -481,10 +493,13 @@ void LightEngine::CustomBlinkStep(LedEffect effect, uint8_t position) {
 }
 
 void LightEngine::SetCustomEffects(std::vector<LedEffect> entries) {
-    platform::ScopedLock guard(lockA_);
-    customEffects_ = std::move(entries);
-    customCount_ = static_cast<int>(customEffects_.size());
-    customIndex_ = 0;
+    {
+        platform::ScopedLock guard(lockA_);
+        customEffects_ = std::move(entries);
+        customCount_ = static_cast<int>(customEffects_.size());
+        customIndex_ = 0;
+    }
+    InputsChanged();
 }
 
 size_t LightEngine::CustomEffectCount() {
@@ -572,15 +587,18 @@ void LightEngine::RunCustomEffects() {
 }
 
 void LightEngine::SetLedEffects(std::vector<LightInfo> records) {
-    platform::ScopedLock guard(lockB_);
-    const size_t count = static_cast<size_t>(GetLedCount());
-    if (records.size() > count) {
-        records.resize(count);
+    {
+        platform::ScopedLock guard(lockB_);
+        const size_t count = static_cast<size_t>(GetLedCount());
+        if (records.size() > count) {
+            records.resize(count);
+        }
+        ledEffects_ = std::move(records);
+        LedBreathingStep(ledEffects_, true);
+        LedColorCycleStep(ledEffects_, true);
+        LedBlinkStep(ledEffects_, true);
     }
-    ledEffects_ = std::move(records);
-    LedBreathingStep(ledEffects_, true);
-    LedColorCycleStep(ledEffects_, true);
-    LedBlinkStep(ledEffects_, true);
+    InputsChanged();
 }
 
 std::vector<LightInfo> LightEngine::LedEffects() {

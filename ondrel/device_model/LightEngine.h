@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -142,7 +143,20 @@ public:
     platform::RecursiveLock& LockA() { return lockA_; }
     platform::RecursiveLock& LockB() { return lockB_; }
 
+    // Called (on the calling thread) after the settings, the LED count or the effect lists
+    // change: what a frame is computed from. Set once, before any thread uses the engine.
+    void SetInputsChangedListener(std::function<void()> listener) {
+        inputsChanged_ = std::move(listener);
+    }
+
+    // Moves on whenever an entry of the frame changes (or the frame is cleared), from any
+    // thread: a reader that saw the same number before has nothing new to show.
+    uint64_t FrameGeneration() const { return frameGeneration_.load(std::memory_order_acquire); }
+
 private:
+    // Stores an entry of the frame (index checked by the caller), moving the generation on when
+    // it changes.
+    void StoreEntry(int index, uint32_t entry);
     void Put(int index, LedColour colour, uint8_t level);
     void FillAll(LedColour colour, uint8_t level);
     void Zero(int index);
@@ -153,6 +167,13 @@ private:
 
     std::array<std::atomic<uint32_t>, kMaxLeds> frame_;
     std::atomic<int> ledCount_{0};
+    std::atomic<uint64_t> frameGeneration_{0};
+    std::function<void()> inputsChanged_;
+    void InputsChanged() {
+        if (inputsChanged_) {
+            inputsChanged_();
+        }
+    }
 
     mutable std::mutex settingsLock_;
     LightInfo settings_{};

@@ -567,3 +567,16 @@ void CTessaronMouseDevice::OutputLightFrame() {
     }
     CTessaronUSBDevice::OutputLightFrame();
 }
+
+bool CTessaronMouseDevice::RepaintChangedLights() {
+    bool any = CTessaronUSBDevice::RepaintChangedLights();
+    for (CDeviceKeyButtonUI* button : secondLedButtons_) {
+        if (button && button->InvalidateIfLightChanged()) {
+            any = true;
+        }
+    }
+    if (logoControl_ && logoControl_->InvalidateIfLightChanged()) {
+        any = true;
+    }
+    return any;
+}

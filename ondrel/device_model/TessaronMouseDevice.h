@@ -57,6 +57,8 @@ public:
     int InitDevicePage() override;
     int ApplyLightSettings() override;
     void OutputLightFrame() override;
+    // Also the lights of the second LED list and the logo.
+    bool RepaintChangedLights() override;
     void OnDeviceConnected() override;
     void OnDeviceSyncRequest() override;
     void QueryPowerState() override;

@@ -343,6 +343,10 @@ void CTessaronMouseDevice::SelectOptionPage(int page) {
     }
     const int selected = page >= 0 && page < tabs->GetCount() ? page : 0;
     tabs->SelectItem(selected, false);
+    // The LED buttons of the page now shown took no frame while hidden: they show the
+    // current one at once (a frame that stands still would wake nothing later).
+    OutputLightFrame();
+    RepaintChangedLights();
     CControlUI* row = Find(L"mouse_option_layout");
     auto* options = row ? static_cast<platform::ui::CContainerUI*>(row->GetInterface(L"Container")) : nullptr;
     if (!options) {

@@ -34,7 +34,9 @@ struct CTessaronUSBDevice::InputSide {
 
 CTessaronUSBDevice::CTessaronUSBDevice()
     : wiredSide_(std::make_unique<InputSide>("input wired")),
-      receiverSide_(std::make_unique<InputSide>("input receiver")) {}
+      receiverSide_(std::make_unique<InputSide>("input receiver")) {
+    light_.SetInputsChangedListener([this] { lightInputsChanged_.Set(); });
+}
 
 CTessaronUSBDevice::~CTessaronUSBDevice() {
     // The threads use the channels, the engine and this object: they end before anything goes.
@@ -115,7 +117,13 @@ void CTessaronUSBDevice::OutputLightFrame() {
     ShowFrameOnButtons(ledButtons_);
 }
 
-void CTessaronUSBDevice::SetLedColor(int index, uint32_t entry) { light_.SetLedColor(index, entry); }
+void CTessaronUSBDevice::SetLedColor(int index, uint32_t entry) {
+    const uint64_t before = light_.FrameGeneration();
+    light_.SetLedColor(index, entry);
+    if (light_.FrameGeneration() != before) {
+        WakeLightFrameOutput();
+    }
+}
 uint32_t CTessaronUSBDevice::GetLedColor(int index) { return light_.GetLedColor(index); }
 void CTessaronUSBDevice::OnDeviceConnected() {}
 void CTessaronUSBDevice::OnDeviceSyncRequest() {}
@@ -272,12 +280,44 @@ void CTessaronUSBDevice::SetPowerValue(int value) {
     }
 }
 
+void CTessaronUSBDevice::SetPanelRepaint(bool on) {
+    if (!panelRepaint_.exchange(on) && on) {
+        lightInputsChanged_.Set();  // a resting light thread takes up the effect at once
+        WakeLightFrameOutput();
+    }
+}
+
+void CTessaronUSBDevice::SetPreviewSelected(bool selected) {
+    if (!previewSelected_.exchange(selected) && selected) {
+        lightInputsChanged_.Set();
+        WakeLightFrameOutput();
+    }
+}
+
+bool CTessaronUSBDevice::LightRests() const {
+    return !SendsLightFramesToDevice() && (!panelRepaint_.load() || !previewSelected_.load());
+}
+
+void CTessaronUSBDevice::WakeLightFrameOutput() {
+    if (SendsLightFramesToDevice() || !lightOutput_.load() || !panelRepaint_.load() ||
+        !previewSelected_.load()) {
+        return;
+    }
+    if (!lightWakePending_.exchange(true) &&
+        !ArmOptionTimer(kLightFrameTimerId, kPreviewRepaintMs)) {
+        lightWakePending_.store(false);
+    }
+}
+
 void CTessaronUSBDevice::SetLightOutput(bool on) {
-    lightOutput_.store(on);
+    const bool was = lightOutput_.exchange(on);
     if (on && kind_ == 1) {
         if (commandChannel_.EnableHostLighting() != 1) {
             platform::DebugOutput("host lighting: the device did not take the switch\n");
         }
+    }
+    if (on && !was) {
+        WakeLightFrameOutput();
     }
 }
 
@@ -344,9 +384,21 @@ void CTessaronUSBDevice::StartLightThread() {
 void CTessaronUSBDevice::StopLightThread() { StopWorker(lightThread_, lightExited_, kLightStopBoundMs); }
 
 void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
-    while (stop.Wait(lightWaitMs_) == platform::WaitResult::TimedOut) {
+    for (;;) {
+        const int woken = platform::WaitForAnyEvent({&stop, &lightInputsChanged_},
+                                                    static_cast<int>(lightWaitMs_));
+        if (woken == 0) {
+            break;
+        }
         lightWaitMs_ = 1;
+        const uint64_t before = light_.FrameGeneration();
         LightThreadTurn(stop);
+        unchangedTurns_ = light_.FrameGeneration() == before ? unchangedTurns_ + 1 : 0;
+        // A frame that changed is shown; one that stayed as it was asks nothing of the UI.
+        if (const uint64_t generation = light_.FrameGeneration(); generation != wokenGeneration_) {
+            wokenGeneration_ = generation;
+            WakeLightFrameOutput();
+        }
     }
     platform::DebugOutput(lightExitText_);
     lightExited_.Set();
@@ -391,9 +443,9 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
         return;
     }
     // While no preview shows the frames (the window neither active nor under the pointer),
-    // the thread rests between turns: the frame it then computes is shown to nobody, and an
-    // effect picks up again within one rest when the preview is back.
-    const bool resting = !panelRepaint_.load();
+    // the thread rests between turns: the frame it then computes is shown to nobody, and the
+    // preview coming back wakes it.
+    const bool resting = LightRests();
     if (commandChannel_.IsLightSync()) {
         countResumes_ = true;
         lightWaitMs_ = resting ? kLightRestingMs : 1;
@@ -413,8 +465,15 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
     // ticks that passed, but never more than the frame still needs, so a thread held up for
     // long runs one late frame, not a burst. After a pause in counting (synchronised lighting,
     // a closed channel, a custom effect) the first tick counts at once, as it always has.
+    //
+    // Frames that only show on the preview are seen at most once per kPreviewRepaintMs: once
+    // an effect runs, the thread wakes at that pace and runs the frames due meanwhile one after
+    // the other (the effect keeps its speed; only the last frame is drawn).
     const uint32_t need = light_tables::StepTicks(light_tables::StepTable::Mouse,
                                                   static_cast<unsigned>(row), info.speed);
+    const bool previewOnly = !SendsLightFramesToDevice() && !resting;
+    const uint32_t burst =
+        previewOnly && need > 0 ? std::max(1u, kPreviewRepaintMs / (2 * need) + 1) : 1u;
     const uint32_t now = platform::GetClock().GetTickCount();
     const uint32_t passed = (now - lastCountedTick_) / 2;
     if (countResumes_) {
@@ -424,20 +483,36 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
             lastCountedTick_ = now;
         }
     } else if (passed > 0) {
-        const uint32_t counted = std::min(passed, need > tickCount_ ? need - tickCount_ : 1u);
+        const uint32_t room = need * burst;
+        const uint32_t counted = std::min(passed, room > tickCount_ ? room - tickCount_ : 1u);
         tickCount_ += counted;
         lastCountedTick_ = counted < passed ? now : lastCountedTick_ + 2 * counted;
     }
-    if (tickCount_ >= need) {
-        tickCount_ = 0;
+    bool settled = false;
+    uint32_t frames = 0;
+    const uint64_t before = light_.FrameGeneration();
+    while (tickCount_ >= need && frames < burst) {
+        tickCount_ = need > 0 ? tickCount_ - need : 0;
         RunMouseModeFrame(info.mode);
+        ++frames;
+    }
+    if (frames > 0) {
+        // Static and off frames follow from the settings alone: once one changes nothing, the
+        // next ones would not either, until the settings change (which wakes the thread).
+        settled = (info.mode == 3 || info.mode == 10) && light_.FrameGeneration() == before;
     }
     // A change of mode or speed meanwhile is seen at the latest one frame's wait later.
     const uint32_t missing = need > tickCount_ ? need - tickCount_ : 1u;
     const uint32_t sinceCount = now - lastCountedTick_;
     lightWaitMs_ = 2 * missing > sinceCount ? 2 * missing - sinceCount : 1u;
+    if (previewOnly && frames > 0 && light_.FrameGeneration() != before) {
+        lightWaitMs_ = std::max<uint32_t>(lightWaitMs_, kPreviewRepaintMs);
+    }
     if (resting) {
         lightWaitMs_ = std::max(lightWaitMs_, kLightRestingMs);
+    }
+    if (settled) {
+        lightWaitMs_ = kLightSettledMs;
     }
 }
 
@@ -475,6 +550,15 @@ void CTessaronUSBDevice::PadLightTurn(platform::Event& stop, int mode, int speed
         default: light_.RunCustomEffects(); break;
     }
     light_.ApplyCustomEffects();
+    // The pad's frames only show on its preview: while nobody can see it, the thread rests
+    // between turns (its effects, which count turns, wait meanwhile).
+    if (LightRests()) {
+        lightWaitMs_ = kLightRestingMs;
+    }
+    // A static or dark pad whose frame has stopped changing waits for a change of settings.
+    if ((mode == 3 || mode == 8) && unchangedTurns_ + 1 >= kPadSettledTurns) {
+        lightWaitMs_ = kLightSettledMs;
+    }
 }
 
 void CTessaronUSBDevice::SetInputKinds(int wiredKind, int receiverKind) {

@@ -47,6 +47,10 @@ class CTessaronUSBDevice : public platform::ui::CHorizontalLayoutUI,
 public:
     // The device-bar entry's timers that the pages arm.
     static constexpr platform::ui::UINT kSyncRequestTimerId = 1002;
+    static constexpr platform::ui::UINT kLightFrameTimerId = 1000;
+    // How soon a changed frame is shown by a page whose frames go only to its preview; also
+    // the least time between two repaints of the preview's lights (about 30 a second).
+    static constexpr platform::ui::UINT kPreviewRepaintMs = 33;
     // Input-report codes of the consumer collection.
     static constexpr uint16_t kCodeSyncRequest = 0x401;
     static constexpr uint16_t kCodeSyncRequest2 = 0x402;
@@ -56,8 +60,15 @@ public:
     static constexpr int kInputReceiver = 6;
     // Stop bounds in real milliseconds.
     static constexpr int kLightStopBoundMs = 1000;
-    // The mouse light thread's wait between turns while no preview shows its frames.
-    static constexpr uint32_t kLightRestingMs = 100;
+    // The light thread's wait between turns while no preview shows its frames (of a page whose
+    // frames only show there): the preview coming back wakes it at once.
+    static constexpr uint32_t kLightRestingMs = 2000;
+    // The light thread's wait once the frame of a mode that does not move (static, off) has
+    // stopped changing: it is woken sooner by a change of what the frame is computed from.
+    static constexpr uint32_t kLightSettledMs = 2000;
+    // Turns in a row that change nothing before the pad's frame counts as settled: longer than
+    // any step of its per-LED effects, which count turns.
+    static constexpr int kPadSettledTurns = 64;
 
     CTessaronUSBDevice();
     ~CTessaronUSBDevice() override;
@@ -171,8 +182,30 @@ public:
     bool IsLightOutputOn() const { return lightOutput_.load(); }
     // Whether the preview shows the frames (the main window active or under the pointer);
     // without it the mouse light thread rests (kLightRestingMs).
-    void SetPanelRepaint(bool on) { panelRepaint_.store(on); }
+    void SetPanelRepaint(bool on);
     bool GetPanelRepaint() const { return panelRepaint_.load(); }
+    // Whether the light thread rests: its frames only show on the preview, and nobody sees it.
+    bool LightRests() const;
+
+    // The light preview. A page whose frames go to its device (SendsLightFramesToDevice) has
+    // them sent by the entry's timer 1000 at the link's pace; a page whose frames only show on
+    // its preview (the mouse and the pad) has the timer armed only when the frame changed and
+    // someone can see it: a frame that stays as it is costs nothing once shown.
+    virtual bool SendsLightFramesToDevice() const { return false; }
+    // Moves on with every change of the LED frame (LightEngine::FrameGeneration).
+    uint64_t LightFrameGeneration() const { return light_.FrameGeneration(); }
+    // Whether the device's entry is the chosen one (kept by the entry; true until it says).
+    void SetPreviewSelected(bool selected);
+    bool IsPreviewSelected() const { return previewSelected_.load(); }
+    // Asks for the frame to be shown within kPreviewRepaintMs (arms timer 1000 once until it
+    // runs); nothing while nobody can see the preview or the page's frames go to its device.
+    // Any thread.
+    void WakeLightFrameOutput();
+    // Called by timer 1000 as it runs: the next change asks again.
+    void TakeLightFrameWake() { lightWakePending_.store(false); }
+    // Repaints the LED buttons whose light differs from what they last drew; true when any
+    // did. UI thread.
+    virtual bool RepaintChangedLights();
     void SetLightControl(CLightControlUI* control) { lightControl_ = control; }
     CLightControlUI* GetLightControl() const { return lightControl_; }
     void SetProfileControl(CDeviceProfileUI* control) { profileControl_ = control; }
@@ -310,6 +343,9 @@ protected:
     std::vector<int> keyTableList_;
     std::atomic<bool> lightOutput_{false};
     std::atomic<bool> panelRepaint_{false};
+    std::atomic<bool> previewSelected_{true};
+    std::atomic<bool> lightWakePending_{false};
+    uint64_t wokenGeneration_ = 0;  // the frame the light thread last asked to show
     int powerViewType_ = 0;
     int powerValue_ = 0;
     DeviceSlot deviceSlot_{};
@@ -339,6 +375,10 @@ private:
     uint32_t lastCountedTick_ = 0;
     uint32_t tickCount_ = 0;
     uint32_t lightWaitMs_ = 1;  // the light thread's next wait between turns
+    // Set when what a frame is computed from changes (settings, LED count, effect lists): a
+    // light thread whose frame had settled looks again at once.
+    platform::Event lightInputsChanged_{platform::Event::Reset::Auto};
+    int unchangedTurns_ = 0;  // turns in a row whose frame changed nothing (light thread only)
     bool countResumes_ = false;  // the last turn counted no ticks (light thread only)
     std::unique_ptr<InputSide> wiredSide_;
     std::unique_ptr<InputSide> receiverSide_;

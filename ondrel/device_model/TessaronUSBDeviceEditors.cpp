@@ -46,6 +46,16 @@ void CTessaronUSBDevice::ShowFrameOnButtons(const std::vector<CDeviceKeyButtonUI
     }
 }
 
+bool CTessaronUSBDevice::RepaintChangedLights() {
+    bool any = false;
+    for (CDeviceKeyButtonUI* button : ledButtons_) {
+        if (button && button->InvalidateIfLightChanged()) {
+            any = true;
+        }
+    }
+    return any;
+}
+
 void CTessaronUSBDevice::SetPowerControl(CMpDevicePowerUI* view) {
     powerView_ = view;
     if (powerView_) {

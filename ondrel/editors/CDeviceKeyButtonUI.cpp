@@ -41,6 +41,10 @@ void CDeviceKeyButtonUI::SetAttribute(std::wstring_view name, std::wstring_view 
 
 void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
     CButtonUI::PaintStatusImage(hDC);
+    m_bLightPainted = true;
+    m_dwPaintedColor = m_dwLightColor;
+    m_nPaintedLevel = m_nLightLevel;
+    m_bPaintedOn = m_bLightOn;
     if (m_bLightOn && !m_sLightImage.empty()) {
         CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, {},
                                        nullptr, m_dwLightColor, m_nLightLevel, m_bLightOn);
@@ -60,6 +64,15 @@ void CDeviceKeyButtonUI::SetLight(DWORD color, int level, bool on) {
     m_dwLightColor = red << 16 | green << 8 | blue;
     m_nLightLevel = level;
     m_bLightOn = on;
+}
+
+bool CDeviceKeyButtonUI::InvalidateIfLightChanged() {
+    if (!IsVisible() || (m_bLightPainted && m_dwPaintedColor == m_dwLightColor &&
+                         m_nPaintedLevel == m_nLightLevel && m_bPaintedOn == m_bLightOn)) {
+        return false;
+    }
+    Invalidate();
+    return true;
 }
 
 void CDeviceKeyButtonUI::SetKeySetFlag(int value) {

@@ -31,6 +31,9 @@ public:
     void SetLight(platform::ui::DWORD color, int level, bool on);
     // 0xRRGGBB.
     platform::ui::DWORD GetLightColor() const { return m_dwLightColor; }
+    // Repaints the button when its light (colour, level, on) is not what it last drew, or it
+    // has not drawn it yet while shown; true when it asked for a repaint.
+    bool InvalidateIfLightChanged();
     int GetLightLevel() const { return m_nLightLevel; }
     bool IsLightOn() const { return m_bLightOn; }
 
@@ -65,4 +68,9 @@ private:
     platform::ui::DWORD m_dwLightColor = 0xFF0000;  // pure red
     int m_nLightLevel = 200;
     int m_nRangeSelected = 0;
+    // The light as the last paint drew it.
+    bool m_bLightPainted = false;
+    platform::ui::DWORD m_dwPaintedColor = 0;
+    int m_nPaintedLevel = 0;
+    bool m_bPaintedOn = false;
 };

@@ -56,6 +56,8 @@ public:
     int InitDevicePage() override;
     int ApplyLightSettings() override;
     void OutputLightFrame() override;
+    // Each frame also goes to the headset, at the link's pace.
+    bool SendsLightFramesToDevice() const override { return true; }
     void OnDeviceConnected() override;
     void OnDeviceSyncRequest() override;
     void QueryPowerState() override;

@@ -241,12 +241,14 @@ void CMainWnd::OnWindowInit() {
     };
     m_deviceManager = std::make_unique<CDeviceManager>(m_pm, this, *m_slots, std::move(hooks));
     m_syncLight = std::make_unique<CSyncLightThread>(*m_deviceManager);
+    // The capture thread lists and opens the devices while the device pages are built: what
+    // it finds reaches this thread (a sent message) once the pages are there.
+    StartWorkerThreads();
     CreateDeviceObjects();
     m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     // Hidden until the capture thread's first listing asks for the window (RestoreAndRaise).
     ShowWindow(false);
-    StartWorkerThreads();
     SetTimer(m_hWnd, kTimerFirstDpi, 100);
     LoadAudioStyles();
 }

@@ -192,6 +192,9 @@ public:
     void SelectFunctionTabOption(int function);
     void SetLightControl(int on);
     void SetWindowActive(int state);
+    // A device that arrives takes the window's light control flag and whether the window is in
+    // use, as the devices already there have them: its light preview shows from the start.
+    void ApplyLightStateToNewDevices();
 
     // Headset audio forwarders (MainWndHeadset.cpp); each acts only on a current headset page.
     void ToggleMagicVoice();

@@ -43,6 +43,7 @@ void CMainWnd::CloseSubWindows() {
 void CMainWnd::OnDeviceArrived(int slot) {
     if (m_deviceManager) {
         m_deviceManager->OnDeviceArrived(slot);
+        ApplyLightStateToNewDevices();
     }
 }
 
@@ -61,6 +62,7 @@ void CMainWnd::OnDeviceLinkChanged(int entry, int linked) {
 void CMainWnd::PollReceiver() {
     if (m_deviceManager) {
         m_deviceManager->OnReceiverPollTimer();
+        ApplyLightStateToNewDevices();  // the poll attaches what answers behind a receiver
     }
 }
 

@@ -438,6 +438,18 @@ void CMainWnd::SetLightControl(int on) {
     }
 }
 
+void CMainWnd::ApplyLightStateToNewDevices() {
+    for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
+        for (CTessaronUSBDevice* device : list) {
+            // Only a change is made: switching the output on is also a command to a keyboard.
+            if (device->IsLightOutputOn() != (m_nLightControl != 0)) {
+                device->SetLightOutput(m_nLightControl != 0);
+            }
+            device->SetPanelRepaint(m_nActiveOrHovered != 0);
+        }
+    }
+}
+
 void CMainWnd::SetWindowActive(int state) {
     for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
         for (CTessaronUSBDevice* device : list) {

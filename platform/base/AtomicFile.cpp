@@ -33,7 +33,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended in order: GCC 12 at -O3 misreads a string put in front of another as an
+    // overlapping copy (-Wrestrict).
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
         DebugOutput("write " + target.string() + ": temporary file: " + std::strerror(errno) +

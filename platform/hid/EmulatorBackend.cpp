@@ -72,6 +72,11 @@ uint64_t EmulatorBackend::HotplugGeneration() {
     if (watching_) {
         return generation_.load();
     }
+    if (watchRefused_) {
+        // This devsim was asked once and does not watch: every call lists, with no new
+        // connection and no new question until another devsim serves the socket.
+        return ++generation_;
+    }
     std::lock_guard<std::mutex> guard(watchLock_);
     if (!watching_) {
         StopWatching();  // the last watch ended: its thread is done or about to be
@@ -91,7 +96,9 @@ void EmulatorBackend::StartWatching() {
     if (!Exchange(fd, FrameType::WatchRequest, {}, FrameType::StatusReply, reply) ||
         !PayloadReader(reply.payload).Read(status) ||
         status != static_cast<uint8_t>(WireStatus::Success)) {
-        close(fd);  // a devsim that cannot watch: list at every call, as before
+        close(fd);
+        DebugOutput("emulator: devsim does not watch plug changes; listing at every look\n");
+        watchRefused_ = true;
         return;
     }
     const int wake = eventfd(0, EFD_CLOEXEC);
@@ -136,11 +143,21 @@ void EmulatorBackend::WatchLoop(int fd, int wakeFd) {
         }
         if (frame.type == FrameType::DevicesChanged) {
             ++generation_;
+            changed_.Set();
         }
     }
     // devsim ended (or we are stopping): from now on every call lists, until a new watch.
     ++generation_;
     watching_ = false;
+    changed_.Set();
+}
+
+bool EmulatorBackend::WaitForHotplugChange(platform::Event& stop, int pollMs) {
+    if (!watching_) {
+        return IHidBackend::WaitForHotplugChange(stop, pollMs);
+    }
+    // A change reported (or the watch ending) after the check above leaves changed_ set.
+    return platform::WaitForAnyEvent({&stop, &changed_}, platform::kInfinite) != 0;
 }
 
 fs::path EmulatorBackend::SocketPath() const {
@@ -157,6 +174,7 @@ bool EmulatorBackend::ListInterfaces(std::vector<HidInterfaceRecord>& out) {
         if (!reportedAbsence_.exchange(true)) {
             DebugOutput("emulator: no devsim at " + socketPath.string() + " yet\n");
         }
+        watchRefused_ = false;  // the next devsim there is asked once more
         return true;
     }
     reportedAbsence_ = false;

@@ -8,7 +8,8 @@
 // Hot-plug: one more connection watches devsim's plug-ins and unplugs; the generation moves
 // with each one devsim reports, so a poller lists only after a change. Without a watching
 // connection (no devsim yet, or it ended) every call gives a new generation, and the next call
-// tries to watch again.
+// tries to watch again; a devsim that answers the watch request with anything but success (or
+// not at all) is asked once, and then listed at every call until a listing finds no devsim.
 
 #include <atomic>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/Event.h"
 #include "platform/hid/HidBackend.h"
 
 namespace platform::hid {
@@ -36,6 +38,8 @@ public:
     std::unique_ptr<IHidTransport> OpenInterface(const HidInterfaceRecord& record, HidAccess access,
                                                  bool usesReportIds) override;
     uint64_t HotplugGeneration() override;
+    // While a watch runs, waits for devsim to report a change (or the watch to end).
+    bool WaitForHotplugChange(platform::Event& stop, int pollMs) override;
 
     std::filesystem::path SocketPath() const;
 
@@ -51,7 +55,9 @@ private:
     int watchFd_ = -1;     // guarded by watchLock_
     int watchWake_ = -1;   // guarded by watchLock_
     std::atomic<bool> watching_{false};
+    std::atomic<bool> watchRefused_{false};
     std::atomic<uint64_t> generation_{0};
+    platform::Event changed_{platform::Event::Reset::Auto};  // set when generation_ moves
 };
 
 }  // namespace platform::hid

@@ -94,6 +94,9 @@ public:
     // a poller can skip listing while it stays the same. A backend without plug notifications
     // answers a new number on every call (callers then list every time).
     [[nodiscard]] virtual uint64_t HotplugGeneration();
+    // Waits until the generation may have moved or `stop` is set; false when stopped. A
+    // backend told of plug changes waits for one; one that is not waits pollMs.
+    [[nodiscard]] virtual bool WaitForHotplugChange(platform::Event& stop, int pollMs);
 
 private:
     std::atomic<uint64_t> unnotifiedGeneration_{0};
@@ -109,6 +112,8 @@ std::shared_ptr<IHidBackend> CurrentHidBackend();
 
 // The hot-plug generation of the backend in force (IHidBackend::HotplugGeneration).
 [[nodiscard]] uint64_t HidHotplugGeneration();
+// IHidBackend::WaitForHotplugChange of the backend in force.
+[[nodiscard]] bool HidWaitForHotplugChange(platform::Event& stop, int pollMs);
 
 // Installs a backend for the lifetime of this object (tests and devsim's in-process host).
 // Handles opened before keep the backend they were opened on.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/DebugOutput.h"
+#include "platform/base/Event.h"
 #include "platform/hid/EmulatorBackend.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/HidrawBackend.h"
@@ -83,8 +84,16 @@ uint64_t IHidBackend::HotplugGeneration() {
     return ++unnotifiedGeneration_;
 }
 
+bool IHidBackend::WaitForHotplugChange(platform::Event& stop, int pollMs) {
+    return platform::WaitForAnyEvent({&stop}, pollMs) != 0;
+}
+
 uint64_t HidHotplugGeneration() {
     return CurrentHidBackend()->HotplugGeneration();
+}
+
+bool HidWaitForHotplugChange(platform::Event& stop, int pollMs) {
+    return CurrentHidBackend()->WaitForHotplugChange(stop, pollMs);
 }
 
 }  // namespace platform::hid

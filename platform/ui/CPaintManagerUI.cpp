@@ -477,18 +477,48 @@ void CPaintManagerUI::Paint() {
         if (!m_pRoot) {
             return;
         }
+        // A window that its initialisation hid is painted when it shows: the frame drawn now
+        // would be seen by nobody.
+        if (!IsWindowVisible(m_hWndPaint)) {
+            InvalidateRect(m_hWndPaint, nullptr, false);
+            return;
+        }
     }
     UpdateLayout();
     RECT client;
     if (!m_pPainter || !GetClientRect(m_hWndPaint, &client)) {
         return;
     }
-    RECT invalid = TakeInvalidRect(m_hWndPaint);
-    if (!IntersectRect(&invalid, invalid, client)) {
+    // Places far apart (the lights of a device picture) are painted each on its own, so the
+    // controls between them are not drawn again; the frame covers their union.
+    std::vector<RECT> parts = TakeInvalidParts(m_hWndPaint);
+    RECT invalid;
+    for (auto it = parts.begin(); it != parts.end();) {
+        if (IntersectRect(&*it, *it, client)) {
+            invalid = invalid.IsEmpty() ? *it
+                                        : RECT{std::min(invalid.left, it->left),
+                                               std::min(invalid.top, it->top),
+                                               std::max(invalid.right, it->right),
+                                               std::max(invalid.bottom, it->bottom)};
+            ++it;
+        } else {
+            it = parts.erase(it);
+        }
+    }
+    if (parts.empty()) {
         invalid = client;
+        parts.assign(1, client);
     }
     m_pPainter->BeginFrame(invalid, m_nDPI);
-    m_pRoot->DoPaint(m_pPainter, invalid, nullptr);
+    if (parts.size() == 1) {
+        m_pRoot->DoPaint(m_pPainter, invalid, nullptr);
+    } else {
+        for (const RECT& part : parts) {
+            m_pPainter->PushClip(part);
+            m_pRoot->DoPaint(m_pPainter, part, nullptr);
+            m_pPainter->PopClip();
+        }
+    }
     m_pPainter->EndFrame();
 }
 

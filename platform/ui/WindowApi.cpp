@@ -31,6 +31,33 @@ RECT UnionOf(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
+// Adds a rectangle to the separate parts to repaint: a part it overlaps or touches takes it in
+// (and may then take in others); past kMaxInvalidParts everything becomes one part.
+void AddInvalidPart(std::vector<RECT>& parts, RECT add) {
+    auto meets = [](const RECT& a, const RECT& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            if (meets(*it, add)) {
+                add = UnionOf(*it, add);
+                parts.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    parts.push_back(add);
+    if (parts.size() > kMaxInvalidParts) {
+        RECT all;
+        for (const RECT& part : parts) {
+            all = UnionOf(all, part);
+        }
+        parts.assign(1, all);
+    }
+}
+
 // Marks the whole client area for repainting (shown, moved or sized).
 void InvalidateWhole(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, false);
@@ -316,6 +343,7 @@ bool InvalidateRect(HWND hwnd, const RECT* rect, bool /*erase*/) {
             return;
         }
         state.invalid = UnionOf(state.invalid, add);
+        AddInvalidPart(state.invalidParts, add);
         added = add;
     });
     if (!known) {
@@ -333,8 +361,18 @@ RECT TakeInvalidRect(HWND hwnd) {
     WindowTable::Instance().Update(hwnd, [&invalid](WindowState& state) {
         invalid = state.invalid;
         state.invalid = RECT{};
+        state.invalidParts.clear();
     });
     return invalid;
+}
+
+std::vector<RECT> TakeInvalidParts(HWND hwnd) {
+    std::vector<RECT> parts;
+    WindowTable::Instance().Update(hwnd, [&parts](WindowState& state) {
+        parts.swap(state.invalidParts);
+        state.invalid = RECT{};
+    });
+    return parts;
 }
 
 bool SetWindowText(HWND hwnd, std::wstring_view text) {

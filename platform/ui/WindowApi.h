@@ -4,6 +4,7 @@
 // thread that must be able to stop sets its stop event for its sends with ScopedSendStop.
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/base/Event.h"
@@ -52,6 +53,10 @@ bool GetClientRect(HWND hwnd, RECT* rect);
 bool InvalidateRect(HWND hwnd, const RECT* rect = nullptr, bool erase = true);
 // The part to repaint, which is then valid again (empty when nothing was invalid).
 RECT TakeInvalidRect(HWND hwnd);
+// The same as separate rectangles (none when nothing was invalid): at most kMaxInvalidParts,
+// none overlapping another; more places than that are taken as their union.
+constexpr size_t kMaxInvalidParts = 16;
+std::vector<RECT> TakeInvalidParts(HWND hwnd);
 bool SetWindowText(HWND hwnd, std::wstring_view text);
 std::wstring GetWindowText(HWND hwnd);
 std::wstring GetClassName(HWND hwnd);

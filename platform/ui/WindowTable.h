@@ -34,6 +34,9 @@ struct WindowState {
     bool destroying = false;
     // The part of the client area to repaint (window pixels); empty when nothing is invalid.
     RECT invalid;
+    // The same part as separate rectangles (overlapping ones merged), so that a few small
+    // places far apart repaint without everything between them; their union is invalid.
+    std::vector<RECT> invalidParts;
 };
 
 class WindowTable {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -13,6 +20,7 @@
 #include "devsim/models/GenericTestDevice.h"
 #include "platform/base/Clock.h"
 #include "platform/hid/EmulatorBackend.h"
+#include "platform/hid/EmulatorProtocol.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/hid/HidEnumeration.h"
 #include "tests/devsim/ServedDevsim.h"
@@ -195,4 +203,105 @@ TEST(EmulatorBackend, WithoutDevsimEveryGenerationIsNew) {
     EmulatorBackend backend(fs::temp_directory_path() / "no-devsim-here.sock");
     const uint64_t first = backend.HotplugGeneration();
     EXPECT_NE(backend.HotplugGeneration(), first) << "a caller without notices lists every time";
+}
+
+namespace {
+
+// A host on a socket of its own that knows no watching: it answers a watch request with a
+// failure status and a listing with no interfaces, one request per connection, and counts
+// both. Serves until destroyed.
+class HostWithoutWatch {
+public:
+    explicit HostWithoutWatch(fs::path socket) : socket_(std::move(socket)) {
+        fs::remove(socket_);
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
+        serving_ = listener_ >= 0 &&
+                   ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                   ::listen(listener_, 8) == 0;
+        stop_ = eventfd(0, EFD_CLOEXEC);
+        if (serving_) {
+            thread_ = std::thread([this] { Serve(); });
+        }
+    }
+    ~HostWithoutWatch() {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t ignored = write(stop_, &one, sizeof one);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        close(listener_);
+        close(stop_);
+        fs::remove(socket_);
+    }
+    bool IsServing() const { return serving_; }
+    std::atomic<int> watchRequests{0};
+    std::atomic<int> listRequests{0};
+
+private:
+    void Serve() {
+        for (;;) {
+            pollfd waits[2] = {{listener_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
+                return;
+            }
+            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            emulator::Frame request;
+            if (emulator::ReceiveFrame(fd, request, 5000, stop_) == emulator::ReceiveResult::Frame) {
+                if (request.type == emulator::FrameType::WatchRequest) {
+                    ++watchRequests;
+                    const uint8_t failed = static_cast<uint8_t>(emulator::WireStatus::Failed);
+                    [[maybe_unused]] bool sent = emulator::SendFrame(
+                        fd, emulator::FrameType::StatusReply, request.requestId, {&failed, 1});
+                } else if (request.type == emulator::FrameType::ListRequest) {
+                    ++listRequests;
+                    const uint8_t none[4] = {0, 0, 0, 0};
+                    [[maybe_unused]] bool sent = emulator::SendFrame(
+                        fd, emulator::FrameType::ListReply, request.requestId, none);
+                }
+            }
+            close(fd);
+        }
+    }
+    fs::path socket_;
+    int listener_ = -1;
+    int stop_ = -1;
+    bool serving_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(EmulatorBackend, AHostThatDoesNotWatchIsAskedOnceAndThenListedAtEveryLook) {
+    const fs::path socket = fs::temp_directory_path() /
+                            ("no-watch-" + std::to_string(getpid()) + ".sock");
+    EmulatorBackend backend(socket);
+    std::vector<HidInterfaceRecord> records;
+    {
+        HostWithoutWatch host(socket);
+        ASSERT_TRUE(host.IsServing());
+        uint64_t last = backend.HotplugGeneration();
+        for (int look = 0; look < 20; ++look) {
+            const uint64_t now = backend.HotplugGeneration();
+            EXPECT_NE(now, last) << "without notices every look lists";
+            last = now;
+            EXPECT_TRUE(backend.ListInterfaces(records));
+        }
+        EXPECT_EQ(host.watchRequests, 1) << "the watch is asked for once";
+        EXPECT_EQ(host.listRequests, 20);
+    }
+    // The host goes, and a listing finds nobody there: the next host on the socket is asked
+    // once more.
+    EXPECT_TRUE(backend.ListInterfaces(records));
+    HostWithoutWatch second(socket);
+    ASSERT_TRUE(second.IsServing());
+    for (int look = 0; look < 5; ++look) {
+        backend.HotplugGeneration();
+    }
+    EXPECT_EQ(second.watchRequests, 1);
 }

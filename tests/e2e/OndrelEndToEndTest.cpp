@@ -479,4 +479,103 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     EXPECT_EQ(ondrel_->Wait(30000), 0) << "the program wrote:\n" << DebugText();
 }
 
+
+namespace {
+
+// The LEDs of the mouse picture (mousedevice_body.xml): 10 x 10 buttons floating on the select
+// panel, which the keys tab shows at the tab layout's corner; in window coordinates.
+std::vector<platform::ui::RECT> MouseLedBoxes() {
+    std::ifstream in(fs::path(ONDREL_STAGE_DIR) / "skin" / "XML" / "DeviceXml" / "mousedevice_body.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex kLed(
+        "<DeviceKeyButton name=\"light_[0-9]+\"[^>]*pos=\"([0-9]+),([0-9]+),([0-9]+),([0-9]+)\"");
+    std::vector<platform::ui::RECT> boxes;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kLed); it != std::sregex_iterator(); ++it) {
+        const std::smatch& led = *it;
+        boxes.push_back({kPageLeft + std::stoi(led[1]), kPageTop + std::stoi(led[2]),
+                         kPageLeft + std::stoi(led[3]), kPageTop + std::stoi(led[4])});
+    }
+    return boxes;
+}
+
+// Red at any brightness the device takes: red well up, green and blue far below it.
+bool IsRed(uint32_t pixel) {
+    const uint32_t red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+    return red >= 0x80 && green * 4 <= red && blue * 4 <= red;
+}
+
+}  // namespace
+
+// The mouse picture shows the mouse's light: in a mode whose colours move, two pictures of the
+// window a few frames apart differ at the LED dots and nowhere else; in static red, every LED
+// dot is red.
+TEST_F(OndrelEndToEndTest, TheMousePictureShowsTheLightOfItsMode) {
+    const std::vector<platform::ui::RECT> leds = MouseLedBoxes();
+    ASSERT_GE(leds.size(), 10u);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    int listed = 0;
+    ASSERT_TRUE(WaitFor([&] { return (listed = ShownEntries()) >= 2; }, 30000));
+    ASSERT_TRUE(ClickEntry(1));
+    ASSERT_TRUE(WaitFor([&] { return SelectedEntry(listed) == 1; }, 10000));
+    // The pointer rests on the caption bar: the window stays in use, and no control under the
+    // pointer changes as it is hovered.
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_), "300", "20"}));
+    auto middle = [&](const platform::ui::RECT& box) {
+        return x_.Pixel(left_ + (box.left + box.right) / 2, top_ + (box.top + box.bottom) / 2);
+    };
+
+    // The factory profile's mode is the colour cycle: the dots take the wheel's colours.
+    auto coloured = [&](const platform::ui::RECT& box) {
+        const uint32_t pixel = middle(box);
+        return pixel != 0xFFFFFF && pixel != kWindowBackground;
+    };
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(leds.begin(), leds.end(), coloured); }, 30000))
+        << "the LED dots show no colour";
+    Picture("light-moving");
+    const std::vector<uint32_t> first = x_.Pixels(left_, top_, width_, height_);
+    ASSERT_EQ(first.size(), static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    const platform::ui::RECT& led0 = leds.front();
+    const uint32_t firstColour = first[static_cast<size_t>((led0.top + led0.bottom) / 2) * width_ +
+                                       (led0.left + led0.right) / 2];
+    ASSERT_TRUE(WaitFor([&] { return middle(led0) != firstColour; }, 10000))
+        << "the colours stand still";
+    const std::vector<uint32_t> second = x_.Pixels(left_, top_, width_, height_);
+    ASSERT_EQ(second.size(), first.size());
+    std::vector<bool> ledChanged(leds.size(), false);
+    int elsewhere = 0;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const size_t at = static_cast<size_t>(y) * width_ + x;
+            if (first[at] == second[at]) {
+                continue;
+            }
+            bool onLed = false;
+            for (size_t i = 0; i < leds.size(); ++i) {
+                if (leds[i].Contains({x, y})) {
+                    ledChanged[i] = true;
+                    onLed = true;
+                }
+            }
+            if (!onLed && elsewhere++ < 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " changed from " << std::hex
+                              << first[at] << " to " << second[at];
+            }
+        }
+    }
+    EXPECT_EQ(elsewhere, 0) << "pixels outside the LED dots changed";
+    EXPECT_EQ(std::count(ledChanged.begin(), ledChanged.end(), true),
+              static_cast<std::ptrdiff_t>(leds.size()))
+        << "every dot follows the cycle";
+
+    // Static red, chosen on the light tab; the keys tab shows the picture again.
+    ASSERT_TRUE(ShowTab(2));
+    ASSERT_TRUE(ChooseInCombo(kLightModeX, kLightModeY, kStaticLightMode));
+    ASSERT_TRUE(ShowTab(0));
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_), "300", "20"}));
+    EXPECT_TRUE(WaitFor([&] {
+        return std::all_of(leds.begin(), leds.end(), [&](const auto& box) { return IsRed(middle(box)); });
+    }, 30000)) << "not every LED dot is red; the first shows " << std::hex << middle(led0);
+    Picture("light-static-red");
+}
+
 }  // namespace

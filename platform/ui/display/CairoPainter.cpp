@@ -94,6 +94,9 @@ CairoPainter::~CairoPainter() {
     for (auto& [key, cached] : layoutOrder_) {
         FreeCachedText(cached);
     }
+    for (auto& [key, part] : scaledOrder_) {
+        cairo_surface_destroy(part);
+    }
     for (auto& [key, description] : fonts_) {
         pango_font_description_free(description);
     }
@@ -478,43 +481,147 @@ cairo_surface_t* CairoPainter::ImageFor(const std::wstring& file, double* factor
     return it->second.surface;
 }
 
+size_t CairoPainter::ScaledKeyHash::operator()(const ScaledKey& key) const {
+    size_t hash = std::hash<const void*>()(key.image);
+    for (int value : {key.src.left, key.src.top, key.src.right, key.src.bottom, key.width,
+                      key.height, static_cast<int>(key.tintColor), key.tintLevel}) {
+        hash = hash * 1000003u ^ std::hash<int>()(value);
+    }
+    return hash;
+}
+
+void CairoPainter::TrimScaledCache() {
+    while (scaledOrder_.size() > 1 && scaledBytes_ > kScaledImageBytes) {
+        auto& oldest = scaledOrder_.back();
+        scaledBytes_ -= static_cast<size_t>(cairo_image_surface_get_stride(oldest.second)) *
+                        cairo_image_surface_get_height(oldest.second);
+        cairo_surface_destroy(oldest.second);
+        scaled_.erase(oldest.first);
+        scaledOrder_.pop_back();
+    }
+}
+
+cairo_surface_t* CairoPainter::ScaledPart(cairo_surface_t* image, double factor, const RECT& src,
+                                          int width, int height, Tint tint) {
+    const ScaledKey key{image, src, width, height, tint.level < 0 ? 0 : tint.color & 0xFFFFFF,
+                        tint.level < 0 ? -1 : std::clamp(tint.level, 0, 255)};
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        scaledOrder_.splice(scaledOrder_.begin(), scaledOrder_, it->second);
+        return it->second->second;
+    }
+    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* c = cairo_create(part);
+    if (key.tintLevel >= 0) {
+        // The image's own shape in the colour, as bright as the level: a light at level 0 is
+        // dark (what lies under it shows), at 255 it is the colour itself.
+        cairo_surface_t* plain = ScaledPart(image, factor, src, width, height, Tint{});
+        cairo_set_source_rgba(c, Channel(tint.color, 16), Channel(tint.color, 8),
+                              Channel(tint.color, 0), key.tintLevel / 255.0);
+        cairo_mask_surface(c, plain, 0, 0);
+    } else {
+        // Only the part's own pixels are sampled, its edges padded: a corner of a nine-part
+        // image does not bleed into the edge beside it.
+        cairo_surface_t* source = cairo_surface_create_for_rectangle(
+            image, src.left * factor, src.top * factor, src.Width() * factor,
+            src.Height() * factor);
+        cairo_scale(c, width / (src.Width() * factor), height / (src.Height() * factor));
+        cairo_set_source_surface(c, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+        cairo_paint(c);
+        cairo_surface_destroy(source);
+    }
+    cairo_destroy(c);
+    cairo_surface_flush(part);
+    ++scaledMade_;
+    scaledBytes_ += static_cast<size_t>(cairo_image_surface_get_stride(part)) * height;
+    scaledOrder_.emplace_front(key, part);
+    scaled_.emplace(key, scaledOrder_.begin());
+    TrimScaledCache();
+    return part;
+}
+
+bool CairoPainter::IsSolidPart(cairo_surface_t* image, double factor, const RECT& src,
+                               uint32_t* pixel) {
+    const auto key = std::make_tuple(static_cast<const void*>(image), src.left, src.top,
+                                     src.right, src.bottom);
+    auto it = solidParts_.find(key);
+    if (it == solidParts_.end()) {
+        bool solid = cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32 ||
+                     cairo_image_surface_get_format(image) == CAIRO_FORMAT_RGB24;
+        uint32_t first = 0;
+        if (solid) {
+            cairo_surface_flush(image);
+            const unsigned char* data = cairo_image_surface_get_data(image);
+            const int stride = cairo_image_surface_get_stride(image);
+            const int width = cairo_image_surface_get_width(image);
+            const int height = cairo_image_surface_get_height(image);
+            const int left = std::clamp(static_cast<int>(src.left * factor), 0, width);
+            const int top = std::clamp(static_cast<int>(src.top * factor), 0, height);
+            const int right = std::clamp(static_cast<int>(src.right * factor), 0, width);
+            const int bottom = std::clamp(static_cast<int>(src.bottom * factor), 0, height);
+            const uint32_t opaque =
+                cairo_image_surface_get_format(image) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
+            solid = data && left < right && top < bottom;
+            if (solid) {
+                first = *reinterpret_cast<const uint32_t*>(data + top * stride + left * 4) | opaque;
+            }
+            for (int y = top; solid && y < bottom; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+                for (int x = left; x < right; ++x) {
+                    if ((row[x] | opaque) != first) {
+                        solid = false;
+                        break;
+                    }
+                }
+            }
+        }
+        it = solidParts_.emplace(key, std::make_pair(solid, first)).first;
+    }
+    *pixel = it->second.second;
+    return it->second.first;
+}
+
 void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RECT& src,
-                                 const RECT& dst, bool xtiled, bool ytiled, double alpha) {
+                                 const RECT& dst, bool xtiled, bool ytiled, double alpha,
+                                 Tint tint) {
     if (src.IsEmpty() || dst.IsEmpty()) {
         return;
     }
-    const double sx = src.left * factor;
-    const double sy = src.top * factor;
-    const double sw = src.Width() * factor;
-    const double sh = src.Height() * factor;
-    cairo_save(cr_);
-    cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
-    cairo_clip(cr_);
-    // Tiles keep the image's size at this DPI; stretched parts fill the destination.
-    const double scale = dpi_ / 96.0;
-    const double tileW = xtiled ? src.Width() * scale : dst.Width();
-    const double tileH = ytiled ? src.Height() * scale : dst.Height();
-    for (double y = dst.top; y < dst.bottom; y += tileH) {
-        for (double x = dst.left; x < dst.right; x += tileW) {
-            cairo_save(cr_);
-            cairo_translate(cr_, x, y);
-            cairo_scale(cr_, tileW / sw, tileH / sh);
-            cairo_set_source_surface(cr_, image, -sx, -sy);
-            cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-            cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-            cairo_rectangle(cr_, 0, 0, sw, sh);
-            cairo_clip(cr_);
-            cairo_paint_with_alpha(cr_, alpha);
-            cairo_restore(cr_);
-            if (!xtiled) {
-                break;
-            }
+    uint32_t pixel = 0;
+    if (tint.level < 0 && IsSolidPart(image, factor, src, &pixel)) {
+        // Premultiplied: the colour is the channels over alpha.
+        const double a = (pixel >> 24) / 255.0;
+        if (a > 0) {
+            cairo_set_source_rgba(cr_, ((pixel >> 16) & 0xFF) / 255.0 / a,
+                                  ((pixel >> 8) & 0xFF) / 255.0 / a, (pixel & 0xFF) / 255.0 / a,
+                                  a * alpha);
+            cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+            cairo_fill(cr_);
         }
-        if (!ytiled) {
-            break;
-        }
+        return;
     }
-    cairo_restore(cr_);
+    // Tiles keep the image's size at this DPI (in whole pixels); stretched parts fill the
+    // destination.
+    const double scale = dpi_ / 96.0;
+    const int tileW = xtiled ? std::max(1, static_cast<int>(std::lround(src.Width() * scale)))
+                             : dst.Width();
+    const int tileH = ytiled ? std::max(1, static_cast<int>(std::lround(src.Height() * scale)))
+                             : dst.Height();
+    cairo_surface_t* part = ScaledPart(image, factor, src, tileW, tileH, tint);
+    cairo_set_source_surface(cr_, part, dst.left, dst.top);
+    if (xtiled || ytiled) {
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
+    }
+    cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+    if (alpha >= 1.0) {
+        cairo_fill(cr_);
+    } else {
+        cairo_save(cr_);
+        cairo_clip(cr_);
+        cairo_paint_with_alpha(cr_, alpha);
+        cairo_restore(cr_);
+    }
 }
 
 void CairoPainter::DrawImage(const ImageDrawParams& params) {
@@ -550,6 +657,8 @@ void CairoPainter::DrawImage(const ImageDrawParams& params) {
                       static_cast<int>(cairo_image_surface_get_height(image) / factor)};
     }
     const double alpha = params.fade / 255.0;
+    // The tint lays the colour over the image's own shape, at the tint level (0..255).
+    const Tint tint = params.tinted ? Tint{params.tintColor, params.tintLevel} : Tint{};
     const RECT& d = params.dest;
     const RECT& c = params.corner;
     const double scale = dpi_ / 96.0;
@@ -558,7 +667,7 @@ void CairoPainter::DrawImage(const ImageDrawParams& params) {
     const int cr = static_cast<int>(std::lround(c.right * scale));
     const int cb = static_cast<int>(std::lround(c.bottom * scale));
     if (cl == 0 && ct == 0 && cr == 0 && cb == 0) {
-        DrawImagePart(image, factor, source, d, params.xtiled, params.ytiled, alpha);
+        DrawImagePart(image, factor, source, d, params.xtiled, params.ytiled, alpha, tint);
     } else {
         // Nine parts: the corners keep their size, the edges stretch along one axis, the
         // middle (unless it is a hole) along both.
@@ -575,23 +684,9 @@ void CairoPainter::DrawImage(const ImageDrawParams& params) {
                 }
                 DrawImagePart(image, factor, RECT{sx[col], sy[row], sx[col + 1], sy[row + 1]},
                               RECT{dx[col], dy[row], dx[col + 1], dy[row + 1]},
-                              params.xtiled && col == 1, params.ytiled && row == 1, alpha);
+                              params.xtiled && col == 1, params.ytiled && row == 1, alpha, tint);
             }
         }
-    }
-    if (params.tinted) {
-        // The tint lays the colour over the image's own shape, at the tint level (0..255).
-        cairo_save(cr_);
-        cairo_rectangle(cr_, d.left, d.top, d.Width(), d.Height());
-        cairo_clip(cr_);
-        cairo_translate(cr_, d.left, d.top);
-        cairo_scale(cr_, d.Width() / (source.Width() * factor),
-                    d.Height() / (source.Height() * factor));
-        cairo_set_source_rgba(cr_, Channel(params.tintColor, 16), Channel(params.tintColor, 8),
-                              Channel(params.tintColor, 0),
-                              std::clamp(params.tintLevel, 0, 255) / 255.0 * alpha);
-        cairo_mask_surface(cr_, image, -source.left * factor, -source.top * factor);
-        cairo_restore(cr_);
     }
 }
 

@@ -2,7 +2,9 @@
 // The painter of a real window: draws into a cairo surface (the window's back buffer) with
 // pango for text. Coordinates are window pixels; the toolkit has already scaled the layout by
 // the window's DPI, and images take their "@2x" file from 144 DPI when it exists. Decoded
-// images are cached per file. Text is laid out once per font, text, alignment bits and width:
+// images are cached per file, and each part of an image drawn is kept scaled to the pixels it
+// covers (and tinted, for a tinted overlay), the most recently used at most kScaledImageBytes:
+// a repaint copies pixels, it neither scales nor masks. A part of one colour is filled. Text is laid out once per font, text, alignment bits and width:
 // the laid-out text and its glyphs as an alpha mask are kept (the most recently used
 // kLayoutCacheSize texts, their masks together at most kTextMaskBytes), so a repaint only lays
 // the masks down. UI thread only.
@@ -60,6 +62,13 @@ public:
     // Characters of text that no installed font has a glyph for (drawn as boxes).
     int CountMissingGlyphs(std::wstring_view text, const TFontInfo* font);
 
+    static constexpr size_t kScaledImageBytes = 24u << 20;
+    // Scaled image parts kept now, and their bytes (tests, benchmarks).
+    size_t CachedScaledImages() const { return scaledOrder_.size(); }
+    size_t CachedScaledBytes() const { return scaledBytes_; }
+    // Image parts scaled (or tinted) so far: a repaint that finds them all cached adds none.
+    uint64_t ScaledImagesMade() const { return scaledMade_; }
+
     static constexpr size_t kLayoutCacheSize = 512;
     static constexpr size_t kTextMaskBytes = 8u << 20;
     // Laid-out texts and the bytes of their masks kept now (tests).
@@ -88,8 +97,22 @@ private:
     // Drops the least recently used texts while the cache is over its bounds, never the newest.
     void TrimTextCache();
     void SetColor(DWORD color);
+    // A tint: the image's shape drawn in colour 0xRRGGBB at opacity level 0..255 in place of
+    // the image (level < 0: none), as a light of that colour and brightness.
+    struct Tint {
+        DWORD color = 0;
+        int level = -1;
+    };
     void DrawImagePart(cairo_surface_t* image, double factor, const RECT& src, const RECT& dst,
-                       bool xtiled, bool ytiled, double alpha);
+                       bool xtiled, bool ytiled, double alpha, Tint tint);
+    // The part src (1x pixels) of the image scaled to width x height pixels, tinted when asked;
+    // owned by the cache (valid until the next ScaledPart).
+    cairo_surface_t* ScaledPart(cairo_surface_t* image, double factor, const RECT& src, int width,
+                                int height, Tint tint);
+    void TrimScaledCache();
+    // Whether the part src (1x pixels) of the image is one colour throughout (the middle of
+    // most nine-part frames): it is then filled rather than kept scaled. Found once per part.
+    bool IsSolidPart(cairo_surface_t* image, double factor, const RECT& src, uint32_t* pixel);
 
     std::function<void()> beforeFrame_;
     std::function<void(const RECT&)> afterFrame_;
@@ -104,6 +127,26 @@ private:
         double factor = 1;
     };
     std::map<std::pair<std::wstring, bool>, CachedImage> images_;
+    struct ScaledKey {
+        const void* image;  // a decoded image of images_, which lives as long as the painter
+        RECT src;
+        int width, height;
+        DWORD tintColor;
+        int tintLevel;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& key) const;
+    };
+    // Most recently used first, as the text cache.
+    std::list<std::pair<ScaledKey, cairo_surface_t*>> scaledOrder_;
+    std::unordered_map<ScaledKey, std::list<std::pair<ScaledKey, cairo_surface_t*>>::iterator,
+                       ScaledKeyHash>
+        scaled_;
+    size_t scaledBytes_ = 0;
+    uint64_t scaledMade_ = 0;
+    // Per image part: whether it is one colour, and which (premultiplied ARGB).
+    std::map<std::tuple<const void*, int, int, int, int>, std::pair<bool, uint32_t>> solidParts_;
     std::map<std::tuple<std::wstring, int, bool, bool>, PangoFontDescription*> fonts_;
     // Most recently used first; the map finds a key's place in the list.
     std::list<std::pair<std::string, CachedText>> layoutOrder_;

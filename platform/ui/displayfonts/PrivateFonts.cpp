@@ -3,7 +3,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <set>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/base/DebugOutput.h"
 
@@ -27,20 +30,70 @@ constexpr std::array<std::string_view, 6> kFontFiles = {
 
 std::span<const std::string_view> PrivateFontFiles() { return kFontFiles; }
 
+namespace {
+
+// True when every entry of the folder is a regular file (or a link to one): fontconfig would
+// block on a pipe and read a device.
+bool HoldsOnlyRegularFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) {
+        return false;
+    }
+    for (const auto& entry : it) {
+        if (!entry.is_regular_file(error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int LoadPrivateFonts(const std::filesystem::path& programFolder) {
     FcConfig* config = FcConfigGetCurrent();
     if (!config) {
         DebugOutput("fonts: no fontconfig configuration\n");
         return 0;
     }
-    int loaded = 0;
+    std::vector<std::filesystem::path> present;
     for (std::string_view file : kFontFiles) {
         const std::filesystem::path path = programFolder / file;
-        // Only a regular file: fontconfig would block on a pipe and read a device.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
-            continue;
+        if (std::filesystem::is_regular_file(path, error)) {
+            present.push_back(path);
         }
+    }
+    // The whole folder at once: fontconfig keeps what it learns of a folder in its cache, so
+    // later starts read the fonts' descriptions instead of scanning the files (the CJK
+    // collections take most of a second to scan).
+    const std::filesystem::path folder = (programFolder / kFontFiles.front()).parent_path();
+    if (!present.empty() && HoldsOnlyRegularFiles(folder) &&
+        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()))) {
+        // What the folder gave: the table's files that fontconfig now holds a face of.
+        std::set<std::string> added;
+        if (FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication)) {
+            for (int i = 0; i < fonts->nfont; ++i) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                    added.insert(std::filesystem::path(reinterpret_cast<const char*>(file))
+                                     .filename()
+                                     .string());
+                }
+            }
+        }
+        int loaded = 0;
+        for (const std::filesystem::path& path : present) {
+            if (added.count(path.filename().string()) != 0) {
+                ++loaded;
+            } else {
+                DebugOutput("fonts: " + path.string() + " is not a usable font\n");
+            }
+        }
+        return loaded;
+    }
+    int loaded = 0;
+    for (const std::filesystem::path& path : present) {
         const std::string text = path.string();
         if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(text.c_str()))) {
             ++loaded;

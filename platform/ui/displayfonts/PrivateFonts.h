@@ -13,8 +13,9 @@ namespace platform::ui {
 // The shipped font files, relative to the program folder, in load order.
 std::span<const std::string_view> PrivateFontFiles();
 
-// Adds each file of the table under programFolder to the process's fontconfig configuration.
-// Returns how many were added.
+// Adds the shipped fonts under programFolder to the process's fontconfig configuration: their
+// folder at once when it holds nothing but regular files (so fontconfig's cache spares later
+// starts the scan), else each file of the table. Returns how many of the table's files are in.
 int LoadPrivateFonts(const std::filesystem::path& programFolder);
 
 // True when a font loaded by LoadPrivateFonts has this family name (any of its names, without

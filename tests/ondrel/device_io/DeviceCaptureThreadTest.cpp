@@ -226,6 +226,34 @@ TEST(DeviceCaptureOverSocketTest, PassesListOnlyAfterDevsimReportsAPlug) {
     EXPECT_EQ(capture.ListingCount(), afterPlug);
 }
 
+// Running, the thread lists once and then waits for devsim's notices, not for its cycle: with
+// the clock standing still, a plug is listed and claimed at once.
+TEST(DeviceCaptureOverSocketTest, TheThreadWaitsForDevsimsNoticeRatherThanTheCycle) {
+    platform::VirtualClock clock(1000);
+    platform::ScopedClockOverride useClock(clock);
+    ServedDevsim served;
+    ASSERT_TRUE(served.IsServing()) << served.Error();
+    DeviceSlotVector slots(SupportedDeviceTable());
+    std::atomic<int> arrivals{0};
+    DeviceCaptureTarget target;
+    target.send = [&arrivals](UINT msg, WPARAM) { arrivals += msg == WM_DEVICE_ARRIVED_MSG; };
+    DeviceCaptureThread capture(slots, target);
+    ASSERT_TRUE(capture.Start());
+    while (clock.WaiterCount() == 0) {
+        std::this_thread::yield();
+    }
+    clock.Advance(1);  // the first look
+    while (capture.ListingCount() == 0) {
+        std::this_thread::yield();
+    }
+    served.Host()->Plug(Product(0x2289));
+    // Waited on, not polled: with the old 100 ms cycle this loop would never end.
+    while (arrivals.load() < 2) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(capture.Stop(5000)) << "the stop ends a wait for a notice";
+}
+
 // The system's node permissions, as hidraw meets them: the interfaces of one product are listed
 // like any other but refuse this user with the given reason; everything else goes to the
 // backend underneath.

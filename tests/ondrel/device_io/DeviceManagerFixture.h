@@ -54,6 +54,9 @@ public:
     std::vector<uint32_t> ledWrites;  // the last colour word per LED index written
 
     int deadLinkChecks = 0;  // link checks that find no link before the real question is asked
+    // Whether the frames go to the device (as a keyboard's do) or only to the page's preview
+    // (as the mouse's and the pad's).
+    bool sendsFrames = true;
 
     // A keyboard's probe reads the keyboard's input interfaces (kinds 1 and 9), as the
     // keyboard's page does.
@@ -62,7 +65,11 @@ public:
     void OnDeviceConnected() override { ++connected; }
     void QueryPowerState() override { ++powerQueries; }
     void OnDeviceSyncRequest() override { ++syncRequests; }
-    void OutputLightFrame() override { ++frames; }
+    void OutputLightFrame() override {
+        ++frames;
+        CTessaronUSBDevice::OutputLightFrame();
+    }
+    bool SendsLightFramesToDevice() const override { return sendsFrames; }
     int IsLinkAlive() override {
         if (deadLinkChecks > 0) {
             --deadLinkChecks;

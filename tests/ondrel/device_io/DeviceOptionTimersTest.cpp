@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "DeviceManagerFixture.h"
@@ -36,11 +38,11 @@ TEST_F(DeviceOptionTest, WiredEntryChecksTheConnectionOnceThenPollsPowerAndSends
     EXPECT_EQ(mouse->connected, 0);
     Advance(1);
     EXPECT_EQ(mouse->connected, 1);
-    EXPECT_EQ(mouse->frames, 0);
+    const int framesAtConnection = mouse->frames;  // the choice of the entry showed one
 
     // Light frames every 10 ms for as long as the channel is open.
     Advance(100);
-    EXPECT_EQ(mouse->frames, 10);
+    EXPECT_EQ(mouse->frames, framesAtConnection + 10);
     // The power poll a second after the check, then every 10 s.
     EXPECT_EQ(mouse->powerQueries, 0);
     Advance(CDeviceOptionUI::kPowerFirstMs - 100);
@@ -140,36 +142,58 @@ public:
     std::wstring GetClass() const override { return L"SelectPanel"; }
 };
 
-TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChanged) {
-    host_.Plug(devsim::MakeWiredMouseModel(Mouse(0x2289)));
-    Pass();
-    ProbeDevice* mouse = Device(4);
-    ASSERT_NE(mouse, nullptr);
-    auto* panel = new PreviewPanel();
-    panel->SetFixedHeight(80);
-    auto* led = new CDeviceKeyButtonUI();  // the only control of the panel that shows the frame
-    led->SetFixedWidth(20);
-    led->SetFixedHeight(20);
-    panel->Add(led);
-    mouse->Add(panel);
-    mouse->SetPageXmlName(L"probe.xml");
-    mouse->InitDevicePage();
-    ASSERT_EQ(mouse->GetSelectPanel(), panel);
-    mouse->SetLedCount(3);
-    mouse->SetPanelRepaint(true);
-    Entry(4)->Select(true);
-    Advance(CDeviceOptionUI::kConnectFirstMs);
-    ASSERT_EQ(mouse->connected, 1);
-    ASSERT_FALSE(led->GetPos().IsEmpty()) << "the page is laid out";
-    ASSERT_FALSE(led->GetPos() == panel->GetPos());
-    RepaintCounter repaints(window_->GetHWND(), *led, *panel);
+// A probe device whose page is a select panel holding one LED button (LED 1) and one plain
+// key button; its entry chosen and the window in use.
+class PreviewTest : public DeviceOptionTest {
+protected:
+    void SetUpPreview(bool sendsFrames) {
+        host_.Plug(devsim::MakeWiredMouseModel(Mouse(0x2289)));
+        Pass();
+        mouse_ = Device(4);
+        ASSERT_NE(mouse_, nullptr);
+        mouse_->sendsFrames = sendsFrames;
+        panel_ = new PreviewPanel();
+        panel_->SetFixedHeight(80);
+        led_ = new CDeviceKeyButtonUI();
+        led_->SetUserData(L"light_1");
+        led_->SetFixedWidth(20);
+        led_->SetFixedHeight(20);
+        panel_->Add(led_);
+        key_ = new CDeviceKeyButtonUI();  // shows no LED: never repainted for a frame
+        key_->SetFixedWidth(20);
+        key_->SetFixedHeight(20);
+        panel_->Add(key_);
+        mouse_->Add(panel_);
+        mouse_->SetPageXmlName(L"probe.xml");
+        mouse_->SetLedCount(3);
+        mouse_->InitDevicePage();
+        ASSERT_EQ(mouse_->GetSelectPanel(), panel_);
+        ASSERT_EQ(mouse_->LedButtons()[1], led_);
+        mouse_->SetLightOutput(true);
+        mouse_->SetPanelRepaint(true);
+        Entry(4)->Select(true);
+        Advance(CDeviceOptionUI::kConnectFirstMs);
+        ASSERT_EQ(mouse_->connected, 1);
+        ASSERT_FALSE(led_->GetPos().IsEmpty()) << "the page is laid out";
+        repaints_ = std::make_unique<RepaintCounter>(window_->GetHWND(), *led_, *panel_);
+    }
+    ProbeDevice* mouse_ = nullptr;
+    PreviewPanel* panel_ = nullptr;
+    CDeviceKeyButtonUI* led_ = nullptr;
+    CDeviceKeyButtonUI* key_ = nullptr;
+    std::unique_ptr<RepaintCounter> repaints_;
+};
 
+TEST_F(PreviewTest, FramesForTheDeviceGoOutAtTheLinksPaceAndOnlyAChangedLightIsRepainted) {
+    ASSERT_NO_FATAL_FAILURE(SetUpPreview(true));
+    RepaintCounter& repaints = *repaints_;
     Advance(CDeviceOptionUI::kLightFrameWiredMs);
-    EXPECT_EQ(repaints.count, 1) << "the first frame is shown";
-    const int frames = mouse->frames;
+    EXPECT_EQ(led_->GetLightLevel(), 0) << "the first frame (dark) is on the light";
+    const int base = repaints.count - 1;  // the counts below are from the first frame on
+    const int frames = mouse_->frames;
     Advance(100);
-    EXPECT_EQ(mouse->frames, frames + 10) << "frames still go out every 10 ms";
-    EXPECT_EQ(repaints.count, 1) << "an unchanged frame is not repainted";
+    EXPECT_EQ(mouse_->frames, frames + 10) << "frames still go out every 10 ms";
+    EXPECT_EQ(repaints.count, base + 1) << "an unchanged frame is not repainted";
 
     struct Step {
         const char* what;
@@ -182,51 +206,42 @@ TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChang
         {"a colour changes", 1, 0xFF0000FF, true, 2},
         {"only a level changes", 1, 0x800000FF, true, 3},
         {"the same entry again", 1, 0x800000FF, true, 3},
-        {"a change while the window is inactive", 2, 0xFF00FF00, false, 3},
-        {"the window active again: the change not yet shown", 2, 0xFF00FF00, true, 4},
+        {"an LED without a button changes", 2, 0xFF00FF00, true, 3},
+        {"a change while the window is inactive", 1, 0xFF00FF00, false, 3},
+        {"the window active again: the change not yet shown", 1, 0xFF00FF00, true, 4},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        mouse->SetPanelRepaint(step.panelRepaint);
-        mouse->SetLedColor(step.led, step.entry);
+        mouse_->SetPanelRepaint(step.panelRepaint);
+        mouse_->SetLedColor(step.led, step.entry);
         // Long enough for a timer that rests while the window is inactive.
         Advance(CDeviceOptionUI::kLightFrameRestingMs + CDeviceOptionUI::kLightFrameWiredMs);
-        EXPECT_EQ(repaints.count, step.repaintsAfter);
+        EXPECT_EQ(repaints.count, base + step.repaintsAfter);
     }
     // While nobody can see the preview, frames go out at the resting pace only.
     for (const bool inactiveWindow : {true, false}) {
         SCOPED_TRACE(inactiveWindow ? "the window inactive" : "another entry chosen");
-        mouse->SetPanelRepaint(!inactiveWindow);
+        mouse_->SetPanelRepaint(!inactiveWindow);
         Entry(4)->Select(inactiveWindow);
         Advance(CDeviceOptionUI::kLightFrameRestingMs);  // the timer takes the resting pace
-        const int restingFrames = mouse->frames;
+        const int restingFrames = mouse_->frames;
         Advance(10 * CDeviceOptionUI::kLightFrameRestingMs);
-        EXPECT_EQ(mouse->frames, restingFrames + 10);
+        EXPECT_EQ(mouse_->frames, restingFrames + 10);
     }
-    mouse->SetPanelRepaint(true);
+    mouse_->SetPanelRepaint(true);
     Entry(4)->Select(true);
     Advance(CDeviceOptionUI::kLightFrameRestingMs);
-    EXPECT_EQ(repaints.elsewhere, 0) << "only the part that shows the frame is repainted";
-    // The light grows (its layout repaints the panel once): within a second the repainted part
-    // is its new place.
-    led->SetFixedWidth(30);
-    Advance(1000);
-    const int layoutRepaints = repaints.elsewhere;
-    mouse->SetLedColor(0, 0xFF102030);
-    Advance(5 * CDeviceOptionUI::kLightFrameWiredMs);
-    EXPECT_EQ(led->GetPos().Width(), 30);
-    EXPECT_EQ(repaints.count, 5);
-    EXPECT_EQ(repaints.elsewhere, layoutRepaints);
+    EXPECT_EQ(repaints.elsewhere, 0) << "only the light that changed is repainted";
 
     // A running effect changes the frame at every output: frames still go out every 10 ms, the
     // repaints are spaced by the cap, and none is skipped for longer than the cap.
-    const int effectFrames = mouse->frames;
+    const int effectFrames = mouse_->frames;
     int before = repaints.count;
     uint64_t lastRepaintMs = 0;
     bool repainted = false;
     uint32_t colour = 0xFF000001;
     for (int tick = 0; tick < 20; ++tick) {
-        mouse->SetLedColor(0, colour++);
+        mouse_->SetLedColor(1, colour++);
         Advance(CDeviceOptionUI::kLightFrameWiredMs);
         if (repaints.count != before) {
             EXPECT_EQ(repaints.count, before + 1);
@@ -240,23 +255,92 @@ TEST_F(DeviceOptionTest, ThePreviewsLightsAreRepaintedOnlyWhenTheLightFrameChang
             before = repaints.count;
         }
     }
-    EXPECT_EQ(mouse->frames, effectFrames + 20);
-    EXPECT_GE(repaints.count, 5 + 200 / CDeviceOptionUI::kPreviewRepaintMs - 1);
-    EXPECT_LE(repaints.count, 5 + 200 / CDeviceOptionUI::kPreviewRepaintMs + 1);
+    EXPECT_EQ(mouse_->frames, effectFrames + 20);
     // The effect stops just after a repaint: its last frame waits for the cap, then is shown.
     for (int tick = 0; tick < 10 && repaints.count == before; ++tick) {
-        mouse->SetLedColor(0, colour++);
+        mouse_->SetLedColor(1, colour++);
         Advance(CDeviceOptionUI::kLightFrameWiredMs);
     }
     ASSERT_EQ(repaints.count, before + 1);
-    mouse->SetLedColor(0, colour);
+    mouse_->SetLedColor(1, colour);
     Advance(CDeviceOptionUI::kLightFrameWiredMs);
     EXPECT_EQ(repaints.count, before + 1) << "within the cap, the last frame waits";
     Advance(CDeviceOptionUI::kPreviewRepaintMs);
     EXPECT_EQ(repaints.count, before + 2) << "the last frame is shown";
     Advance(200);
     EXPECT_EQ(repaints.count, before + 2);
-    EXPECT_EQ(repaints.elsewhere, layoutRepaints);
+    EXPECT_EQ(repaints.elsewhere, 0);
+}
+
+TEST_F(PreviewTest, AFrameOnlyForThePreviewIsShownWhenItChangesAndCostsNothingWhileItStays) {
+    ASSERT_NO_FATAL_FAILURE(SetUpPreview(false));
+    RepaintCounter& repaints = *repaints_;
+    Advance(CDeviceOptionUI::kLightFrameWiredMs);
+    EXPECT_EQ(led_->GetLightLevel(), 0) << "the first frame (dark) is on the light";
+    // A frame that stays as it is: the timer rests.
+    const int frames = mouse_->frames;
+    const int base = repaints.count;
+    Advance(1000);
+    EXPECT_EQ(mouse_->frames, frames) << "no output while nothing changes";
+    EXPECT_EQ(repaints.count, base);
+
+    // A change is shown within the repaint spacing, once.
+    mouse_->SetLedColor(1, 0xFF0000FF);
+    Advance(CDeviceOptionUI::kPreviewRepaintMs - 1);
+    EXPECT_EQ(repaints.count, base);
+    Advance(1);
+    EXPECT_EQ(repaints.count, base + 1);
+    EXPECT_EQ(mouse_->frames, frames + 1);
+    Advance(1000);
+    EXPECT_EQ(mouse_->frames, frames + 1);
+
+    // A running effect: repaints at the spacing, and the last frame is shown.
+    uint32_t colour = 0xFF000001;
+    const int before = repaints.count;
+    for (int tick = 0; tick < 20; ++tick) {
+        mouse_->SetLedColor(1, colour++);
+        Advance(CDeviceOptionUI::kLightFrameWiredMs);
+    }
+    const int duringEffect = repaints.count - before;
+    EXPECT_GE(duringEffect, 200 / static_cast<int>(CDeviceOptionUI::kPreviewRepaintMs) - 1);
+    EXPECT_LE(duringEffect, 200 / static_cast<int>(CDeviceOptionUI::kPreviewRepaintMs) + 1);
+    Advance(CDeviceOptionUI::kPreviewRepaintMs);
+    const uint32_t last = colour - 1;  // red | green << 8 | blue << 16 | level << 24
+    EXPECT_EQ(led_->GetLightColor(), (last & 0xFF) << 16 | (last & 0xFF00) | (last >> 16 & 0xFF))
+        << "the last frame is on the button";
+    const int settled = repaints.count;
+    Advance(1000);
+    EXPECT_EQ(repaints.count, settled);
+
+    // Nobody can see the preview: changes wait, and are shown when it can be seen again.
+    struct Case {
+        const char* what;
+        std::function<void(bool)> seen;
+    };
+    const Case cases[] = {
+        {"the window inactive", [&](bool seen) { mouse_->SetPanelRepaint(seen); }},
+        {"another entry chosen", [&](bool seen) { Entry(4)->Select(seen); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.seen(false);
+        const int hiddenFrames = mouse_->frames;
+        const int hiddenRepaints = repaints.count;
+        const uint32_t entry = colour++;
+        mouse_->SetLedColor(1, entry);
+        Advance(1000);
+        EXPECT_LE(mouse_->frames, hiddenFrames + 1) << "at most one look, then rest";
+        EXPECT_EQ(repaints.count, hiddenRepaints);
+        c.seen(true);
+        Advance(CDeviceOptionUI::kPreviewRepaintMs);
+        EXPECT_GT(repaints.count, hiddenRepaints) << "the change is shown";
+        EXPECT_EQ(led_->GetLightColor(),
+                  (entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF));
+        const int shown = repaints.count;
+        Advance(1000);
+        EXPECT_EQ(repaints.count, shown);
+    }
+    EXPECT_EQ(repaints.elsewhere, 0) << "only the light that changed is repainted";
 }
 
 TEST_F(DeviceOptionTest, SyncRequestArmedFromAWorkerThreadRunsOnTheUiThread) {

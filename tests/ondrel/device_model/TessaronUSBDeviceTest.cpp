@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -35,10 +36,15 @@ public:
     using CTessaronUSBDevice::SetSyncPeriodMs;
 
     std::atomic<int> staticFrames{0};
+    std::atomic<int> cycleFrames{0};
     std::atomic<int> lightTurns{0};
     int LightFrameStatic() override {
         ++staticFrames;
         return CTessaronUSBDevice::LightFrameStatic();
+    }
+    int LightFrameColorCycle() override {
+        ++cycleFrames;
+        return CTessaronUSBDevice::LightFrameColorCycle();
     }
 
 protected:
@@ -212,21 +218,22 @@ TEST_F(DevicePageTest, LightThreadComputesTheModesFramesOnlyWithoutLightSync) {
     page.StopLightThread();
 }
 
-// The thread sleeps until a frame is due rather than waking at every tick, keeps the modes'
-// pace while the preview shows the frames, and rests while it does not.
+// The thread sleeps until frames are due rather than waking at every tick, keeps the modes'
+// pace while the preview shows the frames, and rests while it does not (kLightRestingMs), until
+// the preview is seen again.
 TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsThem) {
     ProbePage page;
     page.SetLedCount(4);
     LightInfo info{};
-    info.mode = 3;
-    info.speed = 2;  // static at speed 2: a frame every 4 ticks of 2 ms
+    info.mode = 1;
+    info.speed = 2;  // the colour cycle at speed 2: a frame every 4 ticks of 2 ms
     page.SetLightSettings(info);
     page.CommandChannel().SetOpen(1);
     page.SetPanelRepaint(true);
     page.StartLightThread();
     // Turns of the thread over some virtual milliseconds, each step once it waits again.
     auto run = [&](int ms) {
-        const int framesBefore = page.staticFrames.load();
+        const int framesBefore = page.cycleFrames.load();
         const int turnsBefore = page.lightTurns.load();
         for (int step = 0; step < ms; ++step) {
             if (!StepWithThread(clock_)) {
@@ -234,22 +241,72 @@ TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsTh
                 break;
             }
         }
-        return std::make_pair(page.staticFrames.load() - framesBefore,
+        return std::make_pair(page.cycleFrames.load() - framesBefore,
                               page.lightTurns.load() - turnsBefore);
     };
     const auto [shownFrames, shownTurns] = run(800);
-    EXPECT_NEAR(shownFrames, 100, 2);
-    EXPECT_LE(shownTurns, 102) << "about one turn a frame, not one a tick";
+    EXPECT_NEAR(shownFrames, 100, 5);
+    // Its frames only show on the preview: one turn a repaint of it, not one a frame.
+    EXPECT_LE(shownTurns, 800 / static_cast<int>(CTessaronUSBDevice::kPreviewRepaintMs) + 2);
 
-    page.SetPanelRepaint(false);
-    const auto [restingFrames, restingTurns] = run(1000);
-    EXPECT_LE(restingFrames, 11);
-    EXPECT_GE(restingFrames, 9);
-    EXPECT_LE(restingTurns, 11);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> seen;
+    };
+    const Case cases[] = {
+        {"the window not in use", [&](bool seen) { page.SetPanelRepaint(seen); }},
+        {"another device chosen", [&](bool seen) { page.SetPreviewSelected(seen); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.seen(false);
+        const auto [restingFrames, restingTurns] = run(1000);
+        EXPECT_LE(restingFrames, 1);
+        EXPECT_LE(restingTurns, 1) << "a thread nobody sees wakes at most once a rest";
+        c.seen(true);
+        const int backFrames = run(800).first;
+        EXPECT_GE(backFrames, 90) << "the preview coming back wakes the thread at once";
+    }
+    page.StopLightThread();
+}
 
+// A static frame follows from the settings alone: once it stands, the thread waits for the
+// settings to change instead of computing it again at the mode's pace.
+TEST_F(DevicePageTest, AStaticFrameThatStandsCostsNoTurnsUntilTheSettingsChange) {
+    ProbePage page;
+    page.SetLedCount(4);
+    LightInfo info{};
+    info.mode = 3;
+    info.speed = 2;
+    info.brightness = 4;
+    info.red = 200;
+    page.SetLightSettings(info);
+    page.CommandChannel().SetOpen(1);
     page.SetPanelRepaint(true);
-    const int backFrames = run(800).first;
-    EXPECT_GE(backFrames, 75) << "the pace is back within one rest";
+    page.StartLightThread();
+    while (page.GetLedColor(0) == 0) {
+        StepWithThread(clock_);
+    }
+    // One more frame finds nothing to change; the thread then waits.
+    const int frames = page.staticFrames.load();
+    while (page.staticFrames.load() == frames) {
+        StepWithThread(clock_);
+    }
+    WaitForWaiters(clock_, 1);
+    const int turns = page.lightTurns.load();
+    clock_.Advance(CTessaronUSBDevice::kLightSettledMs - 100);
+    // A new colour wakes it at once: one turn, which shows the colour.
+    const uint64_t begun = clock_.WaitsBegun();
+    info.red = 0;
+    info.blue = 200;
+    page.SetLightSettings(info);
+    while (clock_.WaitsBegun() == begun) {
+        std::this_thread::yield();
+    }
+    while (page.GetLedColor(0) != LightEngine::PackEntry(0, 0, 200, 255)) {
+        StepWithThread(clock_);
+    }
+    EXPECT_LE(page.lightTurns.load() - turns, 5) << "no turns while the frame stood";
     page.StopLightThread();
 }
 

@@ -47,6 +47,34 @@ TEST_F(PaintAndWindowHooksTest, ThePainterRecordsBackgroundsTextsAndImages) {
                              [](const PaintCommand& c) { return c.text == L"first"; }));
 }
 
+// A window that its initialisation hides (the main window stays hidden until the devices are
+// listed) draws no frame for nobody; shown, it paints its whole area.
+class HiddenAtInitWindow : public TestWindow {
+public:
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
+            ShowWindow(false);
+        }
+        TestWindow::Notify(msg);
+    }
+};
+
+TEST_F(PaintAndWindowHooksTest, AWindowHiddenByItsInitialisationPaintsOnceShown) {
+    HiddenAtInitWindow window;
+    ASSERT_NE(window.Create(nullptr, L"hidden at init", WS_POPUP | WS_VISIBLE, 0), nullptr);
+    driver_.Pump();
+    CPaintManagerUI& pm = window.GetPaintManager();
+    auto* painter = static_cast<CRecordingPainter*>(pm.GetPainter());
+    ASSERT_TRUE(pm.IsWindowInitSent());
+    EXPECT_EQ(painter->FrameCount(), 0);
+    window.ShowWindow(true);
+    driver_.Pump();
+    EXPECT_EQ(painter->FrameCount(), 1);
+    EXPECT_TRUE(FindCommand(painter->Commands(), Kind::FillRect, [](const PaintCommand& c) {
+        return c.rect == RECT{0, 0, 400, 300};
+    })) << "the whole window";
+}
+
 class MappedWindow : public TestWindow {
 public:
     MappedWindow() {
