@@ -74,6 +74,17 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
         << "no profile file of the keyboard holds the painted colour";
     Picture("keyboard-painted");
 
+    // The pointer resting on a key shows the key's tooltip (its name and its function); after
+    // the click it shows again only once the pointer has left the key.
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_), std::to_string(kPageLeft),
+                            std::to_string(kTabsY + 40)}));
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_),
+                            std::to_string(kKeyALeft + kKeyASize / 2), std::to_string(kKeyATop + kKeyASize / 2)}));
+    EXPECT_TRUE(WaitFor([&] { return !x_.MappedPopups().empty(); }, 30000)) << "no tooltip on key A";
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_), std::to_string(kPageLeft),
+                            std::to_string(kTabsY + 40)}));
+    EXPECT_TRUE(WaitFor([&] { return x_.MappedPopups().empty(); }, 30000)) << "the tooltip stayed";
+
     const struct {
         int x;
         const char* name;
