@@ -4,14 +4,16 @@
 
 set(ONDREL_DATA_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "staged program data of this build")
 
-# ondrel_use_data(TARGET): the program finds skin/, Font/, DefaultData/ and SDK/ (the headset's
-# audio library) in its own folder (links to the staged tree) and building it stages them first.
+# ondrel_use_data(TARGET): the program finds skin/, Font/, DefaultData/, SDK/ (the headset's
+# audio library), Update/ (the firmware launcher's programs) and udev/ (the device access rule)
+# in its own folder (links to the staged tree), as an installed program finds them in its
+# program folder; building it stages the data first.
 function(ondrel_use_data target)
     get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
     if(NOT folder)
         get_target_property(folder ${target} BINARY_DIR)
     endif()
-    foreach(part skin Font DefaultData SDK)
+    foreach(part skin Font DefaultData SDK Update udev)
         file(MAKE_DIRECTORY ${ONDREL_DATA_DIR}/${part})
         if(NOT EXISTS ${folder}/${part})
             file(CREATE_LINK ${ONDREL_DATA_DIR}/${part} ${folder}/${part} SYMBOLIC)

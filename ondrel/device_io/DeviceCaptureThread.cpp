@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "ondrel/device_io/DeviceAccessRule.h"
 #include "ondrel/device_io/DevicePath.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Event.h"
+#include "platform/base/Utf.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/ui/WindowApi.h"
@@ -119,6 +121,10 @@ void DeviceCaptureThread::ListAndClaim(platform::Event* stop) {
         }
         if (endpoint_.Open(path, 1, 0, 1, 0) != 1) {
             workLeft_ = true;  // tried again next cycle while its slot stays free
+            if (platform::hid::LastHidOpenFailure() == platform::hid::HidOpenFailure::AccessDenied &&
+                deniedPathsTold_.insert(path).second) {
+                platform::DebugOutput(DeviceAccessHint(platform::Utf8FromWide(path)));
+            }
             continue;
         }
         probe.vid = endpoint_.Attributes().vendorId;

@@ -9,12 +9,15 @@
 //
 // The thread never touches device objects: the main window's handlers of the two messages do.
 // Its sends are abandoned when it is asked to stop, so shutting down never waits on a UI
-// thread that is itself waiting for this thread.
+// thread that is itself waiting for this thread. An interface of ours that this user may not
+// open is named once in the debug output, with the device access rule to install.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "ondrel/device_io/DeviceSlotVector.h"
 #include "ondrel/device_io/HidEndpoint.h"
@@ -74,5 +77,7 @@ private:
     uint64_t generation_ = 0;
     bool workLeft_ = false;  // an interface failed to open, or a slot was freed
     bool listFailureLogged_ = false;
+    // Paths whose node this user may not open, each told once (DeviceAccessHint).
+    std::set<std::wstring> deniedPathsTold_;
     std::atomic<uint64_t> listings_{0};
 };

@@ -277,7 +277,10 @@ Json::Value CKeyboardDeviceRecords::ReadMacroInfo(const std::wstring& userDataFo
 }
 
 int CKeyboardDeviceRecords::SendMacros(const std::vector<int>& macros,
-                                       const std::wstring& userDataFolder) {
+                                       const std::wstring& userDataFolder, bool* writeFailed) {
+    if (writeFailed) {
+        *writeFailed = false;
+    }
     if (channel_.IsOpen()) {
         DeviceInfo fresh = info_;
         if (channel_.ReadDeviceInfo(fresh.Bytes()) == kVendorResultSuccess) {
@@ -319,7 +322,12 @@ int CKeyboardDeviceRecords::SendMacros(const std::vector<int>& macros,
     const int written = WriteInSession([&] {
         return channel_.WriteMacroData(block, static_cast<uint32_t>(block.size()));
     });
-    return written == kVendorResultSuccess ? 0 : -1;
+    // A refused write is the caller's to show; its callers go on with the key list and the
+    // profile only on 0, so the user's choice is kept.
+    if (written != kVendorResultSuccess && writeFailed) {
+        *writeFailed = true;
+    }
+    return 0;
 }
 
 // Colours and frames.

@@ -93,9 +93,11 @@ public:
     // Refreshes the device information, then one session with the table; 0 when the channel is
     // closed, else the write's result.
     int WriteKeyTable(int profile, const std::vector<uint8_t>& table, bool second);
-    // 0 written or nothing to write, -1 the block cannot be built or the write failed, or the
-    // overrun (in 4-byte events, plus one) when it does not fit the keyboard's capacity.
-    int SendMacros(const std::vector<int>& macros, const std::wstring& userDataFolder);
+    // 0 written, nothing to write or a write the keyboard did not take (writeFailed says which),
+    // -1 the block cannot be built, or the overrun (in 4-byte events, plus one) when it does not
+    // fit the keyboard's capacity.
+    int SendMacros(const std::vector<int>& macros, const std::wstring& userDataFolder,
+                   bool* writeFailed = nullptr);
 
     // The colours of every LED with a light position at 3q (scaled by each LED's level when
     // asked); positions without a key stay 0.

@@ -49,6 +49,8 @@ constexpr PageTab kPageTabs[] = {{L"kb_tab_light", 1},
 
 CTessaronKeyboardDevice::CTessaronKeyboardDevice() {
     kind_ = kKind;
+    SetInputKinds(kInputCable, kInputReceiverLink);
+    SetLightExitText("KB灯光线程设定退出");
     profile_.SetDefaultProfilePath(GetDefaultProfilePath());
 }
 
@@ -192,6 +194,15 @@ void CTessaronKeyboardDevice::OnInputReportCode(int kind, uint16_t code) {
         }
         pendingSync_.store(true);
         CTessaronUSBDevice::OnInputReportCode(kind, code);
+    } else if (code >= kCodeKeyPress && code < kCodeKeyPress + 0x100) {
+        // Key events come on the cable's interface only; the effects take their own lock.
+        if (kind == kInputCable) {
+            effects_.OnKeyEvent(code - kCodeKeyPress, KeyboardLightEffects::kPress);
+        }
+    } else if (code >= kCodeKeyRelease && code < kCodeKeyRelease + 0x100) {
+        if (kind == kInputCable) {
+            effects_.OnKeyEvent(code - kCodeKeyRelease, KeyboardLightEffects::kRelease);
+        }
     } else if ((code >> 8) == 0x10 || (code >> 8) == 0x11) {
         // The page's controls change on the UI thread: the sync timer's tick shows the switch.
         pendingSwitchCode_.store(code);
@@ -575,7 +586,7 @@ void CTessaronKeyboardDevice::SelectOtherKey(int index) {
 
 void CTessaronKeyboardDevice::ShowWriteFailure(bool failed) {
     if (CControlUI* tip = Find(L"device_tishi_info")) {
-        tip->SetVisible(failed);
+        tip->SetVisible(failed || macroWriteFailed_);
     }
 }
 
@@ -630,7 +641,15 @@ int CTessaronKeyboardDevice::SendCurrentOtherKeyList(int profileIndex) {
 }
 
 int CTessaronKeyboardDevice::SendMacros(std::vector<int> macros) {
-    return records_.SendMacros(macros, GetUserDataDir());
+    // A block the keyboard did not take is shown on the page until a later block goes through;
+    // the result stays 0, so the caller sends the key list and saves the profile.
+    bool writeFailed = false;
+    const int result = records_.SendMacros(macros, GetUserDataDir(), &writeFailed);
+    macroWriteFailed_ = writeFailed;
+    if (writeFailed) {
+        ShowWriteFailure(true);
+    }
+    return result;
 }
 
 // The live frame.
@@ -658,6 +677,12 @@ void CTessaronKeyboardDevice::OutputLightFrame() {
             PauseAfterFailedWrite();
         }
     }
+}
+
+bool CTessaronKeyboardDevice::StreamsLightFrames() {
+    const uint8_t mode = light_.Settings().mode;
+    return IsLightOutputOn() &&
+           (mode == CKeyboardDeviceRecords::kMusicMode || mode == CKeyboardDeviceRecords::kLevelMode);
 }
 
 void CTessaronKeyboardDevice::LightThreadTurn(platform::Event& stop) {

@@ -9,10 +9,11 @@
 // page has.
 //
 // A write the keyboard does not take is shown on the page ("device_tishi_info"); the profile
-// keeps what the user chose.
+// keeps what the user chose. A macro block it does not take is shown until one goes through.
 //
-// Threads: UI thread, except the input-report codes (the input threads; profile switches are
-// handed to the UI thread through the device-bar entry's sync timer) and the light thread.
+// Threads: UI thread, except the input-report codes (the input threads of interface kinds 1
+// and 9; key events go to the light effects, profile switches are handed to the UI thread
+// through the device-bar entry's sync timer) and the light thread.
 // The destructor stops every thread before any member goes.
 
 #include <array>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ondrel/device_io/DeviceKind.h"
 #include "ondrel/device_model/KeyboardProfiledata.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/keyboard_headset/KeyboardDeviceRecords.h"
@@ -60,6 +62,13 @@ public:
     static constexpr int kAudioLevelCount = 6;
     // The code the keyboard sends when it asks for its factory settings.
     static constexpr uint16_t kCodeDefaultsRequest = 0x402;
+    // Key events: the code's low byte is the device key position.
+    static constexpr uint16_t kCodeKeyPress = 0x500;
+    static constexpr uint16_t kCodeKeyRelease = 0x600;
+    // The keyboard's two input interfaces: kind 1 on its cable (key events, sync requests,
+    // profile switches) and kind 9 through its receiver (sync requests, profile switches).
+    static constexpr int kInputCable = DEVICE_KIND_KEYBOARD;
+    static constexpr int kInputReceiverLink = DEVICE_KIND_KEYBOARD_ALT;
     // Key button 110 is the Fn key: it can be reassigned only on the lighting page.
     static constexpr int kFnKeyButton = 110;
     // The pause after a colour or frame write the keyboard did not take.
@@ -105,6 +114,8 @@ public:
     void SelectOtherKey(int index) override;
     void OnAudioSpectrum(const int32_t* values, int count) override;
     void OnAudioLevels(const int32_t* values, int count) override;
+    // In the music modes (29 and 30) with light output on, every frame goes to the keyboard.
+    bool StreamsLightFrames() override;
     void BuildDevicePage() override;
 
     // Device side.
@@ -226,6 +237,8 @@ private:
     std::atomic<int> pendingSwitchCode_{0};
     // A sync request reported by an input thread.
     std::atomic<bool> pendingSync_{false};
+    // The last macro block was not taken by the keyboard: the write notice stays shown.
+    bool macroWriteFailed_ = false;
 
     static std::atomic<uint16_t> rememberedSyncCode_;
     static std::atomic<int32_t> musicBeatAccumulator_;

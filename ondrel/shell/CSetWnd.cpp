@@ -40,9 +40,7 @@ std::wstring FormatDate(const platform::LocalTime& t) {
 int ReadInstalledVersion() {
     std::wstring text;
     platform::SettingsStore store;
-    const std::wstring key =
-        std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kApplicationName;
-    if (store.ReadString(key, L"DisplayVersion", text) != platform::SettingsResult::Success) {
+    if (store.ReadString(kUninstallKey, L"DisplayVersion", text) != platform::SettingsResult::Success) {
         return 0;
     }
     // The value is read into a buffer of 520 bytes: at most 259 characters and the end.

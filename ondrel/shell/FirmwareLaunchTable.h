@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The programs the launcher may start; every name is a setting of the build (FirmwarePrograms).
 enum class FirmwareProgram {
@@ -40,3 +41,15 @@ struct FirmwareLaunchChoice {
 FirmwareLaunchChoice ChooseFirmwareLaunch(int32_t productId, int32_t version, int languageIndex,
                                           const std::wstring& instancePath,
                                           const FirmwareLaunchFacts& facts);
+
+// One program the launch table may start and where it lies below the program folder
+// (Update\Quenta_3950\tovelin, Update\upgrade_225a_cn, as the system writes paths): what the
+// build stages and installs.
+struct FirmwareProgramPlace {
+    FirmwareProgram program = FirmwareProgram::None;
+    std::wstring relativePath;
+    bool operator==(const FirmwareProgramPlace&) const = default;
+};
+
+// Every program of every row of the table, in each file-name form, each once.
+std::vector<FirmwareProgramPlace> FirmwareProgramPlaces();

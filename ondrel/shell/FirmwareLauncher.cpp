@@ -32,6 +32,10 @@ bool RunFirmwareLaunch(const FirmwareLaunchChoice& choice, const FirmwareLaunchS
     if (!result.started) {
         platform::DebugOutput("firmware launch: " + request.program.string() + " in " +
                               request.workingFolder.string() + " did not start\n");
+        if (steps.showProgramMissing) {
+            steps.showProgramMissing();
+        }
+        return false;
     }
     return true;
 }

@@ -35,7 +35,8 @@ int CMainWnd::ReadLanguageIndex() {
 
 void CMainWnd::WriteLanguageId(uint32_t id) {
     platform::SettingsStore store;
-    // The key is made by the installer; without it the choice is not kept.
+    // The key is made at start, as an installer would (PrepareUserSettings); without it the
+    // choice is not kept.
     if (store.WriteDword(kApplicationKey, L"LANGUAGE", id) == platform::SettingsResult::Success) {
         platform::DebugOutput("写成功！");
     }

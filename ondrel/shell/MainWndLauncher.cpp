@@ -51,5 +51,9 @@ void CMainWnd::OnFirmwareCheck(WPARAM productId, LPARAM version) {
         return ShowMessageBox(m_hWnd, L"tips_text", L"message_text_30", GetDpi(), 1, kMsgConfirmCancel);
     };
     steps.exitProcess = [](int code) { std::exit(code); };
+    steps.showProgramMissing = [this] {
+        ShowMessageBox(m_hWnd, L"tips_text", L"update_program_missing_text", GetDpi(), 1,
+                       kMsgConfirmOnly);
+    };
     RunFirmwareLaunch(choice, steps);
 }

@@ -23,10 +23,12 @@
 #include "ondrel/keyboard_headset/TessaronHS6533Device.h"
 #include "ondrel/shell/CCloudShareListItemUI.h"
 #include "ondrel/shell/CUpdateInfoListItemUI.h"
+#include "ondrel/shell/FirstRunSettings.h"
 #include "ondrel/shell/RegisteredMessages.h"
 #include "ondrel/shell/ShellMessages.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
+#include "platform/base/SettingsStore.h"
 #include "platform/base/SingleInstanceLock.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CPaintManagerUI.h"
@@ -100,6 +102,13 @@ int OndrelMain(const OndrelStartOptions& options) {
         }
         RemovePrivateFonts();
         return 0;
+    }
+
+    // What an installer would have left in this user's settings (the settings key, the
+    // installed version), before anything reads them.
+    {
+        platform::SettingsStore store;
+        PrepareUserSettings(store, ProgramVersion());
     }
 
     if (options.openDisplay) {

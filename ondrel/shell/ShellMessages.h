@@ -3,6 +3,8 @@
 // messages are in ondrel/device_model/DeviceMessages.h, the capture thread's in
 // ondrel/device_io/DeviceCaptureThread.h; registered (named) messages in RegisteredMessages.h.
 
+#include <string_view>
+
 #include "platform/ui/UiTypes.h"
 
 // One name for the window title, the single-instance lock, the registered instance message,
@@ -10,6 +12,11 @@
 inline constexpr const wchar_t* kApplicationName = L"BRENVO Gaming Mouse Driver";
 // The settings key (the registry's HKEY_CURRENT_USER path) of the program's values.
 inline constexpr const wchar_t* kApplicationKey = L"SOFTWARE\\BRENVO Gaming Mouse Driver";
+// The program's uninstall entry, whose "DisplayVersion" is the installed version.
+inline constexpr const wchar_t* kUninstallKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BRENVO Gaming Mouse Driver";
+static_assert(std::wstring_view(kUninstallKey).ends_with(kApplicationName) &&
+              std::wstring_view(kApplicationKey).ends_with(kApplicationName));
 
 // wParam: the icon id; lParam: the mouse message (WM_LBUTTONUP, WM_RBUTTONUP).
 constexpr platform::ui::UINT WM_TRAYICON_MSG = platform::ui::WM_USER + 1;

@@ -80,7 +80,18 @@ std::filesystem::path ProgramFolder() {
     }
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : exe.parent_path();
+    if (error) {
+        return std::filesystem::current_path(error);
+    }
+    const std::filesystem::path folder = exe.parent_path();
+#ifdef PLATFORM_PROGRAM_DIR_FROM_BIN
+    const std::filesystem::path installed =
+        (folder / PLATFORM_PROGRAM_DIR_FROM_BIN).lexically_normal();
+    if (std::filesystem::is_directory(installed, error)) {
+        return installed;
+    }
+#endif
+    return folder;
 }
 
 std::filesystem::path LocalAppDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }

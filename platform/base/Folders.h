@@ -8,8 +8,12 @@
 
 namespace platform {
 
-// The folder of the running executable (the "program folder"; data files lie beside it).
-// ONDREL_PROGRAM_DIR overrides it, so tests and scripts/run can point at the source tree's data.
+// The "program folder", where the running program finds its data files: the folder of its
+// executable, or, when the executable lies in an installed tree's bin/ folder, the program
+// folder the build installs beside it (PLATFORM_PROGRAM_DIR_FROM_BIN, relative to the
+// executable's folder, used when that folder exists). Symbolic links to the executable are
+// followed, so a link elsewhere finds the same folder. ONDREL_PROGRAM_DIR overrides it, so tests
+// and scripts/run can point at the source tree's data.
 std::filesystem::path ProgramFolder();
 
 // "Local application data": $XDG_DATA_HOME, else ~/.local/share.

@@ -36,8 +36,7 @@ public:
     const std::filesystem::path& File() const { return file_; }
 
     bool KeyExists(std::wstring_view keyPath) const;
-    // Creates the key (Success when it exists already); the program itself never creates its
-    // key, an installer or a test does.
+    // Creates the key (Success when it exists already).
     [[nodiscard]] SettingsResult CreateKey(std::wstring_view keyPath);
 
     [[nodiscard]] SettingsResult ReadDword(std::wstring_view keyPath, std::wstring_view valueName,

@@ -85,7 +85,9 @@ public:
                                                  HidInterfaceRecord& out) = 0;
 
     // Opens a described interface for transfers; null when it cannot be opened (gone, or
-    // refused by the system). `usesReportIds` tells whether reports carry their id on the wire.
+    // refused by the system), and then the reason may be told with SetHidOpenFailure on the
+    // calling thread (untold: Failed). `usesReportIds` tells whether reports carry their id on
+    // the wire.
     [[nodiscard]] virtual std::unique_ptr<IHidTransport> OpenInterface(
         const HidInterfaceRecord& record, HidAccess access, bool usesReportIds) = 0;
     // A number that changes whenever interfaces may have come or gone since the last call, so
@@ -96,6 +98,9 @@ public:
 private:
     std::atomic<uint64_t> unnotifiedGeneration_{0};
 };
+
+// Why the OpenInterface running on this thread returns null (HidDevice::Open hands it on).
+void SetHidOpenFailure(HidOpenFailure failure);
 
 // The backend every program uses: the one a test installed, else the one HID_BACKEND names
 // ("emulator": the devsim socket; unset or "hidraw": hidraw). Never null; an unknown name

@@ -36,37 +36,58 @@ private:
     bool entered_ = false;
 };
 
+namespace {
+
+// The reason of the last failed open on this thread, as the system's last-error value.
+thread_local HidOpenFailure t_lastOpenFailure = HidOpenFailure::None;
+
+std::shared_ptr<HidDevice> OpenFailed(HidOpenFailure failure) {
+    t_lastOpenFailure = failure;
+    return nullptr;
+}
+
+}  // namespace
+
+void SetHidOpenFailure(HidOpenFailure failure) {
+    t_lastOpenFailure = failure;
+}
+
+HidOpenFailure LastHidOpenFailure() {
+    return t_lastOpenFailure;
+}
+
 std::shared_ptr<HidDevice> HidDevice::Open(std::string_view path, HidAccess access) {
+    t_lastOpenFailure = HidOpenFailure::None;
     HidPathParts parts;
     if (!ParseDevicePath(path, parts)) {
-        return nullptr;
+        return OpenFailed(HidOpenFailure::NotFound);
     }
     std::shared_ptr<IHidBackend> backend = CurrentHidBackend();
     HidInterfaceRecord record;
     if (!backend->DescribeInterface(parts.instanceId, record)) {
-        return nullptr;
+        return OpenFailed(HidOpenFailure::NotFound);
     }
     // The instance alone names the connection; the ids must still agree, so a path edited
     // by hand cannot open another device.
     if (record.vendorId != parts.vendorId || record.productId != parts.productId ||
         record.interfaceNumber != parts.interfaceNumber) {
-        return nullptr;
+        return OpenFailed(HidOpenFailure::NotFound);
     }
     HidReportDescriptor descriptor;
     std::string error;
     if (!ParseReportDescriptor(record.reportDescriptor, descriptor, &error)) {
         DebugOutput("hid open " + std::string(path) + ": " + error + "\n");
-        return nullptr;
+        return OpenFailed(HidOpenFailure::Failed);
     }
     const size_t count = descriptor.collections.size();
     size_t index = 0;
     if (parts.collectionNumber == 0) {
         if (count != 1) {
-            return nullptr;
+            return OpenFailed(HidOpenFailure::NotFound);
         }
     } else {
         if (count < 2 || static_cast<size_t>(parts.collectionNumber) > count) {
-            return nullptr;
+            return OpenFailed(HidOpenFailure::NotFound);
         }
         index = static_cast<size_t>(parts.collectionNumber) - 1;
     }
@@ -83,7 +104,8 @@ std::shared_ptr<HidDevice> HidDevice::Open(std::string_view path, HidAccess acce
     }
     device->transport_ = backend->OpenInterface(record, access, descriptor.usesReportIds);
     if (!device->transport_) {
-        return nullptr;
+        return OpenFailed(t_lastOpenFailure == HidOpenFailure::None ? HidOpenFailure::Failed
+                                                                    : t_lastOpenFailure);
     }
     if (HasAccess(access, HidAccess::Read)) {
         // The sinks point at this device; Close stops the transport before it is destroyed.
@@ -92,7 +114,7 @@ std::shared_ptr<HidDevice> HidDevice::Open(std::string_view path, HidAccess acce
                 [self](std::span<const uint8_t> report) { self->OnInput(report); },
                 [self]() { self->OnGone(); })) {
             device->transport_->Close();
-            return nullptr;
+            return OpenFailed(HidOpenFailure::Failed);
         }
     }
     return device;

@@ -33,7 +33,7 @@ class HidDevice {
 public:
     // Opens the collection a listed path names. With HidAccess::None only attributes and
     // capabilities are available (and success means the path is present). Null when the path
-    // is malformed or too long, gone, or refused.
+    // is malformed or too long, gone, or refused; LastHidOpenFailure then tells which.
     [[nodiscard]] static std::shared_ptr<HidDevice> Open(std::string_view path, HidAccess access);
 
     ~HidDevice();
@@ -108,5 +108,8 @@ private:
 // True when a listed path still names a present connection (an open without
 // access rights).
 bool IsHidPathPresent(std::string_view path);
+
+// Why the last HidDevice::Open on this thread returned null; None after one that succeeded.
+HidOpenFailure LastHidOpenFailure();
 
 }  // namespace platform::hid

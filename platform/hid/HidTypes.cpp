@@ -48,4 +48,18 @@ std::string_view ToText(HidTransferStatus status) {
     return "unknown status";
 }
 
+std::string_view ToText(HidOpenFailure failure) {
+    switch (failure) {
+        case HidOpenFailure::None:
+            return "opened";
+        case HidOpenFailure::NotFound:
+            return "not found";
+        case HidOpenFailure::AccessDenied:
+            return "permission denied";
+        case HidOpenFailure::Failed:
+            return "failed";
+    }
+    return "unknown failure";
+}
+
 }  // namespace platform::hid

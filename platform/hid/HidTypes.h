@@ -111,4 +111,13 @@ inline bool HasAccess(HidAccess granted, HidAccess wanted) {
            static_cast<uint8_t>(wanted);
 }
 
+// Why an open failed, as the system's last-error value tells after a failed open.
+enum class HidOpenFailure : uint8_t {
+    None,          // the last open succeeded
+    NotFound,      // the path is malformed, or names no present interface
+    AccessDenied,  // the interface is there but the system refuses this user (node permissions)
+    Failed,        // anything else (unreadable descriptor, a backend error)
+};
+std::string_view ToText(HidOpenFailure failure);
+
 }  // namespace platform::hid

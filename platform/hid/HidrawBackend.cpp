@@ -276,6 +276,11 @@ std::unique_ptr<IHidTransport> HidrawBackend::OpenInterface(const HidInterfaceRe
                                                     : O_WRONLY;
     const int fd = ::open((roots_.dev / node).c_str(), mode | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        // A node our user may not open is the usual state of a desktop without the device
+        // access rule; callers name the rule when they see this reason.
+        SetHidOpenFailure(errno == EACCES || errno == EPERM ? HidOpenFailure::AccessDenied
+                          : errno == ENOENT                 ? HidOpenFailure::NotFound
+                                                            : HidOpenFailure::Failed);
         return nullptr;
     }
     // The node may have changed hands between the listing and the open.

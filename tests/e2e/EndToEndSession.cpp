@@ -28,7 +28,7 @@ void EndToEndSession::SetUp() {
     devsim::RegisterBuiltInModels(catalog);
     devsim::Scenario scenario;
     std::string error;
-    ASSERT_TRUE(devsim::Scenario::Load(FAMILY_SCENARIO_PATH, catalog, scenario, error)) << error;
+    ASSERT_TRUE(devsim::Scenario::Load(scenario_, catalog, scenario, error)) << error;
     for (const auto& device : scenario.Devices()) {
         models_[device.name] = device.model;
     }
@@ -60,8 +60,8 @@ void EndToEndSession::TearDown() {
 fs::path EndToEndSession::ShotFolder() { return fs::path(ONDREL_SCREENSHOT_DIR); }
 
 void EndToEndSession::StartProgram() {
-    ondrel_ = std::make_unique<ChildProcess>(ONDREL_PROGRAM_PATH, std::vector<std::string>{},
-                                             environment_);
+    window_ = 0;  // a window of an earlier start is gone
+    ondrel_ = std::make_unique<ChildProcess>(program_, std::vector<std::string>{}, environment_);
     ASSERT_TRUE(ondrel_->IsStarted());
     ASSERT_TRUE(WaitFor([&] {
         ChildProcess search(xdotool_, {"search", "--onlyvisible", "--name", kWindowTitle},

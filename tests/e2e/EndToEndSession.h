@@ -89,6 +89,10 @@ protected:
     size_t DebugCount(const std::string& text) const;
     std::filesystem::path DebugFile() const;
 
+    // The program and the scenario of its devices; a derived fixture may change them in its
+    // constructor.
+    std::string program_ = ONDREL_PROGRAM_PATH;
+    std::string scenario_ = FAMILY_SCENARIO_PATH;
     platform::ui::test::XSession x_;
     std::string xdotool_;
     TestFolder folder_;

@@ -254,10 +254,14 @@ protected:
         return ok;
     }
     // Opens a combo's drop list with a click and picks a row of it.
+    //
+    // The program places a control it has just shown (the key panel's page for a function the
+    // wheel chose, the rows of a list that has just opened) at its next layout, which comes
+    // with its next paint, after the input already queued. A click that arrives before then
+    // finds nothing at that place and is lost, as a user's would be who clicked where nothing
+    // is drawn yet. So each click is given again until what it does shows: the list open, then
+    // the list closed.
     bool ChooseInCombo(int x, int y, int row) {
-        if (!ClickAt(x, y)) {
-            return false;
-        }
         // The drop list opens under the combo (tooltips are pop-ups too).
         platform::ui::test::XSession::Place list;
         auto dropList = [&] {
@@ -270,14 +274,27 @@ protected:
             }
             return false;
         };
-        if (!WaitFor(dropList, 10000)) {
-            return false;
-        }
-        return x_.XDoTool({"mousemove", std::to_string(list.x + list.width / 2),
-                           std::to_string(list.y + kDropInset + row * kDropRow + kDropRow / 2),
-                           "click", "1"}) &&
-               WaitFor([&] { return !dropList(); }, 10000);
+        auto clickRow = [&] {
+            return x_.XDoTool({"mousemove", std::to_string(list.x + list.width / 2),
+                               std::to_string(list.y + kDropInset + row * kDropRow + kDropRow / 2),
+                               "click", "1"});
+        };
+        return ClickUntil([&] { return ClickAt(x, y); }, dropList) &&
+               ClickUntil(clickRow, [&] { return !dropList(); });
     }
+    // Clicks until `done` holds, waiting for it after each click.
+    bool ClickUntil(const std::function<bool()>& click, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < kClickAttempts; ++attempt) {
+            if (!click()) {
+                return false;
+            }
+            if (WaitFor(done, 10000)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static constexpr int kClickAttempts = 3;
 };
 
 TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {

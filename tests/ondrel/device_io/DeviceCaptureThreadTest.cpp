@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,7 +15,10 @@
 #include "ondrel/device_io/DeviceCaptureThread.h"
 #include "ondrel/device_io/SupportedDeviceTable.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DebugOutput.h"
 #include "platform/base/Event.h"
+#include "platform/hid/HidBackend.h"
+#include "tests/platform/base/TestFolder.h"
 #include "platform/ui/WindowApi.h"
 #include "tests/devsim/ServedDevsim.h"
 
@@ -219,6 +224,91 @@ TEST(DeviceCaptureOverSocketTest, PassesListOnlyAfterDevsimReportsAPlug) {
         capture.RunPass();
     }
     EXPECT_EQ(capture.ListingCount(), afterPlug);
+}
+
+// The system's node permissions, as hidraw meets them: the interfaces of one product are listed
+// like any other but refuse this user with the given reason; everything else goes to the
+// backend underneath.
+class NodePermissions final : public platform::hid::IHidBackend {
+public:
+    NodePermissions(std::shared_ptr<platform::hid::IHidBackend> system, uint16_t productId,
+                    platform::hid::HidOpenFailure refusal)
+        : system_(std::move(system)), productId_(productId), refusal_(refusal) {}
+
+    std::string_view Name() const override { return "node permissions"; }
+    bool ListInterfaces(std::vector<platform::hid::HidInterfaceRecord>& out) override {
+        return system_->ListInterfaces(out);
+    }
+    bool DescribeInterface(std::string_view instanceId,
+                           platform::hid::HidInterfaceRecord& out) override {
+        return system_->DescribeInterface(instanceId, out);
+    }
+    std::unique_ptr<platform::hid::IHidTransport> OpenInterface(
+        const platform::hid::HidInterfaceRecord& record, platform::hid::HidAccess access,
+        bool usesReportIds) override {
+        if (record.productId == productId_) {
+            platform::hid::SetHidOpenFailure(refusal_);
+            return nullptr;
+        }
+        return system_->OpenInterface(record, access, usesReportIds);
+    }
+    uint64_t HotplugGeneration() override { return system_->HotplugGeneration(); }
+
+private:
+    std::shared_ptr<platform::hid::IHidBackend> system_;
+    uint16_t productId_;
+    platform::hid::HidOpenFailure refusal_;
+};
+
+// A device of ours whose node this user may not open is named once per interface, with the
+// device access rule to install; other failures to open say nothing of the rule. The device
+// stays unclaimed and is tried again while it is there.
+TEST(DeviceCaptureAccessTest, ARefusedNodeOfOursNamesTheAccessRuleOnce) {
+    TestFolder program;
+    std::filesystem::create_directories(program.Path() / "udev");
+    std::ofstream(program.Path() / "udev" / "70-ondrel.rules") << "# rule\n";
+    ScopedEnvironment programFolder("ONDREL_PROGRAM_DIR", program.Path().c_str());
+    struct Case {
+        platform::hid::HidOpenFailure refusal;
+        size_t hints;
+    };
+    for (const Case& c : {Case{platform::hid::HidOpenFailure::AccessDenied, 2},
+                          Case{platform::hid::HidOpenFailure::Failed, 0}}) {
+        SCOPED_TRACE(std::string(platform::hid::ToText(c.refusal)));
+        devsim::ScopedInProcessHost host;
+        platform::hid::ScopedHidBackendOverride permissions(std::make_shared<NodePermissions>(
+            platform::hid::CurrentHidBackend(), uint16_t{0x2289}, c.refusal));
+        host.Plug(Product(0x2289));
+        host.Plug(Product(0x225A));
+        DeviceSlotVector slots(SupportedDeviceTable());
+        std::vector<WPARAM> arrived;
+        DeviceCaptureTarget target;
+        target.send = [&arrived](UINT msg, WPARAM slot) {
+            if (msg == WM_DEVICE_ARRIVED_MSG) {
+                arrived.push_back(slot);
+            }
+        };
+        DeviceCaptureThread capture(slots, target);
+        platform::ScopedDebugCapture debug;
+        capture.RunPass();
+        capture.RunPass();
+        EXPECT_EQ(arrived, (std::vector<WPARAM>{5, 4})) << "only the mouse that opens is claimed";
+        std::vector<std::string> hints;
+        for (const std::string& text : debug.Texts()) {
+            if (text.find("70-ondrel.rules") != std::string::npos) {
+                hints.push_back(text);
+            }
+        }
+        // One per refused interface (the product's two collections), not one per pass.
+        ASSERT_EQ(hints.size(), c.hints) << debug.Joined();
+        for (const std::string& hint : hints) {
+            EXPECT_NE(hint.find("permission denied"), std::string::npos) << hint;
+            EXPECT_NE(hint.find("vid_320f&pid_2289"), std::string::npos) << hint;
+            EXPECT_NE(hint.find((program.Path() / "udev" / "70-ondrel.rules").string()),
+                      std::string::npos)
+                << "the hint names where the rule lies: " << hint;
+        }
+    }
 }
 
 }  // namespace

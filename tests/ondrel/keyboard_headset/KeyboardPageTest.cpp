@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "../device_model/DevicePageFixture.h"
 #include "ondrel/editors/CDeviceKeyButtonUI.h"
 #include "ondrel/editors/CLightControlUI.h"
+#include "platform/base/DebugOutput.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
@@ -29,6 +32,10 @@ constexpr int kDeviceIndex = 4;
 constexpr int kKeyA = 64, kKeyB = 89, kKeyC = 87, kKeyEsc = 0;
 constexpr int kPositionA = 68, kPositionB = 85, kPositionC = 87, kPositionEsc = 6;
 constexpr int kLightA = 88, kLightB = 47;
+// The keyboard's input reports come on the consumer collection of its interface 1.
+constexpr uint16_t kConsumerCollection = 3;
+// What an input thread says of every report it decodes, before it acts on the code.
+constexpr const char* kReportTrace = "接收到自动添加设备的同步信息要求  TEST";
 
 class KeyboardPageTest : public DevicePageFixture, public ::testing::WithParamInterface<bool> {
 public:
@@ -117,8 +124,33 @@ protected:
     }
 
 
+    // The input interface of the plugged keyboard: kind 1 on its cable, kind 9 through its
+    // receiver.
+    int InputKind() const {
+        return Receiver() ? CTessaronKeyboardDevice::kInputReceiverLink : CTessaronKeyboardDevice::kInputCable;
+    }
+    static std::wstring InputPath() { return FindCollectionPath(0, kConsumerCollection); }
+    // Sends the reports, then one of a code nothing answers, and waits until the input thread
+    // has read that one: a thread handles each report whole before it reads the next.
+    void SendReports(platform::ScopedDebugCapture& debug, const std::vector<std::string>& reports) {
+        std::string error;
+        for (const std::string& report : reports) {
+            ASSERT_TRUE(model_->SendUnaskedReport(report, error)) << error;
+        }
+        ASSERT_TRUE(model_->SendUnaskedReport("code:0x700", error)) << error;
+        sentReports_ += static_cast<int>(reports.size()) + 1;
+        for (;;) {
+            const std::vector<std::string> texts = debug.Texts();
+            if (std::count(texts.begin(), texts.end(), kReportTrace) >= sentReports_) {
+                break;
+            }
+            std::this_thread::yield();
+        }
+    }
+
     std::shared_ptr<devsim::VendorDevice> keyboard_;
     std::shared_ptr<devsim::VendorProtocolModel> model_;
+    int sentReports_ = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(CableAndReceiver, KeyboardPageTest, ::testing::Bool(),
@@ -458,6 +490,128 @@ TEST_P(KeyboardPageTest, ARefusedWriteIsShownAndTheProfileKeepsTheUsersChoice) {
     EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
     EXPECT_EQ(ProfileFile(page)->GetSystemStages().pollingRate, 3);
     EXPECT_EQ(page.GetSystemStages().pollingRate, 3);
+}
+
+// A macro block the keyboard does not take leaves the result 0, so the caller goes on to send the
+// key list and save the profile; the page shows the failed write, also after the key list went
+// through, until a block is taken.
+TEST_P(KeyboardPageTest, ARefusedMacroBlockIsShownAndTheCallerStillSavesTheKeys) {
+    CTessaronKeyboardDevice& page = Page();
+    WriteMacros(page, 1, {{0, 2}});
+    auto* tip = FindIn<CControlUI>(page, L"device_tishi_info");
+    ASSERT_NE(tip, nullptr);
+    model_->WithFaultPlan([](devsim::VendorFaultPlan& plan) { plan.Add({devsim::VendorFault::StatusFF, 0x15, 0, 1}); });
+    EXPECT_EQ(page.SendMacros({0}), 0);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(page.SendCurrentKeyList(0), 1);
+    EXPECT_TRUE(tip->IsVisible()) << "the keys went through, the macros did not";
+    // 16 header bytes, one offset, the macro's count word and two reserved bytes, two events: 30.
+    EXPECT_EQ(page.SendMacros({0}), 0);
+    EXPECT_EQ(Area(&devsim::VendorDevice::MacroBlock, 2, 2), (std::vector<uint8_t>{30, 0}));
+    EXPECT_EQ(page.SendCurrentKeyList(0), 1);
+    EXPECT_FALSE(tip->IsVisible());
+}
+
+// Key events come from the keyboard's input interface of kind 1 (its cable) and reach the light
+// effects there; through its receiver (kind 9) they do nothing. Key A (device position 68, code
+// 0x544 pressed, 0x644 released) is LED 64, at column 2, row 3 of the key grid. A ripple ring at
+// distance d lights d frames after the key; each frame of a ripple fades a light 255, 215, 175,
+// 135; a glow or splash key held rises 15 a frame to at most 255 and, released, falls 5 a frame.
+TEST_P(KeyboardPageTest, KeyEventsFromTheCableStartTheKeyReactiveModes) {
+    platform::ScopedDebugCapture debug;
+    CTessaronKeyboardDevice& page = Page();
+    // The test runs each frame itself, as the light thread does when the mode's period is over.
+    page.StopLightThread();
+    page.OpenInputInterface(InputPath(), InputKind());
+    ASSERT_TRUE(page.IsInputThreadRunning(InputKind()));
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        std::vector<std::string> reports;
+        int frames;
+        std::map<int, int> levels;  // every LED lit, with its level
+    };
+    const Case cases[] = {
+        {"ripple", 8, {"code:0x544"}, 3,
+         {{64, 135}, {63, 175}, {65, 175}, {43, 175}, {102, 175}, {122, 215}, {66, 215}, {42, 215},
+          {44, 215}, {84, 215}, {85, 215}, {22, 215}, {106, 215}}},
+        {"side wave", 9, {"code:0x544"}, 3, {{64, 135}, {63, 175}, {65, 175}, {122, 215}, {66, 215}}},
+        {"glow held", 7, {"code:0x544"}, 3, {{64, 255}}},
+        {"glow released", 7, {"code:0x544", "code:0x644"}, 2, {{64, 245}}},
+        // Pressed: the key at 255, its neighbours raised by 150 (beside and above or below),
+        // 90 (diagonal, two rows away) and 60 (two columns away), then 15 a frame.
+        {"splash held", 25, {"code:0x544"}, 2,
+         {{64, 255}, {43, 180}, {102, 180}, {63, 180}, {65, 180}, {22, 120}, {106, 120}, {42, 120},
+          {84, 120}, {44, 120}, {85, 120}, {122, 90}, {66, 90}}},
+        // A code outside the key events, and a key position no LED has: nothing lights.
+        {"other codes", 8, {"code:0x7FF", "code:0x5FF"}, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LightInfo info = page.Light().Settings();
+        info.mode = c.mode;
+        info.brightness = 4;
+        page.Light().SetSettings(info);
+        page.Effects().StartMode(c.mode, KeyboardLightEffects::SettingsSource::Profile);
+        ASSERT_NO_FATAL_FAILURE(SendReports(debug, c.reports));
+        for (int frame = 0; frame < c.frames; ++frame) {
+            ASSERT_TRUE(page.Effects().RunFrame(c.mode));
+        }
+        std::map<int, int> lit;
+        for (int led = 0; led < KeyboardLightEffects::kLedCount; ++led) {
+            if (page.Light().LevelEntry(led) != 0) {
+                lit[led] = page.Light().LevelEntry(led);
+            }
+        }
+        const std::map<int, int> expected = Receiver() ? std::map<int, int>{} : c.levels;
+        EXPECT_EQ(lit, expected);
+        // Whatever stays held is let go before the next case.
+        ASSERT_NO_FATAL_FAILURE(SendReports(debug, {"code:0x644"}));
+    }
+}
+
+// A page destroyed while both of its input threads wait in reads that nothing answers: every
+// thread of the page ends within its bound and is joined (the sanitizers see no thread outlive
+// the page).
+TEST_P(KeyboardPageTest, DestroyedWhileBothInputThreadsBlockInReadsEveryThreadEnds) {
+    platform::ScopedDebugCapture debug;
+    CTessaronKeyboardDevice& page = Page();
+    // Both ways to the keyboard plugged: the cable's interface kind 1, the receiver's kind 9.
+    auto other = Receiver() ? devsim::MakeKeyboardModel(keyboard_) : devsim::MakeKeyboardReceiverModel(keyboard_);
+    host_.Plug(other);
+    std::vector<std::wstring> paths;
+    {
+        CHidEndpoint lister;
+        ASSERT_TRUE(lister.BeginEnumeration());
+        while (const wchar_t* path = lister.NextInterfacePath()) {
+            if (ParsePidFromPath(path) == 0 && ParseCollectionFromPath(path) == kConsumerCollection) {
+                paths.push_back(path);
+            }
+        }
+        lister.FreeInterfaceList();
+    }
+    ASSERT_EQ(paths.size(), 2u);
+    page.OpenInputInterface(paths[0], CTessaronKeyboardDevice::kInputCable);
+    page.OpenInputInterface(paths[1], CTessaronKeyboardDevice::kInputReceiverLink);
+    ASSERT_TRUE(page.IsLightThreadRunning());
+    ASSERT_TRUE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputCable));
+    ASSERT_TRUE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputReceiverLink));
+    // A report on each: once both are read, both threads are back in reads nothing answers.
+    std::string error;
+    ASSERT_TRUE(model_->SendUnaskedReport("code:0x700", error)) << error;
+    ASSERT_TRUE(other->SendUnaskedReport("code:0x700", error)) << error;
+    auto count = [&](const std::string& text) {
+        const auto texts = debug.Texts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    };
+    while (count(kReportTrace) < 2) {
+        std::this_thread::yield();
+    }
+    CloseWindows();
+    EXPECT_EQ(count("线程退出：：对象处于激发状态\n"), 3);
+    EXPECT_EQ(count("线程退出：：对象处于非激发状态，超时\n"), 0);
+    EXPECT_EQ(count("MS 设备同步线程设定退出"), 2);
+    EXPECT_EQ(count("KB灯光线程设定退出"), 1);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(AboutWndTest, ShowsTheRevisionLanguageText) {
     CAboutWnd about;
     about.Create(nullptr, L"  ", 0x90000000, 0x80, 0, 0, 800, 572);
     about.ShowVersion();
-    EXPECT_EQ(Find(about.GetPaintManager(), L"software_ver_label")->GetText(), L"Version 1.0.0");
+    EXPECT_EQ(Find(about.GetPaintManager(), L"software_ver_label")->GetText(), L"Version 1.1.1");
 }
 
 TEST_F(AboutWndTest, TimerOneIsKilledAtItsFirstTickOthersRun) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,41 @@ TEST(FirmwareLaunchTable, ChoosesProgramAndFolderByProductVersionAndFacts) {
     }
 }
 
+// Every program a row may start, in either file-name form, is staged where the launch will
+// look for it: the build's program folder holds each one, runnable, and nothing else.
+TEST(FirmwareLaunchTable, EveryProgramARowStartsIsStagedInItsFolder) {
+    const std::wstring instance = platform::WideFromPath(ONDREL_STAGE_DIR) + L"\\";
+    const std::vector<FirmwareProgramPlace> places = FirmwareProgramPlaces();
+    for (const LaunchCase& c : kCases) {
+        if (c.program == FirmwareProgram::None) {
+            continue;
+        }
+        FirmwareLaunchFacts facts;
+        facts.sensorSubId = [&c] { return c.subId; };
+        facts.isHighSpeedReceiver = [&c] { return c.highSpeed; };
+        for (int languageIndex : {0, 1}) {
+            const FirmwareLaunchChoice choice =
+                ChooseFirmwareLaunch(c.productId, c.version, languageIndex, instance, facts);
+            const std::filesystem::path program =
+                platform::PathFromWide(choice.workingFolder + choice.programFile);
+            SCOPED_TRACE(program.string());
+            EXPECT_EQ(access(program.c_str(), X_OK), 0) << "not staged, or not runnable";
+            const std::wstring relative = choice.workingFolder.substr(instance.size()) + choice.programFile;
+            EXPECT_EQ(std::count(places.begin(), places.end(), FirmwareProgramPlace{c.program, relative}),
+                      1);
+        }
+    }
+    // The stage's Update folder holds the places and nothing more.
+    size_t staged = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(ONDREL_STAGE_DIR) / "Update")) {
+        staged += entry.is_symlink() || entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(staged, places.size());
+    // Both forms of each package, one updater per model folder.
+    EXPECT_EQ(places.size(), 2u + 2u * 5u);
+}
+
 TEST(FirmwareLaunchTable, MissingFactsOfferNothingForTheUpdaterAndTheStandardPackage) {
     EXPECT_EQ(ChooseFirmwareLaunch(0x2289, 0x100, 0, kInstance, {}).program, FirmwareProgram::None);
     EXPECT_EQ(ChooseFirmwareLaunch(0x2260, 0x100, 0, kInstance, {}).program,
@@ -129,6 +165,19 @@ TEST_F(FirmwareLauncherTest, ConfirmStartsTheProgramWithItsArgumentAndFolder) {
     EXPECT_EQ(launches[0].program, std::filesystem::path("tovelin"));
     EXPECT_EQ(launches[0].arguments, std::vector<std::wstring>{L"On the upgrade"});
     EXPECT_EQ(launches[0].workingFolder, std::filesystem::path("/opt/ondrel/Update/Quenta_3950/"));
+}
+
+TEST_F(FirmwareLauncherTest, AConfirmedProgramThatDoesNotStartIsToldAndTheProgramGoesOn) {
+    launcher_.SetStarts(false);
+    int told = 0;
+    FirmwareLaunchSteps steps = Steps(1);
+    steps.showProgramMissing = [&told] { ++told; };
+    const FirmwareLaunchChoice choice = ChooseFirmwareLaunch(0x2289, 0x208, 0, L"/opt/ondrel/", {
+        [] { return uint16_t{0x3395}; }, {}});
+    EXPECT_FALSE(RunFirmwareLaunch(choice, steps));
+    EXPECT_EQ(launcher_.Launches().size(), 1u);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(exitCode_.has_value()) << "the configurator keeps running";
 }
 
 TEST_F(FirmwareLauncherTest, CancelStartsNothingAndEndsTheProgram) {

@@ -79,6 +79,22 @@ TEST_F(MainWndCommandsTest, AConfirmedFirmwareUpdateStartsTheUpdaterInItsModelFo
     EXPECT_TRUE(panel->IsVisible());
 }
 
+TEST_F(MainWndCommandsTest, AConfirmedUpdateWhoseProgramCannotStartIsToldAndTheProgramGoesOn) {
+    platform::RecordingProcessLauncher launcher;
+    launcher.SetStarts(false);  // as when the program is missing from its folder
+    platform::ScopedProcessLauncherOverride override(launcher);
+    OpenMainWindow();
+    ShowMousePage();
+    AnswerBoxes(L"confirm_btn");
+    Send(WM_FIRMWARE_CHECK_MSG, 0x225A, 0x117);
+    EXPECT_EQ(launcher.Launches().size(), 1u);
+    const CResourceManager& texts = CResourceManager::GetInstance();
+    EXPECT_EQ(asked_, (std::vector<std::wstring>{texts.GetText(L"message_text_30"),
+                                                 texts.GetText(L"update_program_missing_text")}));
+    EXPECT_FALSE(asked_.back().empty());
+    EXPECT_TRUE(IsWindow(window_->GetHWND())) << "the configurator keeps running";
+}
+
 TEST_F(MainWndCommandsTest, ADeclinedResetChangesNothingAndAConfirmedOneResetsThePage) {
     OpenMainWindow();
     ProbePage& page = ShowMousePage();

@@ -148,6 +148,7 @@ TEST_P(SubWindowLayoutTest, MessageBoxesWithTheirLongestTexts) {
         {"message_reset", nullptr, L"message_text_22", kMsgConfirmCancel},
         {"message_macro_delete", nullptr, L"message_text_2", kMsgConfirmCancel},
         {"message_notice", nullptr, L"message_text_7", kMsgConfirmOnly},
+        {"message_update_missing", L"tips_text", L"update_program_missing_text", kMsgConfirmOnly},
     };
     for (const Case& c : cases) {
         bool checked = false;

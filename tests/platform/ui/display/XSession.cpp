@@ -114,6 +114,9 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    // The program gets stdin, stdout and stderr only, as from a desktop; not the descriptors
+    // the test runner left open in this process.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> argp = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     pid_t pid = -1;
@@ -301,6 +304,25 @@ uint32_t XSession::Pixel(int x, int y) {
     const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);
     return pixel;
+}
+
+std::vector<uint32_t> XSession::Pixels(int x, int y, int width, int height) {
+    auto* display = static_cast<Display*>(x_);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::vector<uint32_t> pixels;
+    if (!image) {
+        return pixels;
+    }
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
 }
 
 bool XSession::Geometry(unsigned long window, int* x, int* y, int* width, int* height) {

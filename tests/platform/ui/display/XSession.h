@@ -31,6 +31,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool IsStarted() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Reads lines until one satisfies match (returned), the output ends or timeoutMs passes
     // (nullopt).
     std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& match,
@@ -64,6 +65,8 @@ public:
 
     // Pixel of the screen as 0xRRGGBB (the root window holds what is shown).
     uint32_t Pixel(int x, int y);
+    // The pixels of a rectangle of the screen, row by row; empty when it cannot be read.
+    std::vector<uint32_t> Pixels(int x, int y, int width, int height);
     // The window's place on the screen and size.
     bool Geometry(unsigned long window, int* x, int* y, int* width, int* height);
     struct Place {
