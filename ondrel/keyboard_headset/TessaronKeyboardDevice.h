@@ -172,8 +172,13 @@ public:
     void SetSelectedKeyAssignment(KeyListEntry entry);
     void ResetKeyButtons();
     void RefreshKeyButtons();
-    // Relabels the page's texts in the current language.
+    // Relabels the page's texts in the current language: each key button's tooltip names its key
+    // and the function the key list gives it, then the repeat-delay label and the repeat tip.
     void UpdateKeyTexts();
+    // Key button `keyIndex`'s tooltip: the key's own name as title, then "own name, the key-set
+    // text, `text`" as text; the assigned overlay shows unless `text` is the own name (case
+    // ignored). Nothing for an index without a button.
+    void SetKeyButtonText(uint32_t keyIndex, std::wstring text);
 
     // Every control name the page looks up, for the layout checks.
     static const std::vector<std::wstring>& ChildNames();

@@ -7,11 +7,14 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "ondrel/editors/CLightControlUI.h"
+#include "ondrel/editors/CDeviceKeyButtonUI.h"
+#include "ondrel/keyboard_headset/KeyboardKeyTexts.h"
 #include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CSliderUI.h"
+#include "platform/ui/UiText.h"
 
 using platform::ui::CControlUI;
 using platform::ui::COptionUI;
@@ -206,9 +209,36 @@ void CTessaronKeyboardDevice::ShowRepeatInputTip() {
     }
 }
 
+// Key texts.
+
 void CTessaronKeyboardDevice::UpdateKeyTexts() {
+    // Without the page's text label no name can be put in the current language: the buttons
+    // keep the texts they have.
+    if (Find(L"text_test")) {
+        const std::vector<KeyListEntry> keys = keyList_;
+        const KeyTextTranslator translate = [this](const wchar_t* id) { return Translate(id); };
+        for (size_t i = 0; i < keys.size(); ++i) {
+            std::wstring name = KeyboardFunctionName(keys[i].current, translate, macroNames);
+            if (!name.empty()) {
+                SetKeyButtonText(static_cast<uint32_t>(i), std::move(name));
+            }
+        }
+    }
     ShowRepeatDelay(systemStages_.repeatDelay);
     ShowRepeatInputTip();
+}
+
+void CTessaronKeyboardDevice::SetKeyButtonText(uint32_t keyIndex, std::wstring text) {
+    if (keyIndex >= keyButtons_.size() || !keyButtons_[keyIndex]) {
+        return;
+    }
+    CDeviceKeyButtonUI* button = keyButtons_[keyIndex];
+    const std::wstring ownNameId = KeyboardKeyOwnNameId(keyIndex);
+    const std::wstring ownName = ownNameId.empty() ? std::wstring() : Translate(ownNameId);
+    button->SetUserToolTitle(ownName);
+    // The assigned overlay shows (flag 0) while the key carries another key's function.
+    button->SetKeySetFlag(platform::ui::IEquals(text, ownName) ? 1 : 0);
+    button->SetUserToolText(ownName + Translate(L"Key_Set") + text);
 }
 
 // Custom colour groups.

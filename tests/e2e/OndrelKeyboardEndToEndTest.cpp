@@ -24,6 +24,10 @@ constexpr int kKeyATop = kDrawingTop + 88;
 constexpr int kKeyASize = 23;
 constexpr size_t kKeyALight = 88;
 constexpr uint32_t kChassis = 0x1D2027;
+// A point inside the key-assignment panel, right of the drawing, and the page's plain colour.
+constexpr int kKeyPanelX = kPageLeft + 576 + 16 + 100;
+constexpr int kKeyPanelY = kDrawingTop + 60;
+constexpr uint32_t kPageBackground = 0x15171C;
 constexpr uint8_t kCustomColourMode = 20;
 
 class OndrelKeyboardEndToEndTest : public EndToEndSession {
@@ -74,6 +78,17 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
         << "no profile file of the keyboard holds the painted colour";
     Picture("keyboard-painted");
 
+    // The pointer resting on a key shows the key's tooltip (its name and its function); after
+    // the click it shows again only once the pointer has left the key.
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_), std::to_string(kPageLeft),
+                            std::to_string(kTabsY + 40)}));
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_),
+                            std::to_string(kKeyALeft + kKeyASize / 2), std::to_string(kKeyATop + kKeyASize / 2)}));
+    EXPECT_TRUE(WaitFor([&] { return !x_.MappedPopups().empty(); }, 30000)) << "no tooltip on key A";
+    ASSERT_TRUE(x_.XDoTool({"mousemove", "--window", std::to_string(window_), std::to_string(kPageLeft),
+                            std::to_string(kTabsY + 40)}));
+    EXPECT_TRUE(WaitFor([&] { return x_.MappedPopups().empty(); }, 30000)) << "the tooltip stayed";
+
     const struct {
         int x;
         const char* name;
@@ -94,6 +109,15 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
         EXPECT_TRUE(WaitFor(underlined, 30000))
             << "the " << tab.name << " tab did not show";
         Picture(std::string("keyboard-") + tab.name);
+        if (std::string(tab.name) == "keys") {
+            // On the keys tab a click on a key chooses it: the key-assignment panel opens beside
+            // the drawing.
+            ASSERT_TRUE(ClickAt(kKeyALeft + kKeyASize / 2, kKeyATop + kKeyASize / 2));
+            EXPECT_TRUE(WaitFor([&] { return x_.Pixel(left_ + kKeyPanelX, top_ + kKeyPanelY) != kPageBackground; },
+                                30000))
+                << "choosing a key opened no assignment panel";
+            Picture("keyboard-keys-chosen");
+        }
     }
 }
 

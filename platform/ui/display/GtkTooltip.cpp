@@ -26,6 +26,20 @@ int Scaled(int px, int dpi) {
     return std::max(1, px * dpi / 96);
 }
 
+// A control's tooltip; a control without one shows its user tool title and text (a device
+// page's key names), one to a line.
+std::wstring ShownToolTip(const CControlUI& control) {
+    std::wstring text = control.GetToolTip();
+    if (text.empty()) {
+        text = control.GetUserToolTitle();
+        const std::wstring more = control.GetUserToolText();
+        if (!more.empty()) {
+            text += text.empty() ? more : L"\n" + more;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 GtkTooltip::~GtkTooltip() {
@@ -102,7 +116,7 @@ gboolean GtkTooltip::OnTimeout(gpointer data) {
     CPaintManagerUI* manager = CPaintManagerUI::FromWindow(self->hwnd_);
     CControlUI* control = manager ? manager->FindControl(self->client_) : nullptr;
     if (control && !self->pressedOn_.Contains(self->client_)) {
-        const std::wstring text = control->GetToolTip();
+        const std::wstring text = ShownToolTip(*control);
         if (!text.empty()) {
             self->Show(text, control->GetPos(), manager->GetDPI());
         }

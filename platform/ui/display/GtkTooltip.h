@@ -1,11 +1,12 @@
 #pragma once
-// The tooltip of the display. When the pointer rests on a control with a tooltip text for the
-// hover delay, a small GTK pop-up shows the text below the pointer (above it near the bottom of
-// the monitor), in the theme's colours and the window's DPI. It goes when the pointer leaves
-// the control's box or the window, on a button press and on a key; after a press it stays away
-// until the pointer has left that control. The window host feeds it the native pointer events;
-// the control and its text are read from the window's paint manager when the delay ends (the
-// loop is between messages then). No timer runs while the pointer is still. UI thread only.
+// The tooltip of the display. When the pointer rests on a control with a tooltip text (or,
+// without one, a user tool title or text) for the hover delay, a small GTK pop-up shows the
+// text below the pointer (above it near the bottom of the monitor), in the theme's colours and
+// the window's DPI. It goes when the pointer leaves the control's box or the window, on a
+// button press and on a key; after a press it stays away until the pointer has left that
+// control. The window host feeds it the native pointer events; the control and its text are
+// read from the window's paint manager when the delay ends (the loop is between messages
+// then). No timer runs while the pointer is still. UI thread only.
 
 #include <gtk/gtk.h>
 

@@ -69,6 +69,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> userFiles_;
     // Changes a test makes to each mouse's memory before it is plugged in.
     std::function<void(devsim::VendorDevice&)> beforePlug_;
+    // A keyboard plugged by cable beside the mice when set before Start.
+    std::shared_ptr<devsim::VendorDevice> keyboard_;
 
     void SetUp() override {
         if (!server_) {
@@ -115,15 +117,19 @@ protected:
             models_.push_back(devsim::MakeWiredMouseModel(device));
             host_.Plug(models_.back());
         }
+        if (keyboard_) {
+            host_.Plug(devsim::MakeKeyboardModel(keyboard_));
+        }
         ASSERT_NO_FATAL_FAILURE(CreateWindow());
         // Shown after the first listing, at its size for the screen, with a mouse page current
-        // and laid out.
+        // and laid out (with a keyboard, the keyboard's page may come first).
         ASSERT_TRUE(Pump([&] {
             RECT place{};
+            CTessaronUSBDevice* page = window_->GetCurrentDevice();
+            const bool pageReady = Mouse() ? !Mouse()->GetKeyList().empty() : keyboard_ && page;
             return IsWindowVisible(window_->GetHWND()) && GetWindowRect(window_->GetHWND(), &place) &&
-                   place.Width() == 1000 && Mouse() && Mouse()->GetPos().right > 0 &&
-                   !Mouse()->GetKeyList().empty();
-        })) << "the window never came up with a mouse page";
+                   place.Width() == 1000 && pageReady && page->GetPos().right > 0;
+        })) << "the window never came up with a device page";
     }
 
     // The window as the program creates it, its threads started.

@@ -69,6 +69,64 @@ TEST_F(WindowStateOnXvfbTest, TheUpdateRowsListAMouseWithoutAUsableVersionAndAKi
     EXPECT_EQ(Find(L"version_id")->GetText(), L"V0209");
 }
 
+TEST_F(WindowStateOnXvfbTest, EachUpdateRowShowsTheVersionOfTheDeviceOfItsBarEntry) {
+    // Every entry of the bar has a catalogue row: the keyboard's entry comes first, the mouse's
+    // further on; each row must show the version of its own entry's device.
+    keyboard_ = std::make_shared<devsim::VendorDevice>(devsim::KeyboardSetup(0, 0));
+    keyboard_->DeviceInfo()[18] = 0x31;  // firmware 0x0131, the keyboard's HID version number
+    keyboard_->DeviceInfo()[19] = 0x01;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CDeviceManager& devices = *window_->DeviceManager();
+    // The entry of a shown device of the list, or -1.
+    const auto shownEntry = [&](const std::vector<CTessaronUSBDevice*>& pages) {
+        for (CTessaronUSBDevice* page : pages) {
+            int entry = -1;
+            if (devices.EntryOf(page, &entry) && devices.EntryAt(entry)->IsShown()) {
+                return entry;
+            }
+        }
+        return -1;
+    };
+    int keyboardEntry = -1, mouseEntry = -1;
+    ASSERT_TRUE(Pump([&] {
+        keyboardEntry = shownEntry(window_->KeyboardDevices());
+        mouseEntry = shownEntry(window_->MouseDevices());
+        return keyboardEntry >= 0 && mouseEntry >= 0;
+    })) << "the keyboard and the mouse never both had an entry";
+    EXPECT_EQ(devices.EntryCount(), 8);
+    EXPECT_EQ(keyboardEntry, 0) << "the device table puts the keyboard first";
+
+    std::vector<std::wstring> revisions;
+    WhenShown(L"SetWnd", [&](HWND shown, CPaintManagerUI& manager) {
+        auto* list = dynamic_cast<CListUI*>(manager.FindControl(L"device_update_list_info"));
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+            CControlUI* old = row ? manager.FindSubControlByName(row, L"OldRev") : nullptr;
+            revisions.push_back(old ? old->GetText() : L"?");
+        }
+        ClickIn(shown, manager.FindControl(L"closebtn"));
+    });
+    ASSERT_TRUE(Click(Manager().FindControl(L"setbtn")));
+    ASSERT_TRUE(Pump([&] { return !revisions.empty() && window_->m_hSettingsWnd == nullptr; }))
+        << "the settings window did not come up and close";
+    // Row k holds the version of entry k's device; rows of entries without a device hold none
+    // (the last row is the program's own, with the version installed).
+    const std::vector<DriverCatalogEntry>& rows = window_->UpdateRows();
+    ASSERT_EQ(rows.size(), 8u);
+    std::vector<int32_t> versions;
+    for (size_t k = 0; k + 1 < rows.size(); ++k) {
+        versions.push_back(rows[k].versionNumber);
+    }
+    std::vector<int32_t> expected(7, 0);
+    expected[static_cast<size_t>(keyboardEntry)] = 0x131;
+    expected[static_cast<size_t>(mouseEntry)] = 0x209;
+    EXPECT_EQ(versions, expected);
+    // The window lists the rows with a version, in row order.
+    ASSERT_GE(revisions.size(), 2u);
+    EXPECT_EQ(std::vector<std::wstring>(revisions.begin(), revisions.begin() + 2),
+              (std::vector<std::wstring>{L"V0131", L"V0209"}));
+}
+
 TEST_F(WindowStateOnXvfbTest, ThePointerRestingOverTheWindowWhileAnotherHasTheFocusTellsThePages) {
     ASSERT_NO_FATAL_FAILURE(Start());
     // Another program's window, beside ours, has the focus.
