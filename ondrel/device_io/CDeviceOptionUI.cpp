@@ -333,7 +333,7 @@ void CDeviceOptionUI::StartLightFrameTimer() {
         device_->CommandChannel().IsReceiverMode() ? kLightFrameReceiverMs : kLightFrameWiredMs;
     // While nobody sees the preview the timer rests, unless the frames go to the device too:
     // a device that shows every frame keeps its period.
-    if ((!IsSelected() || !device_->GetPanelRepaint()) && !device_->StreamsLightFrames()) {
+    if ((!IsSelected() || !device_->GetPanelRepaint()) && !device_->SendsLightFramesToDevice()) {
         periodMs = std::max(periodMs, kLightFrameRestingMs);
     }
     ArmTimer(kLightFrameTimerId, periodMs);

@@ -222,7 +222,6 @@ void CTessaronUSBDevice::SelectKey(int keyIndex) { selectedKey_ = keyIndex; }
 void CTessaronUSBDevice::SelectOtherKey(int index) { selectedOtherKey_ = index; }
 void CTessaronUSBDevice::OnAudioSpectrum(const int32_t*, int) {}
 void CTessaronUSBDevice::OnAudioLevels(const int32_t*, int) {}
-bool CTessaronUSBDevice::StreamsLightFrames() { return false; }
 void CTessaronUSBDevice::BuildDevicePage() {}
 int CTessaronUSBDevice::LightFrameSpecial1() { return 0; }
 int CTessaronUSBDevice::LightFrameSpecial2() { return 0; }

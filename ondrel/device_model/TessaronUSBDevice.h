@@ -132,9 +132,6 @@ public:
     virtual void SelectOtherKey(int index);
     virtual void OnAudioSpectrum(const int32_t* values, int count);
     virtual void OnAudioLevels(const int32_t* values, int count);
-    // Whether every frame the light timer outputs goes to the device, so that the timer keeps
-    // its period whatever the window does (base: no; the frames only feed the preview).
-    virtual bool StreamsLightFrames();
     // Each device class builds its own page and has its own three patterns; the base has none
     // (its patterns leave the frame as it is and return 0).
     virtual void BuildDevicePage();
@@ -187,7 +184,8 @@ public:
     // Whether the light thread rests: its frames only show on the preview, and nobody sees it.
     bool LightRests() const;
 
-    // The light preview. A page whose frames go to its device (SendsLightFramesToDevice) has
+    // The light preview. A page whose frames go to its device (SendsLightFramesToDevice: the
+    // headset, the keyboard in its music modes) has
     // them sent by the entry's timer 1000 at the link's pace; a page whose frames only show on
     // its preview (the mouse and the pad) has the timer armed only when the frame changed and
     // someone can see it: a frame that stays as it is costs nothing once shown.

@@ -679,7 +679,7 @@ void CTessaronKeyboardDevice::OutputLightFrame() {
     }
 }
 
-bool CTessaronKeyboardDevice::StreamsLightFrames() {
+bool CTessaronKeyboardDevice::SendsLightFramesToDevice() const {
     const uint8_t mode = light_.Settings().mode;
     return IsLightOutputOn() &&
            (mode == CKeyboardDeviceRecords::kMusicMode || mode == CKeyboardDeviceRecords::kLevelMode);

@@ -115,7 +115,7 @@ public:
     void OnAudioSpectrum(const int32_t* values, int count) override;
     void OnAudioLevels(const int32_t* values, int count) override;
     // In the music modes (29 and 30) with light output on, every frame goes to the keyboard.
-    bool StreamsLightFrames() override;
+    bool SendsLightFramesToDevice() const override;
     void BuildDevicePage() override;
 
     // Device side.

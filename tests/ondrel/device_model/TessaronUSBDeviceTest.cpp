@@ -285,14 +285,14 @@ TEST_F(DevicePageTest, AStaticFrameThatStandsCostsNoTurnsUntilTheSettingsChange)
     page.SetPanelRepaint(true);
     page.StartLightThread();
     while (page.GetLedColor(0) == 0) {
-        StepWithThread(clock_);
+        ASSERT_TRUE(StepWithThread(clock_));
     }
     // One more frame finds nothing to change; the thread then waits.
     const int frames = page.staticFrames.load();
     while (page.staticFrames.load() == frames) {
-        StepWithThread(clock_);
+        ASSERT_TRUE(StepWithThread(clock_));
     }
-    WaitForWaiters(clock_, 1);
+    ASSERT_TRUE(WaitForWaiters(clock_, 1));
     const int turns = page.lightTurns.load();
     clock_.Advance(CTessaronUSBDevice::kLightSettledMs - 100);
     // A new colour wakes it at once: one turn, which shows the colour.
@@ -304,7 +304,7 @@ TEST_F(DevicePageTest, AStaticFrameThatStandsCostsNoTurnsUntilTheSettingsChange)
         std::this_thread::yield();
     }
     while (page.GetLedColor(0) != LightEngine::PackEntry(0, 0, 200, 255)) {
-        StepWithThread(clock_);
+        ASSERT_TRUE(StepWithThread(clock_));
     }
     EXPECT_LE(page.lightTurns.load() - turns, 5) << "no turns while the frame stood";
     page.StopLightThread();
