@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/JsonText.h"
+#include "platform/base/TextCase.h"
 #include "platform/base/Utf.h"
 
 namespace {
@@ -85,23 +86,6 @@ int IntOrZero(const Json::Value& value) {
     return static_cast<int>(platform::JsonInteger(value, rules).value_or(0));
 }
 
-// Only ASCII letters fold, so "DOWN" is "down" but no other text is.
-bool IsWordIgnoringAsciiCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool BoolOrFalse(const Json::Value& value) {
     if (value.isBool() || value.isNull() || value.isNumeric()) {
         return value.asBool();
@@ -134,7 +118,7 @@ bool IsPressAction(const Json::Value& event, PressSpelling spelling) {
     }
     const std::string text = action.asString();
     return spelling == PressSpelling::ExactDown ? text == "down"
-                                                : IsWordIgnoringAsciiCase(text, "down");
+                                                : platform::EqualsIgnoringCase(text, "down");
 }
 
 std::optional<int> ReadEventDelay(const Json::Value& event) {

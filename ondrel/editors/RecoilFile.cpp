@@ -17,6 +17,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/JsonText.h"
 #include "platform/base/ScopedFd.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -32,24 +33,12 @@ constexpr int kHorizontalMoveDelayMs = 5;
 // Nesting far deeper than an event object is not a recoil file.
 constexpr int kMaxNestingDepth = 16;
 
-// Only ASCII letters fold, so "DOWN" is "down" but no other text is.
-bool IsWordIgnoringCase(const std::string& text, std::string_view word) {
-    if (text.size() != word.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 using platform::ScopedFd;
+
+// The member of an object, or null when it has none (the object must be an object).
+const Json::Value* FindMember(const Json::Value& object, std::string_view name) {
+    return object.find(name.data(), name.data() + name.size());
+}
 
 bool IsDecimalText(const std::string& text, int maxValue) {
     if (text.empty() || text.size() > 10) {
@@ -94,12 +83,14 @@ RecoilFileCheck CheckEvent(const Json::Value& event) {
     if (!event.isObject()) {
         return RecoilFileCheck::Malformed;
     }
-    const Json::Value* action = event.find("Action", "Action" + 6);
+    const Json::Value* action = FindMember(event, "Action");
     if (action == nullptr || !action->isString()) {
         return RecoilFileCheck::Malformed;
     }
     const std::string actionText = action->asString();
-    if (!IsWordIgnoringCase(actionText, "down") && !IsWordIgnoringCase(actionText, "up")) {
+    // Any letter case, as the editor and the mouse read a press (PressSpelling::DownAnyCase).
+    if (!platform::EqualsIgnoringCase(actionText, "down") &&
+        !platform::EqualsIgnoringCase(actionText, "up")) {
         return RecoilFileCheck::OutOfRange;
     }
     RecoilFileCheck check = CheckIntegerMember(event, "Button", kRecoilMaxDistance, false);
@@ -126,7 +117,7 @@ const Json::Value* EventAt(const Json::Value& document, int index) {
     if (!document.isObject()) {
         return nullptr;
     }
-    const Json::Value* events = document.find("Events", "Events" + 6);
+    const Json::Value* events = FindMember(document, "Events");
     if (events == nullptr || !events->isArray() || index < 0 ||
         static_cast<Json::ArrayIndex>(index) >= events->size()) {
         return nullptr;
@@ -256,7 +247,7 @@ RecoilFileCheck CheckRecoilBytes(std::string_view bytes) {
     if (!document.isObject()) {
         return RecoilFileCheck::Malformed;
     }
-    const Json::Value* events = document.find("Events", "Events" + 6);
+    const Json::Value* events = FindMember(document, "Events");
     if (events == nullptr) {
         return RecoilFileCheck::Ok;
     }
@@ -299,7 +290,7 @@ bool WriteRecoilBullet(Json::Value& document, int bullet, const RecoilBullet& va
         return false;
     }
     if (document.isObject()) {
-        const Json::Value* events = document.find("Events", "Events" + 6);
+        const Json::Value* events = FindMember(document, "Events");
         if (events != nullptr && !events->isNull() && !events->isArray()) {
             return false;
         }

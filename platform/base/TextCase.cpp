@@ -7,9 +7,12 @@ wchar_t FoldAscii(wchar_t c) {
     return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
 }
 
-}  // namespace
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
-bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
+template <typename Char>
+bool EqualsFoldingAscii(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -19,6 +22,16 @@ bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return EqualsFoldingAscii(a, b);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return EqualsFoldingAscii(a, b);
 }
 
 }  // namespace platform

@@ -8,5 +8,7 @@
 namespace platform {
 
 bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b);
+// The same for UTF-8 texts ("DOWN" equals "down"; no other letters fold).
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

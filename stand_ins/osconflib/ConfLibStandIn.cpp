@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/JsonText.h"
+
 namespace osconflib {
 
 namespace {
@@ -273,7 +275,7 @@ bool ConfLibStandIn::Reset(const char* scenarioJson) {
         return false;
     }
     scenario_ = true;
-    initResult_ = root["initResult"].isInt() ? root["initResult"].asInt() : 0;
+    initResult_ = platform::JsonIntegerOf<int>(root["initResult"]).value_or(0);
     const char* flowNames[2] = {"render", "capture"};
     for (int flow = kRender; flow <= kCapture; ++flow) {
         flows_[flow].clear();
@@ -288,8 +290,8 @@ bool ConfLibStandIn::Reset(const char* scenarioJson) {
             Endpoint endpoint;
             endpoint.name = item["name"].isString() ? item["name"].asString()
                                                     : flowNames[flow] + std::to_string(flows_[flow].size());
-            endpoint.kind = item["kind"].isUInt() ? item["kind"].asUInt() : (flow == kRender ? 1u : 2u);
-            endpoint.flag = item["flag"].isUInt() ? item["flag"].asUInt() : (flow == kRender ? 1u : 0u);
+            endpoint.kind = platform::JsonIntegerOf<uint32_t>(item["kind"]).value_or(flow == kRender ? 1u : 2u);
+            endpoint.flag = platform::JsonIntegerOf<uint32_t>(item["flag"]).value_or(flow == kRender ? 1u : 0u);
             endpoint.features = item["features"].isString() ? item["features"].asString() : "0,0,0,0,0,0,0";
             flows_[flow].push_back(endpoint);
         }

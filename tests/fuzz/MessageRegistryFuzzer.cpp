@@ -2,7 +2,7 @@
 // file as a crashed or foreign writer may have left it.
 //
 // Checked: a name gets a number of the registered range, the same one at every later reading,
-// and no two names share one; after a registration the file holds whole lines only.
+// and no two names share one; a registration that writes leaves whole lines only.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     L"{4695579F-999A-41d4-9FAF-EFFCE93EBE19}"};
     std::map<std::wstring, uint32_t> first;
     for (const wchar_t* name : names) {
+        const std::string before = ReadBytes(file);
         const uint32_t number = MessageRegistry::RegisterIn(file, name);
         if (number == 0) {
             continue;  // a full range: nothing to compare
@@ -35,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         first[name] = number;
         const std::string text = ReadBytes(file);
-        if (!text.empty() && text.back() != '\n') {
-            fuzz::Fail("the registry file ends in a torn line after a registration");
+        if (text != before && (text.empty() || text.back() != '\n')) {
+            fuzz::Fail("a registration left the registry file ending in a torn line");
         }
     }
     std::set<uint32_t> numbers;

@@ -44,6 +44,7 @@ TEST_F(MusicOnXvfbTest, TheMusicSectionChoosesTheForegroundAndTheBackgroundColou
     ASSERT_TRUE(Click(L"audiocolor_option_3"));  // green
     EXPECT_TRUE(Pump([&] { return Stored().bkGreen == 255 && ShownColour() == 0x00FF00; }));
     EXPECT_EQ(Stored().fgBlue, 255) << "the foreground stays";
+    EXPECT_EQ(Stored().audioMode, 0) << "the record takes the music mode its list shows";
     Picture("music-section");
 
     ASSERT_TRUE(Click(L"Close_bkColor_btn"));
