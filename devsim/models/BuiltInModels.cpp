@@ -12,6 +12,7 @@ void RegisterBuiltInModels(ModelCatalog& catalog) {
     catalog.Register("vendor-mouse", &VendorMouseFromScenario);
     catalog.Register("vendor-receiver", &VendorReceiverFromScenario);
     catalog.Register("vendor-keyboard", &VendorKeyboardFromScenario);
+    catalog.Register("vendor-keyboard-receiver", &VendorKeyboardReceiverFromScenario);
     catalog.Register("vendor-mousepad", &VendorMousePadFromScenario);
     catalog.Register("vendor-headset", &VendorHeadsetFromScenario);
 }

@@ -921,11 +921,13 @@ void CDeviceManager::AttachInputInterfaces(int slotIndex, int kind) {
     case DEVICE_KIND_MOUSE:
     case DEVICE_KIND_KEYBOARD: {
         const bool mice = kind == DEVICE_KIND_MOUSE;
+        // A mouse's cable side is its input side 2, a keyboard's its interface kind 1.
+        const int side = mice ? wired : DEVICE_KIND_KEYBOARD;
         for (CTessaronUSBDevice* device : mice ? Mice() : Keyboards()) {
             const DeviceSlot own = device->GetDeviceSlot();
             if (!device->InputChannel().IsOpen()) {
                 if (SameProduct(own, arrived)) {
-                    device->OpenInputInterface(path, wired);
+                    device->OpenInputInterface(path, side);
                 }
                 continue;
             }
@@ -933,12 +935,12 @@ void CDeviceManager::AttachInputInterfaces(int slotIndex, int kind) {
                 continue;
             }
             if (SameProduct(arrived, SlotOrRow(own.pairSlotA))) {
-                device->ReopenInputInterface(path, wired);
+                device->ReopenInputInterface(path, side);
                 if (mice) {
                     break;
                 }
             } else if (mice && SameProduct(arrived, SlotOrRow(own.pairSlotB))) {
-                device->ReopenInputInterface(path, wired);
+                device->ReopenInputInterface(path, side);
             }
         }
         break;
@@ -957,7 +959,7 @@ void CDeviceManager::AttachInputInterfaces(int slotIndex, int kind) {
         for (CTessaronUSBDevice* device : Keyboards()) {
             if (!device->InputChannel().IsReceiverMode() &&
                 SameProduct(key, device->GetDeviceSlot())) {
-                device->OpenInputInterface(path, radio);
+                device->OpenInputInterface(path, DEVICE_KIND_KEYBOARD_ALT);
             }
         }
         break;
@@ -1009,9 +1011,11 @@ void CDeviceManager::DetachInputInterfaces(int slotIndex, int kind) {
         const auto list = kind == DEVICE_KIND_KEYBOARD ? Keyboards()
                           : kind == DEVICE_KIND_MOUSEPAD ? Pads()
                                                          : Headsets();
+        // A keyboard's cable side is its interface kind 1; the pad's and the headset's is 2.
+        const int side = kind == DEVICE_KIND_KEYBOARD ? DEVICE_KIND_KEYBOARD : wired;
         for (CTessaronUSBDevice* device : list) {
             if (device->InputChannel().IsOpen() && SameProduct(device->GetDeviceSlot(), gone)) {
-                device->CloseInputInterface(wired);
+                device->CloseInputInterface(side);
                 break;
             }
         }

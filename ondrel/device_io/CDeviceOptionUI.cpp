@@ -322,7 +322,9 @@ void CDeviceOptionUI::StartLightFrameTimer() {
     }
     UINT periodMs =
         device_->CommandChannel().IsReceiverMode() ? kLightFrameReceiverMs : kLightFrameWiredMs;
-    if (!IsSelected() || !device_->GetPanelRepaint()) {
+    // While nobody sees the preview the timer rests, unless the frames go to the device too:
+    // a device that shows every frame keeps its period.
+    if ((!IsSelected() || !device_->GetPanelRepaint()) && !device_->StreamsLightFrames()) {
         periodMs = std::max(periodMs, kLightFrameRestingMs);
     }
     ArmTimer(kLightFrameTimerId, periodMs);

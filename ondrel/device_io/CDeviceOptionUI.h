@@ -47,7 +47,8 @@ public:
     static constexpr platform::ui::UINT kLightFrameWiredMs = 10;
     static constexpr platform::ui::UINT kLightFrameReceiverMs = 50;
     // While the entry's preview cannot be seen (another entry chosen, or the window neither
-    // active nor under the pointer) its frames are shown to nobody: the timer rests.
+    // active nor under the pointer) its frames are shown to nobody: the timer rests, unless
+    // the device itself shows every frame (StreamsLightFrames).
     static constexpr platform::ui::UINT kLightFrameRestingMs = 100;
     // Least time between two repaints of the preview's lights (about 30 a second).
     static constexpr platform::ui::UINT kPreviewRepaintMs = 33;

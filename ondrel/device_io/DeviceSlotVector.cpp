@@ -57,6 +57,9 @@ bool DeviceSlotVector::FindFreeSlot(const DeviceSlot& probe) const {
         return false;
     }
     std::lock_guard<std::mutex> guard(lock_);
+    if (HoldsPath(probe.devicePath)) {
+        return false;
+    }
     const auto taken = [this](uint16_t index) {
         return index < slots_.size() && slots_[index].present && !slots_[index].devicePath.empty();
     };
@@ -90,12 +93,30 @@ bool DeviceSlotVector::ClaimSlot(DeviceSlot& probe, int& index) {
         return false;
     }
     std::lock_guard<std::mutex> guard(lock_);
+    if (HoldsPath(probe.devicePath)) {
+        return false;
+    }
     for (size_t i = 0; i < slots_.size(); ++i) {
         DeviceSlot& slot = slots_[i];
         if (SameCollection(slot, probe) && IsFree(slot)) {
             slot.present = 1;
             slot.devicePath = probe.devicePath;
             index = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a present slot has the connection already. Two rows with the same ids and collection
+// (a product on its cable and through its receiver, when both carry one pair of ids) are told
+// apart by their connections: one connection is never claimed twice. Under lock_.
+bool DeviceSlotVector::HoldsPath(const std::wstring& path) const {
+    if (path.empty()) {
+        return false;
+    }
+    for (const DeviceSlot& slot : slots_) {
+        if (slot.present && slot.devicePath == path) {
             return true;
         }
     }

@@ -40,6 +40,7 @@ public:
 
 private:
     static bool IsFree(const DeviceSlot& slot) { return !slot.present && slot.devicePath.empty(); }
+    bool HoldsPath(const std::wstring& path) const;
 
     const size_t size_;
     mutable std::mutex lock_;

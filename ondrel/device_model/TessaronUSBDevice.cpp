@@ -214,6 +214,7 @@ void CTessaronUSBDevice::SelectKey(int keyIndex) { selectedKey_ = keyIndex; }
 void CTessaronUSBDevice::SelectOtherKey(int index) { selectedOtherKey_ = index; }
 void CTessaronUSBDevice::OnAudioSpectrum(const int32_t*, int) {}
 void CTessaronUSBDevice::OnAudioLevels(const int32_t*, int) {}
+bool CTessaronUSBDevice::StreamsLightFrames() { return false; }
 void CTessaronUSBDevice::BuildDevicePage() {}
 int CTessaronUSBDevice::LightFrameSpecial1() { return 0; }
 int CTessaronUSBDevice::LightFrameSpecial2() { return 0; }
@@ -347,7 +348,7 @@ void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
         lightWaitMs_ = 1;
         LightThreadTurn(stop);
     }
-    platform::DebugOutput("MS灯光线程设定退出");
+    platform::DebugOutput(lightExitText_);
     lightExited_.Set();
 }
 
@@ -476,15 +477,20 @@ void CTessaronUSBDevice::PadLightTurn(platform::Event& stop, int mode, int speed
     light_.ApplyCustomEffects();
 }
 
+void CTessaronUSBDevice::SetInputKinds(int wiredKind, int receiverKind) {
+    wiredInputKind_ = wiredKind;
+    receiverInputKind_ = receiverKind;
+}
+
 CTessaronUSBDevice::InputSide& CTessaronUSBDevice::Side(int kind) {
-    return kind == kInputReceiver ? *receiverSide_ : *wiredSide_;
+    return kind == receiverInputKind_ ? *receiverSide_ : *wiredSide_;
 }
 
 const CTessaronUSBDevice::InputSide* CTessaronUSBDevice::FindSide(int kind) const {
-    if (kind == kInputWired) {
+    if (kind == wiredInputKind_) {
         return wiredSide_.get();
     }
-    if (kind == kInputReceiver) {
+    if (kind == receiverInputKind_) {
         return receiverSide_.get();
     }
     return nullptr;
@@ -519,7 +525,7 @@ void CTessaronUSBDevice::OpenInputInterface(const std::wstring& path, int kind) 
     }
     // The side's thread reads the endpoint: it goes before the endpoint is closed and reopened.
     StopInputThread(kind);
-    if (kind == kInputWired) {
+    if (kind == wiredInputKind_) {
         platform::ScopedLock guard(inputChannel_.TransportLock());
         inputChannel_.SetOpen(0);
         inputChannel_.WiredEndpoint().Close();
@@ -543,12 +549,12 @@ void CTessaronUSBDevice::ReopenInputInterface(const std::wstring& path, int kind
 }
 
 void CTessaronUSBDevice::CloseInputInterface(int kind) {
-    if (kind == kInputWired && inputChannel_.IsOpen()) {
+    if (kind == wiredInputKind_ && inputChannel_.IsOpen()) {
         StopInputThread(kind);
         platform::ScopedLock guard(inputChannel_.TransportLock());
         inputChannel_.SetOpen(0);
         inputChannel_.WiredEndpoint().Close();
-    } else if (kind == kInputReceiver && inputChannel_.IsReceiverMode()) {
+    } else if (kind == receiverInputKind_ && inputChannel_.IsReceiverMode()) {
         StopInputThread(kind);
         platform::ScopedLock guard(inputChannel_.SecondEndpointLock());
         inputChannel_.SetLinkMode(0);
@@ -574,13 +580,13 @@ void CTessaronUSBDevice::PollPowerRecord() {
 }
 
 void CTessaronUSBDevice::StopAllThreads() {
-    StopInputThread(kInputWired);
-    StopInputThread(kInputReceiver);
+    StopInputThread(wiredInputKind_);
+    StopInputThread(receiverInputKind_);
     StopLightThread();
 }
 
 void CTessaronUSBDevice::RunInputThread(int kind, platform::Event& stop) {
-    const bool wired = kind == kInputWired;
+    const bool wired = kind == wiredInputKind_;
     CHidEndpoint& endpoint = wired ? inputChannel_.WiredEndpoint() : inputChannel_.ReceiverEndpoint();
     platform::RecursiveLock& sideLock =
         wired ? inputChannel_.TransportLock() : inputChannel_.SecondEndpointLock();

@@ -121,6 +121,9 @@ public:
     virtual void SelectOtherKey(int index);
     virtual void OnAudioSpectrum(const int32_t* values, int count);
     virtual void OnAudioLevels(const int32_t* values, int count);
+    // Whether every frame the light timer outputs goes to the device, so that the timer keeps
+    // its period whatever the window does (base: no; the frames only feed the preview).
+    virtual bool StreamsLightFrames();
     // Each device class builds its own page and has its own three patterns; the base has none
     // (its patterns leave the frame as it is and return 0).
     virtual void BuildDevicePage();
@@ -207,9 +210,11 @@ public:
     void StartLightThread();
     void StopLightThread();
     bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
-    // Input sides (kInputWired, kInputReceiver): open the side's endpoint of the input channel
-    // on the path and start its thread (also when the open failed: it waits for the side).
-    // The side's running thread is stopped before its endpoint is closed or reopened.
+    // Input sides, named by their interface kind (kInputWired and kInputReceiver unless the
+    // device class names its own with SetInputKinds): open the side's endpoint of the input
+    // channel on the path and start its thread (also when the open failed: it waits for the
+    // side). The side's running thread is stopped before its endpoint is closed or reopened.
+    // Other kinds do nothing.
     void OpenInputInterface(const std::wstring& path, int kind);
     void ReopenInputInterface(const std::wstring& path, int kind);
     void CloseInputInterface(int kind);
@@ -232,11 +237,17 @@ protected:
     virtual void OnInputReportCode(int kind, uint16_t code);
     // Arms a timer of the device-bar entry from any thread; false when there is no entry.
     bool ArmOptionTimer(platform::ui::UINT id, platform::ui::UINT elapseMs);
+    // The interface kinds of the two input sides: the wired side reads the input channel's
+    // first endpoint, the receiver side its second. Set in the constructor, before any thread.
+    void SetInputKinds(int wiredKind, int receiverKind);
+    int GetWiredInputKind() const { return wiredInputKind_; }
+    int GetReceiverInputKind() const { return receiverInputKind_; }
     // The sync-request timer's period (50 ms; the pad uses 500) and the input stop bound.
     void SetSyncPeriodMs(platform::ui::UINT ms) { syncPeriodMs_ = ms; }
     platform::ui::UINT GetSyncPeriodMs() const { return syncPeriodMs_; }
     void SetInputStopBoundMs(int ms) { inputStopBoundMs_ = ms; }
     void SetInputExitText(std::string text) { inputExitText_ = std::move(text); }
+    void SetLightExitText(std::string text) { lightExitText_ = std::move(text); }
     // Stops every worker thread (the destructors of the device classes may call it first).
     void StopAllThreads();
     // The power poll of the pad and the headset: while the command channel is open, the 6-byte
@@ -318,7 +329,10 @@ private:
     platform::ui::CControlUI* optionControl_ = nullptr;  // guarded by optionLock_
     platform::ui::UINT syncPeriodMs_ = 50;
     int inputStopBoundMs_ = 500;
+    int wiredInputKind_ = kInputWired;
+    int receiverInputKind_ = kInputReceiver;
     std::string inputExitText_ = "MS 设备同步线程设定退出";
+    std::string lightExitText_ = "MS灯光线程设定退出";
 
     platform::WorkerThread lightThread_{"light"};
     platform::Event lightExited_{platform::Event::Reset::Manual};

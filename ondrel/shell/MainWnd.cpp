@@ -8,6 +8,7 @@
 #include "ondrel/device_io/SupportedDeviceTable.h"
 #include "ondrel/device_model/DeviceProfileUI.h"
 #include "ondrel/device_model/TessaronMouseDevice.h"
+#include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
 #include "ondrel/device_model/TessaronMousePadDevice.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/editors/CAudioRecordUI.h"
@@ -125,6 +126,7 @@ CControlUI* CMainWnd::CreateControl(const wchar_t* pstrClass) {
     // The device pages are the roots of their own layouts.
     if (is(L"TessaronMousePadDevice")) return new CTessaronMousePadDevice();
     if (is(L"TessaronMouseDevice")) return new CTessaronMouseDevice();
+    if (is(L"TessaronKeyboardDevice")) return new CTessaronKeyboardDevice();
     if (is(L"TessaronHS6533Device")) return new CTessaronHS6533Device();
     // The headset's panels; their content is the sub-layout of the tag inside them.
     if (is(L"Voice6533Control")) return new CVoice6533ControlUI();

@@ -41,8 +41,10 @@
 class CDeviceManager;
 class CShootControlUI;
 class CTessaronMouseDevice;
+class CTessaronKeyboardDevice;
 class CTessaronHS6533Device;
 struct MouseSystemSettings;
+struct KeyboardSystemSettings;
 class CTessaronUSBDevice;
 class CMpDevicePowerUI;
 class DeviceSlotVector;
@@ -257,6 +259,18 @@ public:
     void ExportGunData();
     // The current device when it is a mouse page, else null.
     CTessaronMouseDevice* GetCurrentMouse();
+    // The keyboard branches (MainWndKeyboard.cpp); each does nothing unless the current device
+    // is a keyboard. The bool ones tell whether they took the notification.
+    CTessaronKeyboardDevice* GetCurrentKeyboard();
+    void StoreKeyboardSettings(CTessaronKeyboardDevice& keyboard, const KeyboardSystemSettings& stages,
+                               bool send);
+    bool OnKeyboardOptionSelected(const std::wstring& prefix, int n);
+    void OnKeyboardCheckSelected(const std::wstring& name);
+    bool OnKeyboardSliderChanged(const std::wstring& name);
+    void OnKeyboardClick(const std::wstring& name);
+    void FillCustomKeyColors(int on);
+    void SetCustomLightGroup();
+    void UpdateKeyboardKeyTexts();
     // The current mouse page's recoil panel, else null.
     CShootControlUI* ShootPanel();
 

@@ -17,6 +17,7 @@
 #include "ondrel/shell/ControlPanelThread.h"
 #include "ondrel/shell/KeyCommands.h"
 #include "ondrel/shell/MacroCommands.h"
+#include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
 #include "ondrel/shell/MacroDeleteCommand.h"
 #include "ondrel/shell/MainWnd.h"
 #include "ondrel/shell/ProfileCommands.h"
@@ -264,6 +265,8 @@ MacroCommandSteps CMainWnd::MakeMacroSteps(CMacroControlUI& panel) {
     steps.refreshKeyTexts = [device] {
         if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
             mouse->RefreshKeyInfoTexts();
+        } else if (auto* keyboard = dynamic_cast<CTessaronKeyboardDevice*>(device)) {
+            keyboard->UpdateKeyTexts();
         }
     };
     return steps;
@@ -311,7 +314,8 @@ void CMainWnd::DeleteMacro() {
     // selected profile's file and every other one are changed the same way; the page reads
     // its own keys back afterwards.
     CBasicProfiledata data;
-    data.SetDeviceIndex(device->GetDeviceIndex());
+    // The keyboard keeps its profile in device section 0 whatever its device index.
+    data.SetDeviceIndex(IsKeyboardPage(device) ? 0 : device->GetDeviceIndex());
     data.SetDefaultProfilePath(device->GetDefaultProfilePath());
     data.SetProfilePath(device->GetProfilePath());
     data.LoadDeviceSection(device->GetProfilePath());
@@ -356,6 +360,9 @@ void CMainWnd::DeleteMacro() {
         }
         device->LoadSelectedProfile();
         device->RefreshFromProfile();
+        if (auto* keyboard = dynamic_cast<CTessaronKeyboardDevice*>(device)) {
+            keyboard->UpdateKeyTexts();
+        }
     };
     steps.sendKeysAndMacros = [this] { SendKeysAndMacros(); };
     const int deleting = panel ? panel->GetSelectedMacroIndex() : -1;
@@ -560,6 +567,9 @@ void CMainWnd::ApplyKeyFunction() {
             }
             mouse->SetSelectedKeyAssignment(entry);
             mouse->RefreshKeyInfoTexts();
+        } else if (CTessaronKeyboardDevice* keyboard = GetCurrentKeyboard()) {
+            keyboard->SetSelectedKeyAssignment(entry);
+            keyboard->UpdateKeyTexts();
         }
     }
     SetDeviceSelectEnabled(false, false);
@@ -662,6 +672,8 @@ void CMainWnd::SendKeysAndMacros() {
         }
         if (auto* mouse = dynamic_cast<CTessaronMouseDevice*>(device)) {
             mouse->RefreshKeyButtons();
+        } else if (CTessaronKeyboardDevice* keyboard = GetCurrentKeyboard()) {
+            keyboard->RefreshKeyButtons();
         }
     }
     ForgetKeysBeforeEdit();
@@ -670,6 +682,13 @@ void CMainWnd::SendKeysAndMacros() {
 
 void CMainWnd::SelectDeviceKey(int index) {
     CTessaronUSBDevice* device = GetCurrentDevice();
+    if (device && device->GetFunctionPage() == 1) {
+        // The lighting page paints the clicked key in the custom colour mode.
+        if (CTessaronKeyboardDevice* keyboard = GetCurrentKeyboard()) {
+            keyboard->SetCustomKeyColour(index);
+        }
+        return;
+    }
     if (!device || device->GetFunctionPage() != 2) {
         return;
     }
@@ -735,6 +754,10 @@ void CMainWnd::ResetDevicePage() {
                 return;
             }
             device->SendCurrentKeyList(0);
+            if (CTessaronKeyboardDevice* keyboard = GetCurrentKeyboard()) {
+                keyboard->SendCustomKeyColours();
+                keyboard->ResetKeyButtons();
+            }
             if (keys && IsMousePage(device)) {
                 keys->ShowKeySetLayout(false);
                 keys->ResetInputs();

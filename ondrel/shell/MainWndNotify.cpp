@@ -151,6 +151,7 @@ void CMainWnd::HandleClick(TNotifyUI& msg) {
     if (Same(name, L"deng_same_mode")) SyncLightToAllDevices();
     if (Same(name, L"device_select_prev")) SelectPreviousDevice();
     if (Same(name, L"device_select_next")) SelectNextDevice();
+    OnKeyboardClick(name);
     if (Same(name, L"hs_EQ_btn_save")) SaveCustomEq();
     if (Same(name, L"hs_EQ_btn_delete")) DeleteCustomEq();
     if (Same(name, L"Close_bkColor_btn")) ClearAudioBackground();
@@ -305,6 +306,8 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg) {
         SetLightMode();
     } else if (Same(name, L"light_combo_ZZCCmodeSelect")) {
         SetZZCCLightMode();
+    } else if (Same(name, L"light_combo_custommodeSelect")) {
+        SetCustomLightGroup();
     } else if (Same(name, L"light_combo_audiomodeSelect")) {
         ApplyAudioLightFromPanel();
     } else if (Same(name, L"macro_name_list")) {

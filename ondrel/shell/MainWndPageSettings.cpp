@@ -107,6 +107,9 @@ void CMainWnd::OnPageOptionSelected(const std::wstring& prefix, int n) {
         }
         return;
     }
+    if (OnKeyboardOptionSelected(prefix, n)) {
+        return;
+    }
     CTessaronMouseDevice* mouse = GetCurrentMouse();
     if (!mouse || n < 0 || n > 0xFFFF) {
         return;
@@ -161,6 +164,7 @@ void CMainWnd::OnPageOptionSelected(const std::wstring& prefix, int n) {
 }
 
 void CMainWnd::OnPageCheckSelected(const std::wstring& name) {
+    OnKeyboardCheckSelected(name);
     CTessaronMouseDevice* mouse = GetCurrentMouse();
     if (!mouse) {
         return;
@@ -194,6 +198,9 @@ bool CMainWnd::OnPageSliderChanged(const std::wstring& name, int index) {
             mouse->SaveProfile();
             mouse->SendDeviceSettings(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
         }
+        return true;
+    }
+    if (OnKeyboardSliderChanged(name)) {
         return true;
     }
     if (!mouse) {
@@ -268,6 +275,7 @@ void CMainWnd::RefreshKeyTextsAfterLanguage() {
             mouse->RefreshKeyInfoTexts();
         }
     }
+    UpdateKeyboardKeyTexts();
 }
 
 void CMainWnd::SendShootData() {

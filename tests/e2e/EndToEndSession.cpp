@@ -106,6 +106,10 @@ int EndToEndSession::ShownEntries() {
     return shown;
 }
 
+bool EndToEndSession::WaitForFamilyEntries() {
+    return WaitFor([&] { return ShownEntries() == kFamilyEntries; }, 60000);
+}
+
 int EndToEndSession::SelectedEntry(int shown) {
     for (int entry = 0; entry < shown; ++entry) {
         const int entryLeft = left_ + kFirstEntryLeft + entry * kEntryStep;

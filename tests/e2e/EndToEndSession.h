@@ -41,6 +41,11 @@ constexpr int kEntryStep = 144 + 8;
 constexpr int kEntryWidth = 144;
 constexpr int kBarMiddle = 40 + 40;
 constexpr int kMaxEntries = 4;
+// The emulated family's entries, in the device table's order: the keyboard, then the two mice
+// (the mouse reached by cable and by its receiver has one entry). The program adds them one
+// arrival at a time, in the order devsim lists the devices (the mice first), so a bar showing
+// fewer may still move: an entry that arrives later is put before those already shown.
+constexpr int kFamilyEntries = 3;
 
 using platform::ui::test::WaitFor;
 
@@ -57,6 +62,8 @@ protected:
     // The entries the device bar shows: an entry's box holds something besides the bar's own
     // plain colour (read at the bar's inset corner).
     int ShownEntries();
+    // Waits until the bar shows every entry of the family and no more arrive.
+    bool WaitForFamilyEntries();
     // The entry drawn as selected (its icon in the accent colour), or -1.
     int SelectedEntry(int shown);
 

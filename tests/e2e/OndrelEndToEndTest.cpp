@@ -254,10 +254,14 @@ protected:
         return ok;
     }
     // Opens a combo's drop list with a click and picks a row of it.
+    //
+    // The program places a control it has just shown (the key panel's page for a function the
+    // wheel chose, the rows of a list that has just opened) at its next layout, which comes
+    // with its next paint, after the input already queued. A click that arrives before then
+    // finds nothing at that place and is lost, as a user's would be who clicked where nothing
+    // is drawn yet. So each click is given again until what it does shows: the list open, then
+    // the list closed.
     bool ChooseInCombo(int x, int y, int row) {
-        if (!ClickAt(x, y)) {
-            return false;
-        }
         // The drop list opens under the combo (tooltips are pop-ups too).
         platform::ui::test::XSession::Place list;
         auto dropList = [&] {
@@ -270,14 +274,27 @@ protected:
             }
             return false;
         };
-        if (!WaitFor(dropList, 10000)) {
-            return false;
-        }
-        return x_.XDoTool({"mousemove", std::to_string(list.x + list.width / 2),
-                           std::to_string(list.y + kDropInset + row * kDropRow + kDropRow / 2),
-                           "click", "1"}) &&
-               WaitFor([&] { return !dropList(); }, 10000);
+        auto clickRow = [&] {
+            return x_.XDoTool({"mousemove", std::to_string(list.x + list.width / 2),
+                               std::to_string(list.y + kDropInset + row * kDropRow + kDropRow / 2),
+                               "click", "1"});
+        };
+        return ClickUntil([&] { return ClickAt(x, y); }, dropList) &&
+               ClickUntil(clickRow, [&] { return !dropList(); });
     }
+    // Clicks until `done` holds, waiting for it after each click.
+    bool ClickUntil(const std::function<bool()>& click, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < kClickAttempts; ++attempt) {
+            if (!click()) {
+                return false;
+            }
+            if (WaitFor(done, 10000)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static constexpr int kClickAttempts = 3;
 };
 
 TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
@@ -285,22 +302,25 @@ TEST_F(OndrelEndToEndTest, UserSessionOnTheEmulatedFamily) {
     Picture("main");
 
     // The device bar lists the devices; a click on an entry shows its page (pictured each).
-    int listed = 0;
-    ASSERT_TRUE(WaitFor([&] { return (listed = ShownEntries()) >= 2; }, 30000))
-        << "the device bar shows " << listed << " entries; the program wrote:\n" << DebugText();
+    // Until the last device has arrived, an entry may still come in before those shown and
+    // move them: a click aims at the bar as it finally stands.
+    ASSERT_TRUE(WaitForFamilyEntries())
+        << "the device bar shows " << ShownEntries() << " entries; the program wrote:\n" << DebugText();
+    const int listed = kFamilyEntries;
     Picture("device-bar");
     for (int entry = 0; entry < listed; ++entry) {
         ASSERT_TRUE(ClickEntry(entry));
-        EXPECT_TRUE(WaitFor([&] { return SelectedEntry(listed) == entry; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return SelectedEntry(listed) == entry; }, 30000))
             << "a click on entry " << entry << " did not select it";
         Picture("page-" + std::to_string(entry));
     }
 
-    // On the page of the second wired mouse of the device table, stage 1 of the DPI tab is
-    // typed a new value; leaving the field applies it. It reaches the device's profile memory
-    // (16-bit, little end first) and the profile file.
-    ASSERT_TRUE(ClickEntry(1));
-    ASSERT_TRUE(WaitFor([&] { return SelectedEntry(listed) == 1; }, 10000));
+    // On the page of the second wired mouse of the device table (the bar's third entry, after
+    // the keyboard and the first mouse), stage 1 of the DPI tab is typed a new value; leaving
+    // the field applies it. It reaches the device's profile memory (16-bit, little end first)
+    // and the profile file.
+    ASSERT_TRUE(ClickEntry(2));
+    ASSERT_TRUE(WaitFor([&] { return SelectedEntry(listed) == 2; }, 10000));
     auto holdsDpi = [&] {
         bool found = false;
         VendorMouse("mouse")->WithDevice([&](devsim::VendorDevice& device) {

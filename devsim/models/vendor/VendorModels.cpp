@@ -52,6 +52,17 @@ std::shared_ptr<VendorProtocolModel> MakeKeyboardModel(std::shared_ptr<VendorDev
         1, version);
 }
 
+std::shared_ptr<VendorProtocolModel> MakeKeyboardReceiverModel(std::shared_ptr<VendorDevice> keyboard,
+                                                               uint16_t vid, uint16_t pid,
+                                                               uint16_t versionNumber) {
+    auto receiver = std::make_shared<VendorReceiver>(vid, pid, 3);
+    return std::make_shared<VendorProtocolModel>(
+        std::move(receiver), std::move(keyboard),
+        std::vector<ModelInterface>{{0, BootKeyboardDescriptor()},
+                                    {1, KeyboardInterfaceDescriptor()}},
+        1, versionNumber);
+}
+
 // The pad and the headset have one HID interface each.
 std::shared_ptr<VendorProtocolModel> MakeMousePadModel(std::shared_ptr<VendorDevice> pad) {
     const uint16_t version = FirmwareVersion(*pad);

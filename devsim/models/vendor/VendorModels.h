@@ -17,7 +17,12 @@ std::shared_ptr<VendorProtocolModel> MakeWiredMouseModel(std::shared_ptr<VendorD
 std::shared_ptr<VendorProtocolModel> MakeReceiverModel(uint16_t pid, uint16_t versionNumber,
                                                        std::shared_ptr<VendorDevice> paired,
                                                        uint8_t receiverClass = 3);
+// The keyboard on its cable; its receiver (the same interfaces, by default the same ids 0:0 the
+// configurator's tables give the keyboard) reaches the same keyboard by radio.
 std::shared_ptr<VendorProtocolModel> MakeKeyboardModel(std::shared_ptr<VendorDevice> keyboard);
+std::shared_ptr<VendorProtocolModel> MakeKeyboardReceiverModel(std::shared_ptr<VendorDevice> keyboard,
+                                                               uint16_t vid = 0, uint16_t pid = 0,
+                                                               uint16_t versionNumber = 0x0110);
 std::shared_ptr<VendorProtocolModel> MakeMousePadModel(std::shared_ptr<VendorDevice> pad);
 std::shared_ptr<VendorProtocolModel> MakeHeadsetModel(std::shared_ptr<VendorDevice> headset);
 

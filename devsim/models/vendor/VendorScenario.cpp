@@ -207,7 +207,8 @@ std::shared_ptr<DeviceModel> VendorReceiverFromScenario(const Json::Value& entry
 
 std::shared_ptr<DeviceModel> VendorKeyboardFromScenario(const Json::Value& entry,
                                                         std::string& error) {
-    uint32_t vid = 0x320F, pid = 0x5001, firmware = 0x0105;
+    // The configurator's tables give the keyboard the ids 0:0.
+    uint32_t vid = 0, pid = 0, firmware = 0x0105;
     if (!Option(entry, "vendorId", 0xFFFF, vid, error) ||
         !Option(entry, "productId", 0xFFFF, pid, error) ||
         !Option(entry, "firmware", 0xFFFF, firmware, error)) {
@@ -220,6 +221,31 @@ std::shared_ptr<DeviceModel> VendorKeyboardFromScenario(const Json::Value& entry
     if (!SetPowerByte(entry, "battery", 0, *keyboard, error))
         return nullptr;
     return Finish(entry, std::move(keyboard), &MakeKeyboardModel, error);
+}
+
+std::shared_ptr<DeviceModel> VendorKeyboardReceiverFromScenario(const Json::Value& entry,
+                                                                std::string& error) {
+    uint32_t vid = 0, pid = 0, version = 0x0110;
+    if (!Option(entry, "vendorId", 0xFFFF, vid, error) ||
+        !Option(entry, "productId", 0xFFFF, pid, error) ||
+        !Option(entry, "version", 0xFFFF, version, error)) {
+        return nullptr;
+    }
+    const Json::Value& pairedEntry = entry["paired"];
+    std::shared_ptr<VendorDevice> paired = pairedEntry.isString() ? Named(pairedEntry.asString()) : nullptr;
+    if (!paired) {
+        error = "a keyboard receiver's \"paired\" must name an earlier vendor-keyboard entry";
+        return nullptr;
+    }
+    bool inRange = true;
+    if (!Flag(entry, "inRange", inRange, error))
+        return nullptr;
+    auto model = MakeKeyboardReceiverModel(std::move(paired), static_cast<uint16_t>(vid),
+                                           static_cast<uint16_t>(pid), static_cast<uint16_t>(version));
+    model->WithReceiver([&](VendorReceiver& receiver) { receiver.SetInRange(inRange); });
+    if (!ApplyFaults(entry, *model, error))
+        return nullptr;
+    return model;
 }
 
 std::shared_ptr<DeviceModel> VendorMousePadFromScenario(const Json::Value& entry,

@@ -7,7 +7,8 @@
 //    "unplugAfter": 0, "unasked": [{"afterMs": 500, "report": "sync"}]}
 //   {"name": "dongle", "model": "vendor-receiver", "productId": "0x228A", "version": "0x110",
 //    "receiverClass": 3, "inRange": true, "paired": "mouse"}
-//   {"name": "kb", "model": "vendor-keyboard", "vendorId": "0x320F", "productId": "0x5001"}
+//   {"name": "kb", "model": "vendor-keyboard"}  (ids 0:0 unless "vendorId" and "productId")
+//   {"name": "kb-radio", "model": "vendor-keyboard-receiver", "paired": "kb", "inRange": true}
 //   {"name": "pad", "model": "vendor-mousepad", "battery": 60, "phoneType": 1}
 //   {"name": "hs", "model": "vendor-headset"}
 //
@@ -35,6 +36,8 @@ std::shared_ptr<DeviceModel> VendorReceiverFromScenario(const Json::Value& entry
                                                         std::string& error);
 std::shared_ptr<DeviceModel> VendorKeyboardFromScenario(const Json::Value& entry,
                                                         std::string& error);
+std::shared_ptr<DeviceModel> VendorKeyboardReceiverFromScenario(const Json::Value& entry,
+                                                                std::string& error);
 std::shared_ptr<DeviceModel> VendorMousePadFromScenario(const Json::Value& entry,
                                                         std::string& error);
 std::shared_ptr<DeviceModel> VendorHeadsetFromScenario(const Json::Value& entry,

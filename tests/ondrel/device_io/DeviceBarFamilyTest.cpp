@@ -1,5 +1,5 @@
-// The device bar on devsim's family scenario, the devices the program is tried on: two wired
-// mice, one of them paired with its receiver. Run with and without a keyboard page in the skin,
+// The device bar on devsim's family scenario, the devices the program is tried on: the
+// keyboard, two wired mice, one of them paired with its receiver. Run with and without a keyboard page in the skin,
 // since without it every entry sits one place before its table row.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 namespace device_manager_test {
 namespace {
 
+constexpr int kKeyboardCommandRow = 0;
 constexpr int kMouse225ACommandRow = 4;
 constexpr int kMouse2289CommandRow = 14;
 constexpr int kReceiver228ACommandRow = 16;
@@ -64,7 +65,15 @@ TEST_P(DeviceBarFamilyTest, CableUnpluggedAndBackKeepsOneEntryForThePairedMouse)
     ASSERT_GE(mouse, 0);
     ASSERT_GE(other, 0);
     ASSERT_GE(receiverOwn, 0);
-    const std::vector<int> bar{other, mouse};  // table order: 0x225A before 0x2289
+    // Table order: the keyboard (when the skin has its page), then 0x225A before 0x2289.
+    std::vector<int> bar{other, mouse};
+    const int keyboard = EntryOfRow(kKeyboardCommandRow);
+    if (GetParam()) {
+        ASSERT_GE(keyboard, 0);
+        bar.insert(bar.begin(), keyboard);
+    } else {
+        EXPECT_EQ(keyboard, -1);
+    }
     CHidCommandChannel& channel = Device(mouse)->CommandChannel();
 
     Start();
@@ -102,8 +111,12 @@ TEST_P(DeviceBarFamilyTest, CableUnpluggedAndBackKeepsOneEntryForThePairedMouse)
     EXPECT_EQ(ShownEntries(), bar);
     host_.Unplug(Named("mouse"));
     Settle();
-    EXPECT_EQ(ShownEntries(), std::vector<int>{other});
-    EXPECT_EQ(SelectedEntry(), other);
+    std::vector<int> rest{other};
+    if (GetParam()) {
+        rest.insert(rest.begin(), keyboard);
+    }
+    EXPECT_EQ(ShownEntries(), rest);
+    EXPECT_EQ(SelectedEntry(), rest.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardPage, DeviceBarFamilyTest, ::testing::Bool(),

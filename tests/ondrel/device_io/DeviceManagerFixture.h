@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_io/CDeviceOptionUI.h"
 #include "ondrel/device_io/DeviceCaptureThread.h"
+#include "ondrel/device_io/DeviceKind.h"
 #include "ondrel/device_io/SupportedDeviceTable.h"
 #include "ondrel/device_model/DeviceMessages.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
@@ -52,6 +54,10 @@ public:
     std::vector<uint32_t> ledWrites;  // the last colour word per LED index written
 
     int deadLinkChecks = 0;  // link checks that find no link before the real question is asked
+
+    // A keyboard's probe reads the keyboard's input interfaces (kinds 1 and 9), as the
+    // keyboard's page does.
+    void UseKeyboardInputKinds() { SetInputKinds(DEVICE_KIND_KEYBOARD, DEVICE_KIND_KEYBOARD_ALT); }
 
     void OnDeviceConnected() override { ++connected; }
     void QueryPowerState() override { ++powerQueries; }
@@ -117,7 +123,10 @@ class DeviceManagerFixtureOn : public ::testing::Test {
 protected:
     // withKeyboardPage false: the skin ships no keyboard page, so the keyboard's row makes no
     // object and every later entry sits one place before its table row.
-    explicit DeviceManagerFixtureOn(bool withKeyboardPage = true)
+    // makeDevice: the device object of a kind (a device class's own page); where it gives none,
+    // a probe.
+    using DeviceMaker = std::function<CTessaronUSBDevice*(int kind)>;
+    explicit DeviceManagerFixtureOn(bool withKeyboardPage = true, DeviceMaker makeDevice = nullptr)
         : clockOverride_(clock_), driver_(unusedDriverClock_) {
         MakeSkin(withKeyboardPage);
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
@@ -128,8 +137,14 @@ protected:
         window_->Create(nullptr, L"device manager test", WS_POPUP | WS_VISIBLE, 0);
         driver_.Pump();
         CDeviceManager::Hooks hooks;
-        hooks.createDevice = [this](int kind) {
+        hooks.createDevice = [this, makeDevice](int kind) -> CTessaronUSBDevice* {
+            if (CTessaronUSBDevice* own = makeDevice ? makeDevice(kind) : nullptr) {
+                return own;
+            }
             auto* device = new ProbeDevice();
+            if (kind == DEVICE_KIND_KEYBOARD) {
+                device->UseKeyboardInputKinds();
+            }
             created_.push_back({kind, device});
             return device;
         };

@@ -1,5 +1,5 @@
 #pragma once
-// Mouse and mouse-pad pages as the main window builds them: the page layout from the skin in a
+// Mouse, mouse-pad and keyboard pages as the main window builds them: the page layout from the skin in a
 // headless window whose creation callback makes the pages and fills the editors' panels, the
 // program folder (DefaultData) and the user-data folder in a fresh folder, the devices emulated
 // in-process on the virtual clock, and a main window that keeps the device messages it gets.
@@ -31,6 +31,7 @@
 #include "ondrel/editors/CShootControlUI.h"
 #include "ondrel/editors/KeyAndLightControls.h"
 #include "ondrel/editors/PanelLayout.h"
+#include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"
 #include "platform/ui/CDialogBuilder.h"
@@ -61,6 +62,11 @@ public:
     CControlUI* CreateControl(const wchar_t* tag) override {
         if (IEquals(tag, L"TessaronMouseDevice")) {
             auto* page = new CTessaronMouseDevice();
+            pages.push_back(page);
+            return page;
+        }
+        if (IEquals(tag, L"TessaronKeyboardDevice")) {
+            auto* page = new CTessaronKeyboardDevice();
             pages.push_back(page);
             return page;
         }

@@ -1,4 +1,4 @@
-// The mouse and pad pages as the program builds them (the real panels in them), in the main
+// The mouse, pad and keyboard pages as the program builds them (the real panels in them), in the main
 // window's page area, at 96 and 144 DPI: on every setting tab and in every light mode the page
 // shows, every control lies inside its parent, no two overlap and every text fits (the layout
 // check run on the live page). With ONDREL_PAGE_SHOTS set to a folder, each state checked is
@@ -86,6 +86,18 @@ protected:
         return page;
     }
 
+    // The keyboard's page, connected to the emulated keyboard.
+    CTessaronKeyboardDevice& KeyboardPage() {
+        host_.Plug(devsim::MakeKeyboardModel(std::make_shared<devsim::VendorDevice>(devsim::KeyboardSetup(0, 0))));
+        auto& page = BuildPage<CTessaronKeyboardDevice>(L"XML\\DeviceXml\\keyboarddevice.xml", L"keyboard", 4,
+                                                        170, 170, 0);
+        EXPECT_TRUE(AttachChannel(page.CommandChannel(), FindCollectionPath(0), false));
+        page.InitDevicePage();
+        page.OnDeviceConnected();
+        page.StopLightThread();
+        return page;
+    }
+
     LayoutChecker checker_;
 };
 
@@ -119,6 +131,35 @@ TEST_P(PageLayoutTest, EveryMouseLightModeFitsTheLightingTab) {
         SCOPED_TRACE(mode);
         ShowMode(page, mode);
         CheckState(page, "mouse_light_mode_" + std::to_string(mode));
+    }
+}
+
+TEST_P(PageLayoutTest, EveryKeyboardTabFitsThePageArea) {
+    CTessaronKeyboardDevice& page = KeyboardPage();
+    static const char* const kTabs[] = {"light", "keys", "macros", "system"};
+    for (int function = 1; function <= 4; ++function) {
+        SCOPED_TRACE(kTabs[function - 1]);
+        page.SelectFunctionPage(function);
+        CheckState(page, std::string("keyboard_") + kTabs[function - 1]);
+    }
+    // A key chosen on the drawing: the key-set panel beside it.
+    page.SelectFunctionPage(2);
+    page.SelectKey(64);
+    CheckState(page, "keyboard_keys_key_chosen");
+    // The write-failed hint takes room from the tabs.
+    page.GetManager()->FindSubControlByName(&page, L"device_tishi_info")->SetVisible(true);
+    CheckState(page, "keyboard_keys_with_hint");
+}
+
+TEST_P(PageLayoutTest, EveryKeyboardLightModeFitsTheLightingTab) {
+    CTessaronKeyboardDevice& page = KeyboardPage();
+    page.SelectFunctionPage(1);
+    const int modes = ModeCount(page);
+    ASSERT_EQ(modes, 31);
+    for (int mode = 0; mode < modes; ++mode) {
+        SCOPED_TRACE(mode);
+        ShowMode(page, mode);
+        CheckState(page, "keyboard_light_mode_" + std::to_string(mode));
     }
 }
 
@@ -168,7 +209,9 @@ TEST_F(PageAreaTest, PagesDeclareTheMainWindowsPageArea) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ONDREL_SKIN_DIR) / "XML" /
                                                                   "DeviceXml")) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("mouse", 0) != 0 || entry.path().extension() != ".xml") continue;
+        if ((name.rfind("mouse", 0) != 0 && name.rfind("keyboard", 0) != 0) || entry.path().extension() != ".xml") {
+            continue;
+        }
         SCOPED_TRACE(name);
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -178,7 +221,7 @@ TEST_F(PageAreaTest, PagesDeclareTheMainWindowsPageArea) {
         EXPECT_EQ(std::stoi(minimum[2]), pos.bottom - pos.top);
         ++pages;
     }
-    EXPECT_GE(pages, 7);  // every mouse layout, the shared body and the pad's
+    EXPECT_GE(pages, 8);  // every mouse layout, the shared body, the pad's and the keyboard's
 }
 
 }  // namespace

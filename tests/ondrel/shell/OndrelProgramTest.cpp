@@ -121,11 +121,12 @@ TEST(OndrelProgramTest, WindowOnTheEmulatedFamilyUnderXvfb) {
     // The frame is drawn: the window background beside the device bar.
     EXPECT_TRUE(x.WaitUntil([&] { return x.Pixel(left + 4, top + 60) == 0x15171C; }, 20000));
 
-    // The device bar lists the plugged wired mice in the device table's order (0x225A before
-    // 0x2289, whatever order they arrived in), entries 144 wide from the bar's left; a click on
-    // an entry shows its page.
+    // The device bar lists the plugged devices in the device table's order (the keyboard, then
+    // the wired mice 0x225A before 0x2289, whatever order they arrived in), entries 144 wide
+    // from the bar's left; a click on an entry shows its page.
     const int barY = top + 40 + 8 + 24;
-    const int firstEntryX = left + 16 + 8 + 28 + 8 + 24;
+    const int keyboardEntryX = left + 16 + 8 + 28 + 8 + 24;
+    const int firstEntryX = keyboardEntryX + 144 + 8;
     const int secondEntryX = firstEntryX + 144 + 8;
     auto pagePixel = [&] { return x.Pixel(left + 500, top + 400); };
     auto clickAt = [&](int px, int py) {
@@ -149,7 +150,7 @@ TEST(OndrelProgramTest, WindowOnTheEmulatedFamilyUnderXvfb) {
     EXPECT_TRUE(choose(firstEntryX, kRastelPage)) << std::hex << pagePixel();
     EXPECT_TRUE(choose(secondEntryX, kQuentaPage)) << std::hex << pagePixel();
     EXPECT_TRUE(choose(firstEntryX, kRastelPage)) << std::hex << pagePixel();
-    (void)kOtherPage;
+    EXPECT_TRUE(choose(keyboardEntryX, kOtherPage)) << std::hex << pagePixel();
 
     const std::filesystem::path shot = std::filesystem::path(ONDREL_SCREENSHOT_DIR) / "ondrel-main.png";
     std::filesystem::create_directories(shot.parent_path());

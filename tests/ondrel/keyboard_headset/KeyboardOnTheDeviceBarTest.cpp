@@ -1,0 +1,147 @@
+// The keyboard's page as the device manager runs it: made for the keyboard's table row, its
+// input interface opened and closed by the device manager as the keyboard comes and goes, and the
+// frames of its music modes going to the keyboard at the entry's full pace whatever the window
+// does. On the
+// virtual clock: the window's timers run as virtual time passes.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "../device_io/DeviceManagerFixture.h"
+#include "../device_model/ProfileTestFolder.h"
+#include "devsim/models/vendor/VendorWire.h"
+#include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
+
+namespace device_manager_test {
+namespace {
+
+constexpr int kKeyboardEntry = 0;
+constexpr int kMouseEntry = 4;
+constexpr uint8_t kMusicMode = 29;
+
+// The program folder (its default data) and the user-data folder in a fresh folder, set before
+// the device manager makes its pages.
+class KeyboardFolders {
+protected:
+    KeyboardFolders() {
+        std::filesystem::create_directories(folder_.Root() / "program");
+        std::filesystem::create_directory_symlink(ONDREL_DEFAULT_DATA_DIR,
+                                                  folder_.Root() / "program" / "DefaultData");
+        Set("ONDREL_PROGRAM_DIR", (folder_.Root() / "program").string(), programDir_);
+        Set("XDG_DATA_HOME", (folder_.Root() / "data").string(), dataHome_);
+    }
+    ~KeyboardFolders() {
+        Restore("ONDREL_PROGRAM_DIR", programDir_);
+        Restore("XDG_DATA_HOME", dataHome_);
+    }
+
+private:
+    static void Set(const char* name, const std::string& value, std::optional<std::string>& old) {
+        if (const char* was = getenv(name)) {
+            old = was;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    static void Restore(const char* name, const std::optional<std::string>& old) {
+        if (old) {
+            setenv(name, old->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ProfileTestFolder folder_;
+    std::optional<std::string> programDir_;
+    std::optional<std::string> dataHome_;
+};
+
+class KeyboardOnTheDeviceBarTest : private KeyboardFolders, public DeviceManagerFixture {
+protected:
+    KeyboardOnTheDeviceBarTest()
+        : DeviceManagerFixture(true, [](int kind) -> CTessaronUSBDevice* {
+              return kind == CTessaronKeyboardDevice::kKind ? new CTessaronKeyboardDevice() : nullptr;
+          }) {}
+
+    // Plugs the keyboard on its cable and waits for the entry's first connection.
+    CTessaronKeyboardDevice& PlugKeyboard() {
+        host_.Plug(keyboardModel_);
+        Pass();
+        Advance(CDeviceOptionUI::kConnectFirstMs);
+        auto* page = dynamic_cast<CTessaronKeyboardDevice*>(Entry(kKeyboardEntry)->GetDevice());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+
+    // The light frames (command 0x12, counted by their first chunk) the keyboard received.
+    int FramesReceived() {
+        int frames = 0;
+        for (const devsim::VendorFrame& request : keyboardModel_->Requests()) {
+            frames += request[devsim::kCommand] == devsim::kOpWriteLightFrame && devsim::FrameOffset(request) == 0;
+        }
+        return frames;
+    }
+
+    std::shared_ptr<devsim::VendorDevice> keyboard_ =
+        std::make_shared<devsim::VendorDevice>(devsim::KeyboardSetup(0, 0));
+    std::shared_ptr<devsim::VendorProtocolModel> keyboardModel_ = devsim::MakeKeyboardModel(keyboard_);
+};
+
+TEST_F(KeyboardOnTheDeviceBarTest, TheDeviceManagerOpensAndClosesTheCablesInputInterface) {
+    CTessaronKeyboardDevice& page = PlugKeyboard();
+    ASSERT_TRUE(page.CommandChannel().IsOpen());
+    EXPECT_TRUE(page.InputChannel().IsOpen());
+    EXPECT_TRUE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputCable));
+    EXPECT_FALSE(page.IsInputThreadRunning(CTessaronUSBDevice::kInputWired)) << "a mouse's side";
+
+    host_.Unplug(*keyboardModel_);
+    Pass();
+    EXPECT_FALSE(page.InputChannel().IsOpen());
+    EXPECT_FALSE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputCable));
+}
+
+// Light mode 29 sends every frame to the keyboard: the entry's light timer keeps its 10 ms on the
+// cable while the window is inactive or hidden (no preview repaint) and while the mouse's entry
+// is the chosen one. Without light output nothing is sent.
+TEST_F(KeyboardOnTheDeviceBarTest, MusicFramesReachTheKeyboardEveryTenMillisecondsWhateverTheWindowDoes) {
+    auto mouseModel = devsim::MakeWiredMouseModel(Mouse(0x2289));
+    host_.Plug(mouseModel);
+    CTessaronKeyboardDevice& page = PlugKeyboard();
+    ASSERT_TRUE(page.CommandChannel().IsOpen());
+    ASSERT_FALSE(page.CommandChannel().IsReceiverMode());
+    LightInfo info = page.Light().Settings();
+    info.mode = kMusicMode;
+    page.Light().SetSettings(info);
+
+    struct Case {
+        const char* what;
+        bool lightOutput;
+        bool windowActive;
+        int chosenEntry;
+        int frames;  // in a virtual second
+    };
+    const Case cases[] = {
+        {"the keyboard chosen, the window active", true, true, kKeyboardEntry, 100},
+        {"the window inactive or hidden", true, false, kKeyboardEntry, 100},
+        {"the mouse chosen", true, true, kMouseEntry, 100},
+        {"the mouse chosen, the window hidden", true, false, kMouseEntry, 100},
+        {"no light output", false, true, kKeyboardEntry, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.SetLightOutput(c.lightOutput);
+        page.SetPanelRepaint(c.windowActive);
+        manager_->ShowDeviceEntry(c.chosenEntry, true, true);
+        ASSERT_EQ(SelectedEntry(), c.chosenEntry);
+        // A timer armed before the change runs out first.
+        Advance(CDeviceOptionUI::kLightFrameRestingMs);
+        keyboardModel_->ClearRequests();
+        Advance(1000);
+        EXPECT_EQ(FramesReceived(), c.frames);
+    }
+}
+
+}  // namespace
+}  // namespace device_manager_test
