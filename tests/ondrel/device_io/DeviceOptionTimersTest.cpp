@@ -218,15 +218,16 @@ TEST_F(PreviewTest, FramesForTheDeviceGoOutAtTheLinksPaceAndOnlyAChangedLightIsR
         Advance(CDeviceOptionUI::kLightFrameRestingMs + CDeviceOptionUI::kLightFrameWiredMs);
         EXPECT_EQ(repaints.count, base + step.repaintsAfter);
     }
-    // While nobody can see the preview, frames go out at the resting pace only.
+    // The device shows every frame, so they keep the link's pace while nobody sees the preview.
     for (const bool inactiveWindow : {true, false}) {
         SCOPED_TRACE(inactiveWindow ? "the window inactive" : "another entry chosen");
         mouse_->SetPanelRepaint(!inactiveWindow);
         Entry(4)->Select(inactiveWindow);
-        Advance(CDeviceOptionUI::kLightFrameRestingMs);  // the timer takes the resting pace
-        const int restingFrames = mouse_->frames;
+        Advance(CDeviceOptionUI::kLightFrameRestingMs);
+        const int unseenFrames = mouse_->frames;
         Advance(10 * CDeviceOptionUI::kLightFrameRestingMs);
-        EXPECT_EQ(mouse_->frames, restingFrames + 10);
+        EXPECT_EQ(mouse_->frames, unseenFrames + 10 * static_cast<int>(CDeviceOptionUI::kLightFrameRestingMs /
+                                                                          CDeviceOptionUI::kLightFrameWiredMs));
     }
     mouse_->SetPanelRepaint(true);
     Entry(4)->Select(true);
