@@ -164,6 +164,37 @@ TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftO
     EXPECT_EQ(GetHidInterfaceList(small), HidListStatus::BufferTooSmall);
 }
 
+// Told once per connection: while the broken device stays listed it is not told again, but a
+// later connection under the same instance id (a new host counts its serials from 1 again, as a
+// devsim started again does) is told, and so is one that comes back after it left the listing.
+TEST(HidDeviceTransfer, ABrokenDescriptorIsToldAgainForEachNewConnection) {
+    devsim::GenericTestDeviceConfig broken;
+    broken.identity.productId = 0x5004;
+    broken.interfaces = {{0, {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01}}};  // collection never closed
+    std::vector<std::string> paths;
+    ScopedDebugCapture debug;
+    {
+        devsim::ScopedInProcessHost host;
+        auto device = std::make_shared<devsim::GenericTestDevice>(broken);
+        host.Plug(device);
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        ASSERT_EQ(debug.Texts().size(), 1u);
+        host.Unplug(*device);
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        host.Plug(device);
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        ASSERT_EQ(debug.Texts().size(), 2u);
+    }
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(broken));
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    EXPECT_TRUE(paths.empty());
+    ASSERT_EQ(debug.Texts().size(), 3u);
+    EXPECT_NE(debug.Texts().back().find("devsim&00000001&00: collection not closed"),
+              std::string::npos);
+}
+
 TEST(HidDeviceTransfer, CollectionsPastTheLastTwoDigitNumberAreLeftOutNotNamedTwice) {
     devsim::ScopedInProcessHost host;
     devsim::GenericTestDeviceConfig crowded;
