@@ -1,6 +1,7 @@
 #include "platform/hid/HidEnumeration.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,9 +21,11 @@ constexpr size_t kMaxPathCollections = 0xFF;
 
 // Discovery lists every 100 ms; a device whose descriptor cannot be used is told once per
 // connection, not at every pass. A connection is known by its instance id while the listing
-// shows it: an id that left the listing (or came back with a usable descriptor) is forgotten, so
-// a later connection under the same id (a devsim started again counts its serials from 1, as
-// does a new in-process host) is told again. What is remembered is at most one listing's ids.
+// of one backend shows it: an id that left the listing (or came back with a usable
+// descriptor) is forgotten, and so is every id when another backend lists (a test's new
+// in-process host), so a later connection under the same id (a devsim started again, or a new
+// host, counts its serials from 1 again) is told again. What is remembered is at most one
+// listing's ids.
 class ListingProblems {
 public:
     // Notes a problem of this pass; only the first one of an id is kept.
@@ -35,12 +38,18 @@ public:
         found_.emplace_back(instanceId, std::move(text));
     }
 
-    // Tells the problems of ids the previous pass did not have, and keeps this pass's ids.
-    void Tell() {
+    // Tells the problems of ids the backend's previous pass did not have, and keeps this
+    // pass's ids.
+    void Tell(const std::shared_ptr<IHidBackend>& backend) {
         static std::mutex lock;
-        static std::set<std::string> told;
+        static std::weak_ptr<IHidBackend> toldBackend;  // guarded by lock
+        static std::set<std::string> told;              // guarded by lock
         std::set<std::string> now;
         std::lock_guard<std::mutex> guard(lock);
+        if (toldBackend.lock() != backend) {
+            told.clear();
+            toldBackend = backend;
+        }
         for (auto& [id, text] : found_) {
             if (told.count(id) == 0) {
                 DebugOutput(text);
@@ -59,7 +68,8 @@ private:
 bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
     out.clear();
     std::vector<HidInterfaceRecord> records;
-    if (!CurrentHidBackend()->ListInterfaces(records)) {
+    const std::shared_ptr<IHidBackend> backend = CurrentHidBackend();
+    if (!backend->ListInterfaces(records)) {
         return false;
     }
     std::stable_sort(records.begin(), records.end(),
@@ -103,7 +113,7 @@ bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
             out.push_back(std::move(info));
         }
     }
-    problems.Tell();
+    problems.Tell(backend);
     return true;
 }
 

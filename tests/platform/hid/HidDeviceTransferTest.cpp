@@ -164,9 +164,9 @@ TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftO
     EXPECT_EQ(GetHidInterfaceList(small), HidListStatus::BufferTooSmall);
 }
 
-// Told once per connection: while the broken device stays listed it is not told again, but a
-// later connection under the same instance id (a new host counts its serials from 1 again, as a
-// devsim started again does) is told, and so is one that comes back after it left the listing.
+// Told once per connection: while the broken device stays listed it is not told again, but it
+// is when plugged in again, and so is a later connection under the same instance id (a new
+// host counts its serials from 1 again, as a devsim started again does).
 TEST(HidDeviceTransfer, ABrokenDescriptorIsToldAgainForEachNewConnection) {
     devsim::GenericTestDeviceConfig broken;
     broken.identity.productId = 0x5004;
@@ -191,8 +191,9 @@ TEST(HidDeviceTransfer, ABrokenDescriptorIsToldAgainForEachNewConnection) {
     ASSERT_TRUE(ListHidInterfacePaths(paths));
     EXPECT_TRUE(paths.empty());
     ASSERT_EQ(debug.Texts().size(), 3u);
-    EXPECT_NE(debug.Texts().back().find("devsim&00000001&00: collection not closed"),
-              std::string::npos);
+    EXPECT_EQ(
+        debug.Texts().back(),
+        "hid listing, devsim&00000001&00: report descriptor, byte 6: collection not closed\n");
 }
 
 TEST(HidDeviceTransfer, CollectionsPastTheLastTwoDigitNumberAreLeftOutNotNamedTwice) {
