@@ -147,6 +147,14 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
         };
         EXPECT_TRUE(WaitFor(underlined, 30000))
             << "the " << tab.name << " tab did not show";
+        // The drawing shows the lights on the lighting tab only.
+        if (std::string(tab.name) == "keys") {
+            EXPECT_TRUE(WaitFor([&] { return RedPixelsOfKeyA() == 0; }, 30000))
+                << "key A keeps its light on the keys tab: " << RedPixelsOfKeyA() << " red pixels";
+        } else if (std::string(tab.name) == "light-again") {
+            EXPECT_TRUE(WaitFor([&] { return RedPixelsOfKeyA() >= kKeyASize * 2; }, 30000))
+                << "key A shows " << RedPixelsOfKeyA() << " red pixels back on the lighting tab";
+        }
         Picture(std::string("keyboard-") + tab.name);
         if (std::string(tab.name) == "keys") {
             // On the keys tab a click on a key chooses it: the key-assignment panel opens beside
