@@ -34,7 +34,9 @@ constexpr size_t kRecords = 160;
 constexpr uint64_t kResponseWaitMs = 200;  // the updater's configuration
 
 std::vector<CfuUpdateStatus> g_statuses;
-void OnStatus(int, CfuUpdateStatus status) { g_statuses.push_back(status); }
+void OnStatus(int, CfuUpdateStatus status) {
+    g_statuses.push_back(status);
+}
 
 class CfuLibraryInterruptTest : public ::testing::Test {
 protected:
@@ -55,7 +57,8 @@ protected:
     int RunUpdate() {
         ZTQCFUInit(4096);
         ZTQCFUSetUpdateConfig({1, 0, 0, 0});
-        if (ZTQCFUAddImageStart() != 0 || ZTQCFUAddImage(offerPath_.c_str(), payloadPath_.c_str()) != 0 ||
+        if (ZTQCFUAddImageStart() != 0 ||
+            ZTQCFUAddImage(offerPath_.c_str(), payloadPath_.c_str()) != 0 ||
             ZTQCFUAddImageStop() != 0) {
             return -1;
         }
@@ -112,7 +115,8 @@ protected:
     std::u16string payloadPath_;
 };
 
-TEST_F(CfuLibraryInterruptTest, ACutUpdateFailsWithItsResultLeavesNothingBehindAndTheNextRunSucceeds) {
+TEST_F(CfuLibraryInterruptTest,
+       ACutUpdateFailsWithItsResultLeavesNothingBehindAndTheNextRunSucceeds) {
     const CutCase cases[] = {
         // In-process the target is gone before the send of the next record returns.
         {"unplug", CutWay::Unplug, {CFU_ERR_CONTENT_SEND}},
@@ -154,7 +158,9 @@ TEST_F(CfuLibraryInterruptTest, ACutUpdateFailsWithItsResultLeavesNothingBehindA
             EXPECT_EQ(target->FirmwareVersion(), kOldVersion);
             EXPECT_EQ(target->Bank(), 0);
             EXPECT_EQ(ThreadCount(), threads);
-            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n" << before << "after:\n" << DescribeDescriptors();
+            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n"
+                                                          << before << "after:\n"
+                                                          << DescribeDescriptors();
 
             if (cut.way == CutWay::Unplug) {
                 ASSERT_NE(host_.Plug(target), 0u);  // the same device, plugged in again
@@ -166,7 +172,9 @@ TEST_F(CfuLibraryInterruptTest, ACutUpdateFailsWithItsResultLeavesNothingBehindA
             EXPECT_EQ(target->FirmwareVersion(), kNewVersion);
             EXPECT_EQ(target->WrittenImage(), cfutest::PayloadData(payload_));
             EXPECT_EQ(ThreadCount(), threads);
-            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n" << before << "after:\n" << DescribeDescriptors();
+            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n"
+                                                          << before << "after:\n"
+                                                          << DescribeDescriptors();
             host_.Unplug(*target);
         }
         std::printf("library, %s: %d runs: %s\n", cut.name, runs, tally.Text().c_str());

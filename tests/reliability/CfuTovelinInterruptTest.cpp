@@ -7,14 +7,17 @@
 //
 // devsim runs apart so that every thread and descriptor this process holds belongs to the
 // updater's side. Its waits run on the real clock: a quiet target costs ten 200 ms waits.
+// The program itself, started as users start it, goes through the same cuts with its
+// embedded image.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <json/json.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +29,8 @@
 #include "ChildProcess.h"
 #include "ReliabilityRuns.h"
 #include "Selvrin.h"
-#include "platform/base/Utf.h"
 #include "tests/selvrin/CfuTestFiles.h"
+#include "tests/tovelin/TovelinProcess.h"
 #include "tovelin/FirmwareUpdateRun.h"
 #include "tovelin/UpdateLog.h"
 
@@ -95,6 +98,49 @@ struct RunOutcome {
     }
 };
 
+const CutCase kCutCases[] = {
+    // Gone mid-write: the next send fails, or the write was taken and its answer never comes.
+    {"unplug", CutWay::Unplug, {CFU_ERR_CONTENT_SEND, CFU_ERR_CONTENT_TIMEOUT}},
+    {"replies stopped", CutWay::StopReplies, {CFU_ERR_CONTENT_TIMEOUT}},
+    {"target reset", CutWay::Reset, {CFU_ERR_CONTENT_STATUS}},
+};
+
+// A scenario of `runs` targets per way of cutting, "cut-0" on in the order of kCutCases, none
+// plugged in at start, each running bank 1 and cut at a random record of an image of
+// `records`. The record counts at which they cut, by target.
+std::vector<int> WriteCutScenario(const std::filesystem::path& file, int runs, size_t records,
+                                  std::mt19937_64& random) {
+    std::uniform_int_distribution<int> cutAt(1, static_cast<int>(records) - 1);
+    Json::Value devices(Json::arrayValue);
+    std::vector<int> cuts;
+    for (const CutCase& cut : kCutCases) {
+        for (int run = 0; run < runs; ++run) {
+            cuts.push_back(cutAt(random));
+            Json::Value device;
+            device["name"] = "cut-" + std::to_string(cuts.size() - 1);
+            device["model"] = "cfu";
+            device["bank"] = 1;
+            device["plugged"] = false;
+            device[cut.way == CutWay::Unplug        ? "unplugAfterRecords"
+                   : cut.way == CutWay::StopReplies ? "stopRepliesAfterRecords"
+                                                    : "resetAfterRecords"] = cuts.back();
+            devices.append(device);
+        }
+    }
+    Json::Value scenario;
+    scenario["devices"] = devices;
+    std::ofstream(file) << scenario.toStyledString();
+    return cuts;
+}
+
+// The colour a log line of this LogColour has in the program's transcript.
+std::string TranscriptColour(uint32_t logColour) {
+    char text[8];
+    std::snprintf(text, sizeof(text), "%06X",
+                  static_cast<unsigned>(tovelin::LogDisplayColour(logColour) & 0xFFFFFF));
+    return text;
+}
+
 class CfuTovelinInterruptTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,40 +172,10 @@ protected:
 };
 
 TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndTheNextRunSucceeds) {
-    const CutCase cases[] = {
-        // Gone mid-write: the next send fails, or the write was taken and its answer never
-        // comes.
-        {"unplug", CutWay::Unplug, {CFU_ERR_CONTENT_SEND, CFU_ERR_CONTENT_TIMEOUT}},
-        {"replies stopped", CutWay::StopReplies, {CFU_ERR_CONTENT_TIMEOUT}},
-        {"target reset", CutWay::Reset, {CFU_ERR_CONTENT_STATUS}},
-    };
     const int runs = RunCount(5);
     std::mt19937_64 random(Seed("tovelin cuts"));
-    std::uniform_int_distribution<int> cutAt(1, static_cast<int>(kRecords) - 1);
-
-    // One target per run, each cut at its own record, none plugged in at start.
-    Json::Value devices(Json::arrayValue);
-    std::vector<int> cutRecords;
-    for (const CutCase& cut : cases) {
-        for (int run = 0; run < runs; ++run) {
-            const int records = cutAt(random);
-            cutRecords.push_back(records);
-            Json::Value device;
-            device["name"] = "cut-" +
-                             std::to_string(cutRecords.size() - 1);
-            device["model"] = "cfu";
-            device["bank"] = 1;
-            device["plugged"] = false;
-            device[cut.way == CutWay::Unplug        ? "unplugAfterRecords"
-                   : cut.way == CutWay::StopReplies ? "stopRepliesAfterRecords"
-                                                    : "resetAfterRecords"] = records;
-            devices.append(device);
-        }
-    }
-    Json::Value scenario;
-    scenario["devices"] = devices;
     const std::filesystem::path scenarioFile = folder_.Path() / "cuts.json";
-    std::ofstream(scenarioFile) << scenario.toStyledString();
+    const std::vector<int> cutRecords = WriteCutScenario(scenarioFile, runs, kRecords, random);
     DevsimServer devsim;
     ASSERT_TRUE(devsim.Start(scenarioFile, folder_.Path() / "devsim.sock"));
 
@@ -172,7 +188,7 @@ TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndT
     const std::string before = DescribeDescriptors();
 
     int index = 0;
-    for (const CutCase& cut : cases) {
+    for (const CutCase& cut : kCutCases) {
         SCOPED_TRACE(cut.name);
         Tally tally;
         for (int run = 0; run < runs && !HasFailure(); ++run, ++index) {
@@ -185,12 +201,13 @@ TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndT
             EXPECT_NE(std::find(cut.results.begin(), cut.results.end(), cutRun.outcome),
                       cut.results.end())
                 << "outcome " << cutRun.outcome;
-            EXPECT_TRUE(cutRun.Logged(L"Update fail, rst " + std::to_wstring(cutRun.outcome) +
-                                          L".\n",
-                                      tovelin::kLogRed));
+            EXPECT_TRUE(cutRun.Logged(
+                L"Update fail, rst " + std::to_wstring(cutRun.outcome) + L".\n", tovelin::kLogRed));
             EXPECT_FALSE(cutRun.LoggedAnywhere(L"升级成功"));
             EXPECT_EQ(ThreadCount(), threads);
-            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n" << before << "after:\n" << DescribeDescriptors();
+            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n"
+                                                          << before << "after:\n"
+                                                          << DescribeDescriptors();
 
             if (cut.way == CutWay::Unplug) {
                 ASSERT_TRUE(devsim.Control("plug", name));  // the same device, plugged in again
@@ -200,10 +217,78 @@ TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndT
             EXPECT_EQ(next.outcome, 0);
             EXPECT_TRUE(next.Logged(L"升级成功！\n", tovelin::kLogGreen));
             EXPECT_EQ(ThreadCount(), threads);
-            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n" << before << "after:\n" << DescribeDescriptors();
+            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n"
+                                                          << before << "after:\n"
+                                                          << DescribeDescriptors();
             ASSERT_TRUE(devsim.Control("unplug", name));
         }
         std::printf("tovelin, %s: %d runs: %s\n", cut.name, runs, tally.Text().c_str());
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(CfuTovelinInterruptTest, TheProgramShowsACutUpdateAsFailedAndItsNextStartSucceeds) {
+    // The program sends its embedded image and waits out its success line, so a start costs
+    // seconds: the program runs a twentieth of the count, at least one per way of cutting.
+    const int runs = std::max(1, RunCount(20) / 20);
+    const size_t records = std::filesystem::file_size(std::filesystem::path(TOVELIN_IMAGE_DIR) /
+                                                      "ImgPacketFile.payload.bin") /
+                           57;
+    ASSERT_GT(records, 1u);
+    std::mt19937_64 random(Seed("tovelin program cuts"));
+    const std::filesystem::path scenarioFile = folder_.Path() / "program-cuts.json";
+    const std::vector<int> cutRecords = WriteCutScenario(scenarioFile, runs, records, random);
+    DevsimServer devsim;
+    ASSERT_TRUE(devsim.Start(scenarioFile, folder_.Path() / "devsim.sock"));
+    tovelintest::ScratchFolder scratch;
+    const auto start = [&] {
+        return tovelintest::RunProgram(
+            TOVELIN_PROGRAM,
+            {{"HID_BACKEND", "emulator"},
+             {"DEVSIM_SOCKET", (folder_.Path() / "devsim.sock").string()},
+             {"TMPDIR", scratch.Path().string()},
+             {"XDG_RUNTIME_DIR", scratch.Path().string()},
+             {"LANG", "C"},
+             {"LC_ALL", ""},
+             {"LC_MESSAGES", ""},
+             {"DISPLAY", ""},
+             {"WAYLAND_DISPLAY", ""}},
+            scratch.Path());
+    };
+
+    int index = 0;
+    for (const CutCase& cut : kCutCases) {
+        SCOPED_TRACE(cut.name);
+        Tally tally;
+        for (int run = 0; run < runs && !HasFailure(); ++run, ++index) {
+            const std::string name = "cut-" + std::to_string(index);
+            SCOPED_TRACE(name + ", cut after " + std::to_string(cutRecords[index]) + " records");
+            ASSERT_TRUE(devsim.Control("plug", name));
+
+            const tovelintest::ProgramRun cutRun = start();
+            EXPECT_EQ(cutRun.exitCode, 2);
+            std::string shown;
+            for (int result : cut.results) {
+                const std::string text = "Update fail, rst " + std::to_string(result) + ".\n";
+                if (cutRun.LogText().find(text) != std::string::npos) {
+                    shown = text;
+                    tally.Add("result " + std::to_string(result));
+                }
+            }
+            ASSERT_FALSE(shown.empty()) << cutRun.LogText();
+            EXPECT_EQ(cutRun.ColourOf(shown), TranscriptColour(tovelin::kLogRed));
+            EXPECT_EQ(cutRun.LogText().find("升级成功"), std::string::npos);
+
+            if (cut.way == CutWay::Unplug) {
+                ASSERT_TRUE(devsim.Control("plug", name));
+            }
+            const tovelintest::ProgramRun next = start();
+            tally.Add(next.exitCode == 0 ? "next start succeeded" : "next start failed");
+            EXPECT_EQ(next.exitCode, 0) << next.LogText();
+            EXPECT_EQ(next.ColourOf("升级成功！\n"), TranscriptColour(tovelin::kLogGreen));
+            ASSERT_TRUE(devsim.Control("unplug", name));
+        }
+        std::printf("tovelin program, %s: %d runs: %s\n", cut.name, runs, tally.Text().c_str());
         std::fflush(stdout);
     }
 }

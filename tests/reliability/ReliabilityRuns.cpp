@@ -49,9 +49,13 @@ uint64_t Seed(const std::string& what) {
     return seed;
 }
 
-int ThreadCount() { return CountEntries("/proc/self/task", false); }
+int ThreadCount() {
+    return CountEntries("/proc/self/task", false);
+}
 
-int OpenDescriptorCount() { return CountEntries("/proc/self/fd", true); }
+int OpenDescriptorCount() {
+    return CountEntries("/proc/self/fd", true);
+}
 
 std::string DescribeDescriptors() {
     std::string text;

@@ -4,7 +4,8 @@
 // process holds.
 //
 // CI runs each case a small number of times; `RELIABILITY_RUNS=200 ctest -L reliability` runs
-// the full count, and `RELIABILITY_SEED=N` repeats the random points of an earlier run.
+// the full count (with `--timeout 3600`), and `RELIABILITY_SEED=N` repeats the random points
+// of an earlier run.
 
 #include <cstdint>
 #include <map>

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
             return 3;
         }
         if (!kind->save(folder, static_cast<int>(save % 2))) {
-            std::fprintf(stderr, "reliability_save_child: save %llu of %s failed\n", save, kind->name);
+            std::fprintf(stderr, "reliability_save_child: save %llu of %s failed\n", save,
+                         kind->name);
             return 4;
         }
         if (!Say('e', save)) {

@@ -30,7 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kChild = SAVE_CHILD_PROGRAM;
-constexpr fs::perms kUserMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+constexpr fs::perms kUserMode =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

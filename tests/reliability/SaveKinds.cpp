@@ -22,20 +22,25 @@ namespace fs = std::filesystem;
 constexpr wchar_t kMacroGuid[] = L"2024_01_31_09_05_07_042";
 constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\BRENVO Gaming Mouse Driver";
 
-std::wstring Wide(const fs::path& path) { return platform::WideFromPath(path); }
+std::wstring Wide(const fs::path& path) {
+    return platform::WideFromPath(path);
+}
 
 // A text of `length` letters that differs per variant.
 std::string Filler(int variant, size_t length) {
     std::string text;
     text.reserve(length);
     for (size_t i = 0; i < length; ++i) {
-        text += static_cast<char>((variant == 0 ? 'a' : 'A') + (i * 7 + static_cast<size_t>(variant)) % 26);
+        text += static_cast<char>((variant == 0 ? 'a' : 'A') +
+                                  (i * 7 + static_cast<size_t>(variant)) % 26);
     }
     return text;
 }
 
 // Variant 1 is the longer one, so a file cut at variant 0's length is neither.
-size_t Count(int variant, size_t base) { return variant == 0 ? base : base + base / 3; }
+size_t Count(int variant, size_t base) {
+    return variant == 0 ? base : base + base / 3;
+}
 
 // JSON files written whole through CJsonFile, read back through it.
 bool SaveJson(const fs::path& file, const Json::Value& document) {
@@ -106,13 +111,16 @@ RecoilBullet Bullet(int variant, int bullet) {
     return values;
 }
 // Variant 0 holds 20 bullets, variant 1 all 30.
-int BulletCount(int variant) { return variant == 0 ? 20 : kRecoilBulletCount; }
+int BulletCount(int variant) {
+    return variant == 0 ? 20 : kRecoilBulletCount;
+}
 
 Json::Value Palette(int variant) {
     Json::Value palette;
     for (size_t i = 0; i < Count(variant, 24); ++i) {
         Json::Value item;
-        item["color"] = variant == 0 ? "FF10" + std::to_string(1000 + i) : "FF20" + std::to_string(2000 + i);
+        item["color"] =
+            variant == 0 ? "FF10" + std::to_string(1000 + i) : "FF20" + std::to_string(2000 + i);
         palette["ColorSelect"]["CollectColor"].append(item);
     }
     palette["ColorSelect"]["OptionSelect"] = variant;
@@ -132,14 +140,19 @@ Json::Value AudioDevice(int variant) {
         Json::Value style;
         style["Name"] = "Style " + std::to_string(i) + Filler(variant, 20);
         for (int band = 0; band < 10; ++band) {
-            style["Eq"].append(static_cast<int>((i + static_cast<size_t>(band) + static_cast<size_t>(variant)) % 24) - 12);
+            style["Eq"].append(
+                static_cast<int>((i + static_cast<size_t>(band) + static_cast<size_t>(variant)) %
+                                 24) -
+                12);
         }
         device["Styles"].append(style);
     }
     return device;
 }
 
-std::wstring LongValue(int variant) { return platform::WideFromUtf8(Filler(variant, Count(variant, 3000))); }
+std::wstring LongValue(int variant) {
+    return platform::WideFromUtf8(Filler(variant, Count(variant, 3000)));
+}
 
 // The value of `key` in `[section]` of an INI file, or nothing.
 bool ReadIniValue(const fs::path& file, const std::string& section, const std::string& key,
@@ -170,13 +183,12 @@ std::vector<SaveKind> MakeKinds() {
                      [](const fs::path& folder) {
                          return ReadJson(folder / "2024_01_31_09_05_07_042.Json", Profile);
                      }});
-    kinds.push_back({"profile list", "ProfileList.ini", nullptr,
-                     [](const fs::path& folder, int v) {
-                         return SaveJson(folder / "ProfileList.ini", ProfileList(v));
-                     },
-                     [](const fs::path& folder) {
-                         return ReadJson(folder / "ProfileList.ini", ProfileList);
-                     }});
+    kinds.push_back(
+        {"profile list", "ProfileList.ini", nullptr,
+         [](const fs::path& folder, int v) {
+             return SaveJson(folder / "ProfileList.ini", ProfileList(v));
+         },
+         [](const fs::path& folder) { return ReadJson(folder / "ProfileList.ini", ProfileList); }});
     kinds.push_back(
         {"macro", "2024_01_31_09_05_07_042.mac", nullptr,
          [](const fs::path& folder, int v) {
@@ -212,7 +224,8 @@ std::vector<SaveKind> MakeKinds() {
          },
          [](const fs::path& folder) {
              const std::vector<MacroListEntry> list = MacroFiles(Wide(folder) + L"/").ReadList();
-             if (list.size() != kMacroListEntries || list[kMacroListEntries - 1].name != L"Macro 49") {
+             if (list.size() != kMacroListEntries ||
+                 list[kMacroListEntries - 1].name != L"Macro 49") {
                  return -1;
              }
              for (int v = 0; v < 2; ++v) {
@@ -244,8 +257,8 @@ std::vector<SaveKind> MakeKinds() {
              }
              const Json::Value document = CJsonFile().ReadJsonFile(path);
              for (int v = 0; v < 2; ++v) {
-                 bool same = document["Events"].size() == static_cast<Json::ArrayIndex>(
-                                                              BulletCount(v) * kRecoilEventsPerBullet);
+                 bool same = document["Events"].size() ==
+                             static_cast<Json::ArrayIndex>(BulletCount(v) * kRecoilEventsPerBullet);
                  for (int bullet = 0; same && bullet < BulletCount(v); ++bullet) {
                      same = ReadRecoilBullet(document, bullet) == Bullet(v, bullet);
                  }
@@ -259,7 +272,9 @@ std::vector<SaveKind> MakeKinds() {
                      [](const fs::path& folder, int v) {
                          return SaveJson(folder / "color_option_info.config", Palette(v));
                      },
-                     [](const fs::path& folder) { return ReadJson(folder / "color_option_info.config", Palette); }});
+                     [](const fs::path& folder) {
+                         return ReadJson(folder / "color_option_info.config", Palette);
+                     }});
     // One save is one value written, as the program changes one value at a time.
     kinds.push_back(
         {"settings", "settings.json",
@@ -275,29 +290,32 @@ std::vector<SaveKind> MakeKinds() {
          [](const fs::path& folder) {
              std::wstring value;
              if (platform::SettingsStore(folder / "settings.json")
-                     .ReadString(kSettingsKey, L"InstallPath", value) != platform::SettingsResult::Success) {
+                     .ReadString(kSettingsKey, L"InstallPath", value) !=
+                 platform::SettingsResult::Success) {
                  return -1;
              }
              return value == LongValue(0) ? 0 : value == LongValue(1) ? 1 : -1;
          }});
-    kinds.push_back(
-        {"main.ini", "main.ini",
-         [](const fs::path& folder) {
-             return platform::IniWriter(folder / "main.ini").WriteString(L"Main", L"Language", L"1");
-         },
-         [](const fs::path& folder, int v) {
-             return platform::IniWriter(folder / "main.ini").WriteString(L"Skin", L"Path", LongValue(v));
-         },
-         [](const fs::path& folder) {
-             std::string path;
-             std::string language;
-             if (!ReadIniValue(folder / "main.ini", "Skin", "Path", path) ||
-                 !ReadIniValue(folder / "main.ini", "Main", "Language", language) || language != "1") {
-                 return -1;
-             }
-             const std::wstring value = platform::WideFromUtf8(path);
-             return value == LongValue(0) ? 0 : value == LongValue(1) ? 1 : -1;
-         }});
+    kinds.push_back({"main.ini", "main.ini",
+                     [](const fs::path& folder) {
+                         return platform::IniWriter(folder / "main.ini")
+                             .WriteString(L"Main", L"Language", L"1");
+                     },
+                     [](const fs::path& folder, int v) {
+                         return platform::IniWriter(folder / "main.ini")
+                             .WriteString(L"Skin", L"Path", LongValue(v));
+                     },
+                     [](const fs::path& folder) {
+                         std::string path;
+                         std::string language;
+                         if (!ReadIniValue(folder / "main.ini", "Skin", "Path", path) ||
+                             !ReadIniValue(folder / "main.ini", "Main", "Language", language) ||
+                             language != "1") {
+                             return -1;
+                         }
+                         const std::wstring value = platform::WideFromUtf8(path);
+                         return value == LongValue(0) ? 0 : value == LongValue(1) ? 1 : -1;
+                     }});
     kinds.push_back({"updatetime.config", "updatetime.config", nullptr,
                      [](const fs::path& folder, int v) {
                          return SaveJson(folder / "updatetime.config", UpdateTime(v));
