@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace reliability {
 namespace {
@@ -50,6 +51,13 @@ uint64_t Seed(const std::string& what) {
 }
 
 int ThreadCount() {
+    // ThreadSanitizer starts a thread of its own when the process makes its first one: one
+    // thread started and joined before the first count puts that thread in every count.
+    static const bool oneThreadMade = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)oneThreadMade;
     return CountEntries("/proc/self/task", false);
 }
 
