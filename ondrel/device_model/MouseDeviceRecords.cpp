@@ -333,8 +333,10 @@ int CMouseDeviceRecords::SendMacros(const std::vector<int>& macroList,
         *refused = false;
     }
     if (m_Channel.IsOpen()) {
+        // A lost receiver link is told as it is after the block was built: nothing reached
+        // the mouse, which 0 ("written") would hide.
         if (!LinkGate()) {
-            return 0;
+            return -1;
         }
         const int read = m_Channel.ReadDeviceInfo(m_DeviceInfo.Bytes());
         if (read != kVendorResultSuccess) {
