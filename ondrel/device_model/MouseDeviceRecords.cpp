@@ -333,10 +333,13 @@ int CMouseDeviceRecords::SendMacros(const std::vector<int>& macroList,
         *refused = false;
     }
     if (m_Channel.IsOpen()) {
-        // A lost receiver link is told as it is after the block was built: nothing reached
-        // the mouse, which 0 ("written") would hide.
+        // A receiver link that is down takes no block: told as a block the mouse did not take
+        // (the page shows it; the keys and the profile still go on), never as one written.
         if (!LinkGate()) {
-            return -1;
+            if (refused) {
+                *refused = true;
+            }
+            return 0;
         }
         const int read = m_Channel.ReadDeviceInfo(m_DeviceInfo.Bytes());
         if (read != kVendorResultSuccess) {

@@ -135,8 +135,9 @@ protected:
                            std::lock_guard<std::mutex> lock(mouse_->Lock());
                            return mouse_->KeyTable().at(at) == 0x30 && mouse_->KeyTable().at(at + 1) == MediaKey(round);
                        }});
-        // A refused block is told on the page's tip and the result stays 0, so that the caller
-        // goes on to the key table; a lost link gives -1, which the main window tells.
+        // A block the mouse did not take (refused, or the link down) is told on the page's tip
+        // and the result stays 0, so that the caller goes on to the key table; a link lost
+        // while the block was built gives -1, which the main window tells.
         ops.push_back({"macro block write", {CMD_WRITE_MACROS, CMD_RECEIVER_STATUS}, true, true, false,
                        [this, &page](int round) {
                            Json::Value config;
