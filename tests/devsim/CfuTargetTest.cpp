@@ -139,6 +139,48 @@ TEST(CfuTarget, ScenarioFaultsFailLateAndSilentRecordsAndUnplug) {
     EXPECT_EQ(late.FirmwareVersion(), kRunning);
 }
 
+TEST(CfuTarget, CuttingFaultsFireOnceAtTheirRecordCount) {
+    enum class Cut { Unplug, StopReplies, Reset };
+    const struct {
+        const char* what;
+        Cut cut;
+        std::pair<int, int> third;  // the answer to the record after the cut at 2 records
+    } cases[] = {
+        // The model goes on as it was; taking it away is the host's part.
+        {"unplug", Cut::Unplug, {2, 0}},
+        {"replies stop", Cut::StopReplies, {-1, -1}},
+        {"firmware restarts", Cut::Reset, {2, 0x0A}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        CfuTargetConfig config;
+        (item.cut == Cut::Unplug        ? config.unplugAfterRecords
+         : item.cut == Cut::StopReplies ? config.stopRepliesAfterRecords
+                                        : config.resetAfterRecords) = 2;
+        CfuTarget target(config);
+        ASSERT_EQ(Send(target, Offer(kRunning + 1, 1)).second, 1);
+        EXPECT_EQ(Send(target, Content(0, 0x80, 0)), std::make_pair(0, 0));
+        EXPECT_FALSE(target.WantsUnplug());
+        EXPECT_EQ(Send(target, Content(1, 0x00, 52)), std::make_pair(1, 0));  // reaches the count
+        EXPECT_EQ(target.WantsUnplug(), item.cut == Cut::Unplug);
+        EXPECT_EQ(target.Restarts(), item.cut == Cut::Reset ? 1 : 0);
+        target.Unplugged();
+        EXPECT_EQ(Send(target, Content(2, 0x00, 104)), item.third);
+        EXPECT_EQ(target.RepliesStopped(), item.cut == Cut::StopReplies);
+        EXPECT_EQ(target.FirmwareVersion(), kRunning);
+
+        // The next update runs to its end: no fault fires a second time.
+        ASSERT_EQ(Send(target, Offer(kRunning + 1, 1)).second, 1);
+        EXPECT_FALSE(target.RepliesStopped());
+        EXPECT_EQ(Send(target, Content(0, 0x80, 0)), std::make_pair(0, 0));
+        EXPECT_EQ(Send(target, Content(1, 0x00, 52)), std::make_pair(1, 0));
+        EXPECT_EQ(Send(target, Content(2, 0x40, 104)), std::make_pair(2, 0));
+        EXPECT_FALSE(target.WantsUnplug());
+        EXPECT_EQ(target.Restarts(), item.cut == Cut::Reset ? 1 : 0);
+        EXPECT_EQ(target.FirmwareVersion(), kRunning + 1);
+    }
+}
+
 TEST(CfuTarget, LostOffersAndRecordsAnsweredForTheNextSequence) {
     CfuTargetConfig config;
     config.silentOffers = 2;
@@ -167,7 +209,8 @@ TEST(CfuTarget, AScenarioNamesTheTargetItsFirmwareAndItsFaults) {
         R"({ "devices": [ { "name": "updater-target", "model": "cfu", "productId": "0x2289",
              "firmwareVersion": "0x01000300", "bank": 1, "offers": ["busy", "accept"],
              "failRecords": [3, "last"], "failStatus": 2, "lateAckFrom": 7, "silentOffers": 1,
-             "wrongSequenceRecords": [2] } ] })",
+             "wrongSequenceRecords": [2], "stopRepliesAfterRecords": 9,
+             "resetAfterRecords": "0x10" } ] })",
         catalog, scenario, error))
         << error;
     ASSERT_EQ(scenario.Devices().size(), 1u);
@@ -188,6 +231,8 @@ TEST(CfuTarget, AScenarioNamesTheTargetItsFirmwareAndItsFaults) {
         {R"("wrongSequenceRecords": ["last"])", "wrongSequenceRecords"},
         {R"("silentOffers": -1)", "silentOffers"},
         {R"("firmwareVersion": -1)", "firmwareVersion"},
+        {R"("stopRepliesAfterRecords": "x")", "stopRepliesAfterRecords"},
+        {R"("resetAfterRecords": -2)", "resetAfterRecords"},
     };
     for (const auto& item : bad) {
         const std::string json =

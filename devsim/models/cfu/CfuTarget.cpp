@@ -93,7 +93,12 @@ bool CfuTarget::HandleOutput(std::span<const uint8_t> report,
     if (report.empty()) {
         return false;
     }
+    if (stopDue_) {
+        stopDue_ = false;
+        repliesStopped_ = true;
+    }
     if (report[0] == kOfferReportId && report.size() >= kOfferReportBytes) {
+        repliesStopped_ = false;  // a new offer finds the target answering again
         ++offersSeen_;
         if (offersSeen_ <= config_.silentOffers) {
             return true;  // lost on the way: no effect, no answer
@@ -108,6 +113,9 @@ bool CfuTarget::HandleOutput(std::span<const uint8_t> report,
     }
     if (report[0] == kContentReportId && report.size() >= kContentReportBytes) {
         ++contentSeen_;
+        if (repliesStopped_) {
+            return true;  // no effect, no answer
+        }
         const uint16_t sequence = static_cast<uint16_t>(report[3] | (report[4] << 8));
         if (Contains(config_.silentRecords, sequence)) {
             return true;  // lost on the way: no effect, no answer
@@ -192,12 +200,12 @@ uint8_t CfuTarget::TakeContent(std::span<const uint8_t> report, uint16_t sequenc
     std::memcpy(image_.data() + offset, &report[9], length);
     ++expectedSequence_;
     ++sessionRecords_;
-    ++recordsTaken_;
     if ((flags & kLastBlock) != 0) {
         version_ = offeredVersion_;
         bank_ ^= 1;
         offerAccepted_ = false;
     }
+    CountTakenRecord();
     return kSuccess;
 }
 
@@ -210,8 +218,23 @@ std::vector<uint8_t> CfuTarget::ContentResponse(uint16_t sequence, uint8_t statu
     return response;
 }
 
-bool CfuTarget::WantsUnplug() const {
-    return config_.unplugAfterRecords >= 0 && recordsTaken_ >= config_.unplugAfterRecords;
+void CfuTarget::CountTakenRecord() {
+    ++recordsTaken_;
+    // The count only grows, so each fault meets its number once.
+    if (recordsTaken_ == config_.unplugAfterRecords) {
+        unplugDue_ = true;
+    }
+    if (recordsTaken_ == config_.stopRepliesAfterRecords) {
+        stopDue_ = true;
+    }
+    if (recordsTaken_ == config_.resetAfterRecords) {
+        // The firmware starts again from the bank it runs: the update in progress is gone.
+        ++restarts_;
+        offerAccepted_ = false;
+        expectedSequence_ = 0;
+        sessionRecords_ = 0;
+        heldResponse_.clear();
+    }
 }
 
 bool CfuTarget::Contains(const std::vector<int>& list, int value) const {

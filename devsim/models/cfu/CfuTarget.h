@@ -59,8 +59,14 @@ public:
     int Bank() const { return bank_; }
     int OffersSeen() const { return offersSeen_; }
     int ContentPacketsSeen() const { return contentSeen_; }
-    // True once the target has taken enough records to unplug itself (scenario fault).
-    bool WantsUnplug() const;
+    // True once the target has taken enough records to unplug itself (scenario fault), until
+    // Unplugged() tells it the host has taken it away; the fault fires once.
+    bool WantsUnplug() const { return unplugDue_; }
+    void Unplugged() { unplugDue_ = false; }
+    // True while the target answers nothing (stopRepliesAfterRecords).
+    bool RepliesStopped() const { return repliesStopped_; }
+    // Times the firmware restarted (resetAfterRecords).
+    int Restarts() const { return restarts_; }
     // The bytes written by the content records of the current or last update, by offset.
     const std::vector<uint8_t>& WrittenImage() const { return image_; }
     // The 16 offer bytes (after the report id) of the last offer that arrived; empty before.
@@ -71,6 +77,8 @@ private:
     uint8_t TakeContent(std::span<const uint8_t> report, uint16_t sequence);
     std::vector<uint8_t> ContentResponse(uint16_t sequence, uint8_t status) const;
     bool Contains(const std::vector<int>& list, int value) const;
+    // After a record was taken: fires the faults that wait for a record count.
+    void CountTakenRecord();
 
     CfuTargetConfig config_;
     uint32_t version_;
@@ -86,6 +94,10 @@ private:
     std::vector<uint8_t> image_;
     std::vector<uint8_t> lastOffer_;
     std::vector<uint8_t> heldResponse_;  // the late acknowledgement not yet sent
+    bool unplugDue_ = false;
+    bool stopDue_ = false;  // replies stop with the next report
+    bool repliesStopped_ = false;
+    int restarts_ = 0;
 };
 
 }  // namespace devsim

@@ -42,8 +42,18 @@ struct CfuTargetConfig {
     // From this sequence number on, each content response carries the answer to the record
     // before (a late acknowledgement, one behind); -1 never.
     int lateAckFrom = -1;
-    // Records after which the target unplugs itself; -1 never.
+    // The record count (over the target's life) at which the target unplugs itself, once; -1
+    // never. The record that reaches it is answered first.
     int unplugAfterRecords = -1;
+    // The record count at which the target stops answering, once: from the next report on it
+    // takes nothing and answers nothing until an offer arrives, which it answers as usual.
+    // -1 never.
+    int stopRepliesAfterRecords = -1;
+    // The record count at which the firmware restarts, once: it forgets the accepted offer and
+    // its place in the records and keeps running the firmware it ran, so later content is
+    // answered as content without an offer. The record that reaches it is answered first.
+    // -1 never.
+    int resetAfterRecords = -1;
     // Content records the target leaves unanswered (by sequence number).
     std::vector<int> silentRecords;
     // Content records (by sequence number) answered, every time they come, with success for

@@ -97,7 +97,10 @@ std::shared_ptr<DeviceModel> CfuUpdateTarget::FromScenario(const Json::Value& en
         !ReadOptional(entry, "failStatus", 0xFF, config.failStatus, error) ||
         !ReadOptional(entry, "lateAckFrom", 0xFFFF, config.lateAckFrom, error) ||
         !ReadOptional(entry, "silentOffers", 0xFFFF, config.silentOffers, error) ||
-        !ReadOptional(entry, "unplugAfterRecords", 0xFFFFFF, config.unplugAfterRecords, error)) {
+        !ReadOptional(entry, "unplugAfterRecords", 0xFFFFFF, config.unplugAfterRecords, error) ||
+        !ReadOptional(entry, "stopRepliesAfterRecords", 0xFFFFFF, config.stopRepliesAfterRecords,
+                      error) ||
+        !ReadOptional(entry, "resetAfterRecords", 0xFFFFFF, config.resetAfterRecords, error)) {
         return nullptr;
     }
     if (entry.isMember("offers") &&
@@ -142,6 +145,9 @@ void CfuUpdateTarget::OnOutputReport(int interfaceNumber, std::span<const uint8_
             return;
         }
         unplug = target_.WantsUnplug();
+        if (unplug) {
+            target_.Unplugged();
+        }
     }
     for (const auto& response : responses) {
         SendInputReport(interfaceNumber, response);
@@ -179,6 +185,16 @@ int CfuUpdateTarget::OffersSeen() const {
 int CfuUpdateTarget::ContentPacketsSeen() const {
     std::lock_guard<std::mutex> lock(lock_);
     return target_.ContentPacketsSeen();
+}
+
+bool CfuUpdateTarget::RepliesStopped() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return target_.RepliesStopped();
+}
+
+int CfuUpdateTarget::Restarts() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return target_.Restarts();
 }
 
 int CfuUpdateTarget::VersionReadsSeen() const {

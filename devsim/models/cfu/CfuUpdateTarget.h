@@ -28,7 +28,8 @@ public:
     //   faults: "offers" (a list of "accept", "skip", "reject", "busy", "ready", "unsupported"
     //     or raw status numbers, the last repeating), "failRecords" (sequence numbers, or
     //     "last" for the last-block record) with "failStatus", "lateAckFrom", "silentOffers",
-    //     "silentRecords", "wrongSequenceRecords", "unplugAfterRecords" (see CfuTargetConfig).
+    //     "silentRecords", "wrongSequenceRecords", "unplugAfterRecords",
+    //     "stopRepliesAfterRecords", "resetAfterRecords" (see CfuTargetConfig).
     static std::shared_ptr<DeviceModel> FromScenario(const Json::Value& entry, std::string& error);
 
     ModelIdentity Identity() const override;
@@ -42,6 +43,8 @@ public:
     int OffersSeen() const;
     int ContentPacketsSeen() const;
     int VersionReadsSeen() const;
+    bool RepliesStopped() const;
+    int Restarts() const;
     std::vector<uint8_t> WrittenImage() const;
     std::vector<uint8_t> LastOffer() const;
 
