@@ -1,6 +1,7 @@
 #include "platform/hid/HidEnumeration.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,45 +19,77 @@ namespace {
 // could only be named by a path that already names another one; they are left out.
 constexpr size_t kMaxPathCollections = 0xFF;
 
-// Discovery lists every 100 ms; a device whose descriptor cannot be used is reported once per
-// connection, not at every pass.
-void ReportOnce(const std::string& instanceId, const std::string& text) {
-    static std::mutex lock;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> guard(lock);
-    if (reported.size() >= 256) {
-        reported.clear();
+// Discovery lists every 100 ms; a device whose descriptor cannot be used is told once per
+// connection, not at every pass. A connection is known by its instance id while the listing
+// of one backend shows it: an id that left the listing (or came back with a usable
+// descriptor) is forgotten, and so is every id when another backend lists (a test's new
+// in-process host), so a later connection under the same id (a devsim started again, or a new
+// host, counts its serials from 1 again) is told again. What is remembered is at most one
+// listing's ids.
+class ListingProblems {
+public:
+    // Notes a problem of this pass; only the first one of an id is kept.
+    void Note(const std::string& instanceId, std::string text) {
+        for (const auto& [id, ignored] : found_) {
+            if (id == instanceId) {
+                return;
+            }
+        }
+        found_.emplace_back(instanceId, std::move(text));
     }
-    if (reported.insert(instanceId).second) {
-        DebugOutput(text);
+
+    // Tells the problems of ids the backend's previous pass did not have, and keeps this
+    // pass's ids.
+    void Tell(const std::shared_ptr<IHidBackend>& backend) {
+        static std::mutex lock;
+        static std::weak_ptr<IHidBackend> toldBackend;  // guarded by lock
+        static std::set<std::string> told;              // guarded by lock
+        std::set<std::string> now;
+        std::lock_guard<std::mutex> guard(lock);
+        if (toldBackend.lock() != backend) {
+            told.clear();
+            toldBackend = backend;
+        }
+        for (auto& [id, text] : found_) {
+            if (told.count(id) == 0) {
+                DebugOutput(text);
+            }
+            now.insert(id);
+        }
+        told.swap(now);
     }
-}
+
+private:
+    std::vector<std::pair<std::string, std::string>> found_;
+};
 
 }  // namespace
 
 bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
     out.clear();
     std::vector<HidInterfaceRecord> records;
-    if (!CurrentHidBackend()->ListInterfaces(records)) {
+    const std::shared_ptr<IHidBackend> backend = CurrentHidBackend();
+    if (!backend->ListInterfaces(records)) {
         return false;
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const HidInterfaceRecord& a, const HidInterfaceRecord& b) {
                          return a.sortKey < b.sortKey;
                      });
+    ListingProblems problems;
     for (const HidInterfaceRecord& record : records) {
         HidReportDescriptor descriptor;
         std::string error;
         if (!ParseReportDescriptor(record.reportDescriptor, descriptor, &error)) {
-            ReportOnce(record.instanceId,
-                       "hid listing, " + record.instanceId + ": " + error + "\n");
+            problems.Note(record.instanceId,
+                          "hid listing, " + record.instanceId + ": " + error + "\n");
             continue;
         }
         const size_t count = descriptor.collections.size();
         if (count > kMaxPathCollections) {
-            ReportOnce(record.instanceId, "hid listing, " + record.instanceId + ": " +
-                                              std::to_string(count) +
-                                              " top-level collections, those past 255 left out\n");
+            problems.Note(record.instanceId,
+                          "hid listing, " + record.instanceId + ": " + std::to_string(count) +
+                              " top-level collections, those past 255 left out\n");
         }
         for (size_t i = 0; i < std::min(count, kMaxPathCollections); ++i) {
             HidPathParts parts;
@@ -68,8 +101,8 @@ bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
             HidInterfaceInfo info;
             info.path = BuildDevicePath(parts);
             if (info.path.empty() || info.path.size() > kMaxDevicePathChars) {
-                ReportOnce(record.instanceId,
-                           "hid listing, " + record.instanceId + ": no usable path\n");
+                problems.Note(record.instanceId,
+                              "hid listing, " + record.instanceId + ": no usable path\n");
                 continue;
             }
             info.attributes = {record.vendorId, record.productId, record.versionNumber};
@@ -80,6 +113,7 @@ bool ListHidInterfaces(std::vector<HidInterfaceInfo>& out) {
             out.push_back(std::move(info));
         }
     }
+    problems.Tell(backend);
     return true;
 }
 

@@ -141,8 +141,12 @@ HWND RemoteWindows::Find(const wchar_t* className, const wchar_t* title) {
             continue;
         }
         std::lock_guard<std::mutex> guard(lock_);
+        // A handle stands for one window of one endpoint: the same process id and window id
+        // behind another socket (another runtime folder, or a process id reused) is another
+        // window, and gets a handle of its own.
         for (const auto& [handle, remote] : remotes_) {
-            if (remote.peer.pid == peer.pid && remote.windowId == id) {
+            if (remote.peer.pid == peer.pid && remote.peer.socket == peer.socket &&
+                remote.windowId == id) {
                 return reinterpret_cast<HWND>(handle);
             }
         }

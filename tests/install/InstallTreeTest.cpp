@@ -202,8 +202,8 @@ TEST_F(InstallTree, AnotherProgramBuildsAndRunsAgainstTheLibraryThroughPkgConfig
     for (std::string word; words >> word;) {
         arguments.push_back(word);
     }
-    if (ONDREL_SANITIZED) {
-        arguments.push_back("-fsanitize=address,undefined");  // as the library was built
+    if (*ONDREL_SANITIZE_FLAG) {
+        arguments.push_back(ONDREL_SANITIZE_FLAG);  // as the library was built
     }
     const install_test::Ran build = RunToEnd(ONDREL_CXX_COMPILER, arguments);
     ASSERT_EQ(build.exitCode, 0) << build.output;

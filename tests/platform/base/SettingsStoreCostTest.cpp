@@ -35,8 +35,10 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+// Out of line: where the optimiser inlines them into a `delete` of a block from `new`, GCC 12
+// takes the free() for a mismatched release (it does not see that this operator new mallocs).
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 TEST(SettingsStoreCost, AReadAllocatesAboutWhatTheFileHolds) {
     TestFolder folder;

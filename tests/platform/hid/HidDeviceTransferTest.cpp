@@ -164,6 +164,38 @@ TEST(HidDeviceTransfer, InterfaceListFormIsAMultiStringAndBadDescriptorsAreLeftO
     EXPECT_EQ(GetHidInterfaceList(small), HidListStatus::BufferTooSmall);
 }
 
+// Told once per connection: while the broken device stays listed it is not told again, but it
+// is when plugged in again, and so is a later connection under the same instance id (a new
+// host counts its serials from 1 again, as a devsim started again does).
+TEST(HidDeviceTransfer, ABrokenDescriptorIsToldAgainForEachNewConnection) {
+    devsim::GenericTestDeviceConfig broken;
+    broken.identity.productId = 0x5004;
+    broken.interfaces = {{0, {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01}}};  // collection never closed
+    std::vector<std::string> paths;
+    ScopedDebugCapture debug;
+    {
+        devsim::ScopedInProcessHost host;
+        auto device = std::make_shared<devsim::GenericTestDevice>(broken);
+        host.Plug(device);
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        ASSERT_EQ(debug.Texts().size(), 1u);
+        host.Unplug(*device);
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        host.Plug(device);
+        ASSERT_TRUE(ListHidInterfacePaths(paths));
+        ASSERT_EQ(debug.Texts().size(), 2u);
+    }
+    devsim::ScopedInProcessHost host;
+    host.Plug(std::make_shared<devsim::GenericTestDevice>(broken));
+    ASSERT_TRUE(ListHidInterfacePaths(paths));
+    EXPECT_TRUE(paths.empty());
+    ASSERT_EQ(debug.Texts().size(), 3u);
+    EXPECT_EQ(
+        debug.Texts().back(),
+        "hid listing, devsim&00000001&00: report descriptor, byte 6: collection not closed\n");
+}
+
 TEST(HidDeviceTransfer, CollectionsPastTheLastTwoDigitNumberAreLeftOutNotNamedTwice) {
     devsim::ScopedInProcessHost host;
     devsim::GenericTestDeviceConfig crowded;

@@ -15,10 +15,10 @@
 #include "platform/base/Event.h"
 #include "platform/ipc/IpcClient.h"
 #include "platform/ipc/IpcFolder.h"
-#include "tests/platform/ipc/PrivateRuntimeTest.h"
 #include "platform/ipc/IpcSocket.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowApi.h"
+#include "tests/platform/ipc/PrivateRuntimeTest.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +114,47 @@ TEST_F(RemoteSendStopTest, StoppingTheEndpointEndsASendStillRunning) {
     sender.join();
     EXPECT_EQ(result, std::nullopt);
     EXPECT_EQ(peer.sendAbandoned.Wait(kInfinite), WaitResult::Signaled);
+}
+
+// The same process id and window id behind another socket (here: another runtime folder, as a
+// second test in one process or a reused process id meets it) is another window: it gets a
+// handle of its own, and a send goes to the endpoint that was found, not to the first one.
+TEST_F(RemoteSendStopTest, AWindowBehindAnotherSocketGetsAHandleOfItsOwn) {
+    ui::RemoteWindows& windows = ui::RemoteWindows::Instance();
+    SilentPeer first(folder_);
+    const ui::HWND firstHandle = windows.Find(nullptr, L"anything");
+    ASSERT_NE(firstHandle, nullptr);
+
+    std::string pattern = (fs::temp_directory_path() / "ipc-test-XXXXXX").string();
+    const fs::path otherRuntime = ::mkdtemp(pattern.data());
+    fs::permissions(otherRuntime, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", otherRuntime.c_str(), 1);
+    const fs::path otherFolder = IpcFolder();
+    ASSERT_FALSE(otherFolder.empty());
+    {
+        SilentPeer second(otherFolder);
+        const ui::HWND secondHandle = windows.Find(nullptr, L"anything");
+        ASSERT_NE(secondHandle, nullptr);
+        EXPECT_NE(secondHandle, firstHandle);
+        EXPECT_EQ(windows.Find(nullptr, L"anything"), secondHandle);  // found again: same handle
+
+        Event stop(Event::Reset::Manual);
+        std::thread stopper([&] {
+            // Whichever peer the send reached, the stop ends it, so a wrong target fails the
+            // checks below instead of blocking the test.
+            WaitForAnyEvent({&first.sendArrived, &second.sendArrived}, kInfinite);
+            stop.Set();
+        });
+        EXPECT_EQ(windows.Send(secondHandle, ui::kRegisteredMessageFirst, 1, 2, -1, &stop),
+                  std::nullopt);
+        stopper.join();
+        EXPECT_EQ(second.sendArrived.Wait(0), WaitResult::Signaled);
+        EXPECT_EQ(first.sendArrived.Wait(0), WaitResult::TimedOut);
+        windows.StopEndpoint();
+    }
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    std::error_code ignored;
+    fs::remove_all(otherRuntime, ignored);
 }
 
 TEST(IpcClientWake, AWakeFdEndsASendNobodyAnswers) {
