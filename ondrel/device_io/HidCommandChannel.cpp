@@ -103,12 +103,14 @@ int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
             return kVendorResultNothingDone;
         }
         int writeTimeoutMs = kWiredWriteTimeoutMs;
+        if (!withCrc) {
+            // Stale replies of an earlier exchange (one that came after its time-out, or after
+            // another command's replies) must not answer this one, on the cable as through the
+            // receiver: a read of the same command would take the old reply's bytes as its own.
+            if (auto handle = endpoint.Handle())
+                handle->FlushQueue();
+        }
         if (receiverMode) {
-            if (!withCrc) {
-                // Stale replies of an earlier, timed-out exchange must not answer this one.
-                if (auto handle = endpoint.Handle())
-                    handle->FlushQueue();
-            }
             writeTimeoutMs = withCrc ? kReceiverLightWriteTimeoutMs : kReceiverWriteTimeoutMs;
         }
         written = endpoint.WriteReport(frame.data(), static_cast<uint32_t>(frame.size()), nullptr,
@@ -136,8 +138,16 @@ int CHidCommandChannel::Exchange(bool withCrc, std::span<const uint8_t> request,
                 continue;  // nothing (whole) was read: what the buffer holds is not a reply
             }
             const uint8_t replyCommand = reply[kVendorCommandByte];
-            if (withCrc && receiverMode && replyCommand != CMD_RECEIVER_STATUS &&
-                !HasReceiverLightFrameCrc(reply.first<kVendorReportBytes>())) {
+            const bool crcReply = withCrc && receiverMode && replyCommand != CMD_RECEIVER_STATUS;
+            if (!crcReply && !HasVendorChecksum(reply.first<kVendorReportBytes>())) {
+                // Damaged on the way, or cut short and padded with zeros: nothing in it can be
+                // trusted, its status included. It is not taken; the next read may bring the
+                // real reply, and without one the exchange read nothing.
+                TraceDamagedReply(reply.first<kVendorReportBytes>());
+                result = kVendorResultNothingDone;
+                continue;
+            }
+            if (crcReply && !HasReceiverLightFrameCrc(reply.first<kVendorReportBytes>())) {
                 result = kVendorResultReceiverOnly;
             }
             if (replyCommand == frame[kVendorCommandByte]) {

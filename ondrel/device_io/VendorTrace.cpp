@@ -48,3 +48,7 @@ void TraceVendorRequest(std::span<const uint8_t, 64> frame) {
 void TraceVendorReply(std::span<const uint8_t, 64> frame) {
     Trace("返回", frame);
 }
+
+void TraceDamagedReply(std::span<const uint8_t, 64> frame) {
+    Trace("vendor reply not taken: its checksum does not match", frame);
+}

@@ -12,3 +12,5 @@ std::string FormatVendorFrameLines(std::span<const uint8_t, 64> frame);
 
 void TraceVendorRequest(std::span<const uint8_t, 64> frame);
 void TraceVendorReply(std::span<const uint8_t, 64> frame);
+// A reply not taken because its checksum does not match its bytes.
+void TraceDamagedReply(std::span<const uint8_t, 64> frame);

@@ -333,7 +333,12 @@ int CMouseDeviceRecords::SendMacros(const std::vector<int>& macroList,
         *refused = false;
     }
     if (m_Channel.IsOpen()) {
+        // A receiver link that is down takes no block: told as a block the mouse did not take
+        // (the page shows it; the keys and the profile still go on), never as one written.
         if (!LinkGate()) {
+            if (refused) {
+                *refused = true;
+            }
             return 0;
         }
         const int read = m_Channel.ReadDeviceInfo(m_DeviceInfo.Bytes());

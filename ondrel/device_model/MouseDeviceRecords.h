@@ -87,10 +87,10 @@ public:
     int SendKeyList(int profileIndex, const std::vector<KeyListEntry>& keyList,
                     const std::wstring& userDataFolder);
     // 0 when the block went out, when there was nothing to write, over a closed channel, and
-    // also when the mouse refused the block (then *refused is set, so the page can say so: the
-    // keys and the profile still go on); -1 when the block cannot be built or the receiver's
-    // link was lost; a positive overrun when the block does not fit the device's macro
-    // capacity (nothing is written).
+    // also when the mouse refused the block or the receiver's link was down before it (then
+    // *refused is set, so the page can say so: the keys and the profile still go on); -1 when
+    // the block cannot be built or the receiver's link was lost while it was built; a positive
+    // overrun when the block does not fit the device's macro capacity (nothing is written).
     int SendMacros(const std::vector<int>& macroList, const std::wstring& userDataFolder,
                    bool* refused = nullptr);
     // The recoil block from "ShootData_0.Shoot" to "ShootData_3.Shoot", whatever its size: 0

@@ -82,9 +82,9 @@ int CTessaronMousePadDevice::ReadDeviceSettings(int& activeProfileIndex, int) {
         if (commandChannel_.ReadProfile({&read, 1}, 1, 0) != kVendorResultSuccess ||
             commandChannel_.ReadProfile(buffer, kReadBytes, static_cast<uint32_t>(read) * kReadStride) !=
                 kVendorResultSuccess) {
-            // Nothing dependable arrived: the block stays as it was.
+            // Nothing dependable arrived: the block stays as it was, and the caller learns it.
             activeProfileIndex = index;
-            return 1;
+            return 0;
         }
         index = read;
     }

@@ -59,6 +59,8 @@ public:
     int LightFrameSpecial3() override;
 
     void ReadDeviceInfo(int unused);
+    // 1 when the block was read (or the channel is closed: the block is rebuilt from zeros);
+    // 0 when a read failed, and the page's block is kept.
     int ReadDeviceSettings(int& activeProfileIndex, int unused = 0);
     void OpenInputInterface(const std::wstring& path);
     void CloseInputInterface();

@@ -94,7 +94,7 @@ int CTessaronHS6533Device::ReadDeviceSettings(int& activeIndex) {
             // Nothing dependable arrived: the record stays as it was.
             platform::DebugOutput("headset: the settings record was not read\n");
             activeIndex = index;
-            return 1;
+            return 0;
         }
         index = read;
     }
@@ -123,10 +123,12 @@ int CTessaronHS6533Device::SendDeviceSettings(int profileIndex, int, int, int, i
     const int written = commandChannel_.WriteProfile(record, record.size(),
                                                      static_cast<uint32_t>(profileIndex) * kWriteStride);
     (void)commandChannel_.EndSession(1);
-    if (written != kVendorResultSuccess) {
-        platform::DebugOutput("headset: the settings record was not written (" + std::to_string(written) + ")\n");
+    if (written == kVendorResultSuccess) {
+        return 1;
     }
-    return 1;
+    // The page and the profile keep the user's settings; the caller learns the headset has not.
+    platform::DebugOutput("headset: the settings record was not written (" + std::to_string(written) + ")\n");
+    return written == kVendorResultNothingDone ? kVendorResultWriteFailed : written;
 }
 
 // Flows.

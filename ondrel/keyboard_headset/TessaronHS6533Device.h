@@ -65,6 +65,8 @@ public:
     void RefreshFromProfile() override;
     void ResetToDefaults() override;
     // (profile index, four unused); always 1.
+    // 1 when written (or the channel is closed); a negative vendor result when the headset did
+    // not take the record: the page and the profile keep the user's settings.
     int SendDeviceSettings(int profileIndex, int b, int c, int d, int e) override;
     void LoadMacroAndLightLists() override;
     void ApplyRingLevels() override;
@@ -80,6 +82,8 @@ public:
 
     // The settings record: read from the device's active slot (1), written at offset
     // profileIndex x 64.
+    // 1 when the record was read (or the channel is closed); 0 when a read failed, and the
+    // page's record is kept.
     int ReadDeviceSettings(int& activeIndex);
     PadSettingsRecord GetSettings() const;
 

@@ -252,9 +252,10 @@ int CTessaronKeyboardDevice::ReadDeviceSettings(int& activeProfile) {
     int active = lightState_.activeProfile;
     CKeyboardDeviceRecords::SettingsWindow window{};
     if (!records_.ReadSettingsWindow(active, window)) {
-        // Nothing read: the page, the kept record and the profile keep their values.
+        // Nothing read: the page, the kept record and the profile keep their values, and the
+        // caller learns that nothing was read.
         activeProfile = lightState_.activeProfile;
-        return 1;
+        return 0;
     }
     lightState_.activeProfile = static_cast<uint8_t>(active);
     activeProfile = active;
@@ -605,11 +606,13 @@ int CTessaronKeyboardDevice::SendDeviceSettings(int profileIndex, int byte0, int
         records_.SettingsRecord(), profile_.GetSystemStages(), profile_.GetLightInfo(),
         lightModeCodes, static_cast<uint8_t>(byte0));
     const int written = records_.WriteSettingsWindow(profileIndex, window);
-    if (written != kVendorResultSuccess) {
-        platform::DebugOutput("keyboard: the keyboard did not take the settings; the profile keeps them\n");
-    }
     ShowWriteFailure(written != kVendorResultSuccess);
-    return 1;
+    if (written == kVendorResultSuccess) {
+        return 1;
+    }
+    // The profile keeps the user's settings; the caller learns that the keyboard has not.
+    platform::DebugOutput("keyboard: the keyboard did not take the settings; the profile keeps them\n");
+    return written == kVendorResultNothingDone ? kVendorResultWriteFailed : written;
 }
 
 std::vector<int> CTessaronKeyboardDevice::GetMacroList() {
@@ -627,7 +630,7 @@ int CTessaronKeyboardDevice::SendKeyList(int profileIndex, std::vector<KeyListEn
     const int written =
         records_.WriteKeyTable(profileIndex, records_.BuildKeyTable(list, macroCount), false);
     ShowWriteFailure(written != kVendorResultSuccess);
-    return 1;
+    return written == kVendorResultSuccess ? 1 : 0;
 }
 
 int CTessaronKeyboardDevice::SendCurrentKeyList(int profileIndex) {
@@ -640,7 +643,7 @@ int CTessaronKeyboardDevice::SendOtherKeyList(int profileIndex, std::vector<KeyL
     }
     const int written = records_.WriteKeyTable(profileIndex, records_.BuildSecondKeyTable(list), true);
     ShowWriteFailure(written != kVendorResultSuccess);
-    return 1;
+    return written == kVendorResultSuccess ? 1 : 0;
 }
 
 int CTessaronKeyboardDevice::SendCurrentOtherKeyList(int profileIndex) {

@@ -100,6 +100,8 @@ public:
     int SendMacros(std::vector<int> macros) override;
     // (profile, byte 0, three the keyboard ignores): always 1; a write the keyboard refused is
     // shown on the page and the profile keeps the user's values.
+    // 1 when written (or the channel is closed); a negative vendor result when the keyboard did
+    // not take the window, shown on the page's tip. The key-list writes give 1 or 0 likewise.
     int SendDeviceSettings(int profileIndex, int byte0, int c, int d, int e) override;
     void LoadMacroAndLightLists() override;
     void SelectFunctionPage(int function) override;
@@ -122,6 +124,7 @@ public:
     void ReadDeviceInfo();
     // Always 1; `activeProfile` is the keyboard's active profile, or the last one known when
     // nothing could be read (then nothing else changes).
+    // 1 when the window was read and applied; 0 when nothing could be read, and nothing changed.
     int ReadDeviceSettings(int& activeProfile);
     // A profile-switch report (codes 0x10nn and 0x11nn), on the UI thread.
     void OnProfileSwitchReport(uint16_t code);

@@ -1,11 +1,14 @@
 #include "devsim/models/vendor/VendorFaultPlan.h"
 
+#include <algorithm>
+
 namespace devsim {
 
 void VendorFaultPlan::Clear() {
     rules_.clear();
     unplugAfter_ = 0;
     exchanges_ = 0;
+    unplugNow_ = false;
 }
 
 std::vector<ScheduledReply> VendorFaultPlan::Apply(uint8_t requestCommand,
@@ -68,6 +71,16 @@ std::vector<ScheduledReply> VendorFaultPlan::Apply(uint8_t requestCommand,
             reply[kStatus] = chosen->fault == VendorFault::StatusFF ? 0xFF : 0xFE;
             seal(reply);
             out.push_back({reply, 0});
+            return out;
+        case VendorFault::ShortReply: {
+            // The cut frame keeps the code sealed over the whole reply, as the firmware
+            // computed it before the transfer broke off.
+            const int bytes = std::clamp(chosen->shortBytes, 1, int(kVendorFrameBytes) - 1);
+            out.push_back({reply, 0, static_cast<size_t>(bytes)});
+            return out;
+        }
+        case VendorFault::UnplugBeforeReply:
+            unplugNow_ = true;
             return out;
     }
     return out;

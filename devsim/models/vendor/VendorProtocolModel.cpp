@@ -111,7 +111,7 @@ void VendorProtocolModel::OnOutputReport(int interfaceNumber, std::span<const ui
     }
     for (const ScheduledReply& reply : replies) {
         if (reply.delayMs == 0) {
-            SendInputReport(interfaceNumber_, reply.frame);
+            SendInputReport(interfaceNumber_, std::span<const uint8_t>(reply.frame).first(reply.bytes));
             continue;
         }
         {

@@ -56,20 +56,23 @@ bool ReadFault(const Json::Value& item, VendorFaultRule& rule, std::string& erro
     static const std::map<std::string, VendorFault> kNames = {
         {"no-reply", VendorFault::NoReply},           {"late-reply", VendorFault::LateReply},
         {"foreign-reply", VendorFault::ForeignReply}, {"bad-integrity", VendorFault::BadIntegrity},
-        {"status-ff", VendorFault::StatusFF},         {"status-fe", VendorFault::StatusFE}};
+        {"status-ff", VendorFault::StatusFF},         {"status-fe", VendorFault::StatusFE},
+        {"short-reply", VendorFault::ShortReply},
+        {"unplug-before-reply", VendorFault::UnplugBeforeReply}};
     if (!item.isObject() || !item["fault"].isString() ||
         kNames.find(item["fault"].asString()) == kNames.end()) {
         error =
             "a fault needs \"fault\": no-reply, late-reply, foreign-reply, bad-integrity, "
-            "status-ff or status-fe";
+            "status-ff, status-fe, short-reply or unplug-before-reply";
         return false;
     }
     rule.fault = kNames.at(item["fault"].asString());
-    uint32_t command = 0x100, skip = 0, delayMs = 0, foreign = 1, count = 1;
+    uint32_t command = 0x100, skip = 0, delayMs = 0, foreign = 1, count = 1, shortBytes = 8;
     if (!Option(item, "command", 0xFF, command, error) ||
         !Option(item, "skip", 1000000, skip, error) ||
         !Option(item, "delayMs", 600000, delayMs, error) ||
-        !Option(item, "foreignReplies", 8, foreign, error)) {
+        !Option(item, "foreignReplies", 8, foreign, error) ||
+        !Option(item, "shortBytes", 63, shortBytes, error)) {
         return false;
     }
     if (platform::JsonIntegerOf<int>(item["count"]) == -1) {
@@ -83,6 +86,7 @@ bool ReadFault(const Json::Value& item, VendorFaultRule& rule, std::string& erro
     rule.skip = static_cast<int>(skip);
     rule.delayMs = delayMs;
     rule.foreignReplies = static_cast<int>(foreign);
+    rule.shortBytes = static_cast<int>(shortBytes == 0 ? 1 : shortBytes);
     return true;
 }
 

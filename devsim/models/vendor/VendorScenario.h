@@ -16,7 +16,8 @@
 // vendor-mouse or vendor-keyboard entry (the receiver then reaches that same device, whose
 // memory it shares with its cable model) or is an object with a mouse's options. Faults:
 // "no-reply", "late-reply" (with "delayMs"), "foreign-reply" (with "foreignReplies"),
-// "bad-integrity", "status-ff", "status-fe"; each with optional "command", "skip", "count"
+// "bad-integrity", "status-ff", "status-fe", "short-reply" (with "shortBytes", 1-63, default
+// 8), "unplug-before-reply"; each with optional "command", "skip", "count"
 // (-1: every matching exchange). Faults act on the traffic of the entry's own connection: a
 // receiver's faults on what goes through the receiver, its mouse's on the mouse's cable.
 // "unasked" lists reports the device sends by itself, each "afterMs" after every plug-in

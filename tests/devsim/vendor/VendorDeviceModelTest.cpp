@@ -196,6 +196,25 @@ TEST(VendorDeviceModel, BadIntegrityBreaksTheCodeTheReplyCarriesAndUnplugCounts)
     EXPECT_TRUE(plan.ShouldUnplug());
 }
 
+TEST(VendorDeviceModel, AShortReplyKeepsItsHeadAndAnUnplugBeforeTheReplySendsNothing) {
+    VendorFaultPlan plan;
+    plan.Add({VendorFault::ShortReply, kOpReadProfile, 0, 1});
+    plan.Add({VendorFault::UnplugBeforeReply, kOpWriteProfile, 1, 1});
+    const VendorFrame answer = Request(kOpReadProfile, 4, 0, {1, 2, 3, 4});
+    const auto cut = plan.Apply(kOpReadProfile, answer, false);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].bytes, 8u);  // the header up to the status byte
+    EXPECT_EQ(cut[0].frame, answer);
+    EXPECT_EQ(plan.Apply(kOpReadProfile, answer, false).at(0).bytes, kVendorFrameBytes);
+
+    EXPECT_EQ(plan.Apply(kOpWriteProfile, answer, false).size(), 1u);  // skipped once
+    EXPECT_FALSE(plan.ShouldUnplug());
+    EXPECT_TRUE(plan.Apply(kOpWriteProfile, answer, false).empty());
+    EXPECT_TRUE(plan.ShouldUnplug());
+    plan.Clear();
+    EXPECT_FALSE(plan.ShouldUnplug());
+}
+
 TEST(VendorDeviceModel, HeadsetTakesItsLedPlanes) {
     HeadsetLightState lights;
     std::vector<uint8_t> report(17, 0);

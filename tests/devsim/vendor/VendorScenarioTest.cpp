@@ -77,6 +77,23 @@ TEST(VendorScenario, BuildsTheProductsWithTheirOptionsFaultsAndPairing) {
     EXPECT_EQ(statuses, (std::vector<uint8_t>{0, 0xFE, 0}));
 }
 
+TEST(VendorScenario, CutsRepliesShortAndUnplugsBeforeAReply) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse(R"({"devices": [{"name": "m", "model": "vendor-mouse", "faults": [
+        {"fault": "short-reply", "command": "0x05", "shortBytes": 5},
+        {"fault": "unplug-before-reply", "command": "0x06"}]}]})",
+                                Catalog(), scenario, error))
+        << error;
+    auto mouse = Vendor(scenario, "m");
+    ASSERT_TRUE(mouse);
+    mouse->WithFaultPlan([](VendorFaultPlan& p) {
+        EXPECT_EQ(p.Apply(kOpReadProfile, Request(kOpReadProfile, 1, 0), false).at(0).bytes, 5u);
+        EXPECT_TRUE(p.Apply(kOpWriteProfile, Request(kOpWriteProfile, 1, 0), false).empty());
+        EXPECT_TRUE(p.ShouldUnplug());
+    });
+}
+
 TEST(VendorScenario, RefusesWrongEntriesWithAReason) {
     const char* wrong[] = {
         R"({"devices": [{"name": "r", "model": "vendor-receiver"}]})",
@@ -84,6 +101,7 @@ TEST(VendorScenario, RefusesWrongEntriesWithAReason) {
         R"({"devices": [{"name": "m", "model": "vendor-mouse", "faults": [{"fault": "melt"}]}]})",
         R"({"devices": [{"name": "m", "model": "vendor-mouse", "battery": 300}]})",
         R"({"devices": [{"name": "m", "model": "vendor-mouse", "faults": {"fault": "no-reply"}}]})",
+        R"({"devices": [{"name": "m", "model": "vendor-mouse", "faults": [{"fault": "short-reply", "shortBytes": 64}]}]})",
     };
     for (const char* json : wrong) {
         Scenario scenario;

@@ -282,13 +282,13 @@ TEST_P(KeyboardPageTest, ASettingsReadTakesTheActiveProfilesWindow) {
     EXPECT_EQ(page.GetSystemStages().pollingRate, 0);
     EXPECT_EQ(ProfileFile(page)->GetSystemStages().wFlag, 1);
 
-    // A read that fails changes nothing the page or the profile holds.
+    // A read that fails changes nothing the page or the profile holds, and says so.
     model_->WithFaultPlan([](devsim::VendorFaultPlan& plan) { plan.Add({devsim::VendorFault::StatusFF, 0x05, 1, 1}); });
     {
         std::lock_guard<std::mutex> lock(keyboard_->Lock());
         keyboard_->Profile()[66 + 19] = 0;
     }
-    EXPECT_EQ(page.ReadDeviceSettings(active), 1);
+    EXPECT_EQ(page.ReadDeviceSettings(active), 0);
     EXPECT_EQ(active, 2);
     EXPECT_EQ(page.GetSystemStages().wFlag, 1);
     EXPECT_EQ(ProfileFile(page)->GetSystemStages().wFlag, 1);
@@ -486,7 +486,7 @@ TEST_P(KeyboardPageTest, ARefusedWriteIsShownAndTheProfileKeepsTheUsersChoice) {
     stages.pollingRate = 3;
     page.SetSystemStages(stages);
     page.SaveProfile();
-    EXPECT_EQ(page.SendDeviceSettings(0, 0, 1, 1920, 1080), 1);
+    EXPECT_EQ(page.SendDeviceSettings(0, 0, 1, 1920, 1080), -102) << "the refusal's status";
     EXPECT_TRUE(FindIn<CControlUI>(page, L"device_tishi_info")->IsVisible());
     EXPECT_EQ(ProfileFile(page)->GetSystemStages().pollingRate, 3);
     EXPECT_EQ(page.GetSystemStages().pollingRate, 3);
