@@ -290,11 +290,13 @@ bool CHidEndpoint::DecodeInputUsages(const uint8_t* report, uint16_t reportLengt
         return false;
     }
     const std::span<const uint8_t> bytes(report, reportLength);
+    bool matched = false;
     for (uint32_t i = 0; i < recordCount; ++i) {
         HidUsageRecord& record = records[i];
         if ((record.reportId & 0xFF) != report[0]) {
             continue;
         }
+        matched = true;
         if (record.isButton) {
             // The list may be shorter than the length the record claims when a caller has
             // changed it; never write past what it holds.
@@ -340,5 +342,7 @@ bool CHidEndpoint::DecodeInputUsages(const uint8_t* report, uint16_t reportLengt
         }
         record.decoded = 1;
     }
-    return true;
+    // A report no record describes decoded nothing: the records still hold an earlier report's
+    // usages, and a caller that went on would act on that report a second time.
+    return matched;
 }

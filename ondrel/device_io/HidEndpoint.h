@@ -107,8 +107,9 @@ public:
     // Exchanges waiting for the path's turn right now; 0 while closed.
     int ExchangesWaiting() const;
 
-    // Decodes the report into the records of its report id; uses no endpoint state. False at
-    // the first value record whose raw value cannot be read.
+    // Decodes the report into the records of its report id; uses no endpoint state. False when
+    // no record has the report's id (nothing decoded), or at the first value record whose raw
+    // value cannot be read.
     static bool DecodeInputUsages(const uint8_t* report, uint16_t reportLength,
                                   platform::hid::HidReportType reportType, HidUsageRecord* records,
                                   uint32_t recordCount,

@@ -472,6 +472,13 @@ void CTessaronKeyboardDevice::SelectFunctionPage(int function) {
         }
     }
     ShowWriteFailure(false);
+    // The drawing shows the lights on the lighting page only. The frame itself may not change
+    // with the page (a custom colour group stands still), so the output timer would repaint
+    // nothing: the buttons follow the page at once.
+    if (IsLightOutputOn()) {
+        ShowFrameOnLedButtons();
+        RepaintChangedLights();
+    }
 }
 
 // Keys.
@@ -654,10 +661,7 @@ int CTessaronKeyboardDevice::SendMacros(std::vector<int> macros) {
 
 // The live frame.
 
-void CTessaronKeyboardDevice::OutputLightFrame() {
-    if (!IsLightOutputOn()) {
-        return;
-    }
+void CTessaronKeyboardDevice::ShowFrameOnLedButtons() {
     const bool shown = GetFunctionPage() == 1;
     for (size_t i = 0; i < ledButtons_.size(); ++i) {
         CDeviceKeyButtonUI* button = ledButtons_[i];
@@ -671,6 +675,13 @@ void CTessaronKeyboardDevice::OutputLightFrame() {
             button->SetLight(0, 0, true);
         }
     }
+}
+
+void CTessaronKeyboardDevice::OutputLightFrame() {
+    if (!IsLightOutputOn()) {
+        return;
+    }
+    ShowFrameOnLedButtons();
     const uint8_t mode = light_.Settings().mode;
     if (mode == CKeyboardDeviceRecords::kMusicMode || mode == CKeyboardDeviceRecords::kLevelMode) {
         if (records_.WriteLightFrame(records_.BuildColourBlock(light_, true)) != kVendorResultSuccess) {

@@ -201,6 +201,8 @@ private:
     // The light-output timer's pause after a write the keyboard did not take.
     void PauseAfterFailedWrite();
     void PassLedMapsToEffects();
+    // The LED buttons take the frame on the lighting page and show no light on the others.
+    void ShowFrameOnLedButtons();
 
     // What the light effects' custom-group operations take from the page.
     std::vector<CustomLightColor> GetCustomLightColors(int group, int count) override;

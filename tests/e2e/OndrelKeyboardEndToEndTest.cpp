@@ -1,11 +1,16 @@
 // The keyboard end to end: the emulated keyboard (ids 0:0) is found by the program's own device
 // listing and gets the device bar's first entry; its page opens; in the custom colour mode a
-// click on a key paints it and the colour lands in the keyboard's colour group and the profile;
-// every tab of the page is pictured.
+// click on a key paints it, on screen, in the keyboard's colour group and in the profile; every
+// tab of the page is pictured. With our audio companion beside the program, the keyboard in its
+// music mode receives frames that follow the music.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 #include "EndToEndSession.h"
 #include "devsim/models/vendor/VendorDevice.h"
+#include "devsim/models/vendor/VendorWire.h"
 
 namespace ondrel::e2e {
 namespace {
@@ -29,10 +34,40 @@ constexpr int kKeyPanelX = kPageLeft + 576 + 16 + 100;
 constexpr int kKeyPanelY = kDrawingTop + 60;
 constexpr uint32_t kPageBackground = 0x15171C;
 constexpr uint8_t kCustomColourMode = 20;
+// The music mode: the page computes every frame and streams it to the keyboard.
+constexpr uint8_t kMusicMode = 29;
 
 class OndrelKeyboardEndToEndTest : public EndToEndSession {
 protected:
     devsim::VendorProtocolModel& Keyboard() { return *VendorMouse("keyboard"); }
+
+    // The light frames the keyboard has received (command 0x12, counted by their first chunk).
+    int FramesReceived() {
+        int frames = 0;
+        for (const devsim::VendorFrame& request : Keyboard().Requests()) {
+            frames += request[devsim::kCommand] == devsim::kOpWriteLightFrame && devsim::FrameOffset(request) == 0;
+        }
+        return frames;
+    }
+    // The frame the keyboard shows now (its light-frame area).
+    std::vector<uint8_t> ShownFrame() {
+        std::vector<uint8_t> frame;
+        Keyboard().WithDevice([&](devsim::VendorDevice& device) { frame = device.LightFrame(); });
+        return frame;
+    }
+
+    // The pixels of key A's box, as drawn, that show a strong red (the key's light outlines the
+    // key in its colour).
+    int RedPixelsOfKeyA() {
+        int red = 0;
+        for (int dy = 0; dy < kKeyASize; ++dy) {
+            for (int dx = 0; dx < kKeyASize; ++dx) {
+                const uint32_t pixel = x_.Pixel(left_ + kKeyALeft + dx, top_ + kKeyATop + dy);
+                red += (pixel >> 16) > 0xA0 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
+            }
+        }
+        return red;
+    }
 
     std::vector<uint8_t> GroupColour(size_t group, size_t light) {
         std::vector<uint8_t> colour;
@@ -71,11 +106,15 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
     // A click on key A paints it in the light colour: the keyboard's group 0 holds red at A's
     // light position, and the profile keeps it.
     ASSERT_EQ(GroupColour(0, kKeyALight), (std::vector<uint8_t>{0, 0, 0}));
+    ASSERT_EQ(RedPixelsOfKeyA(), 0) << "key A is red before it is painted";
     ASSERT_TRUE(ClickAt(kKeyALeft + kKeyASize / 2, kKeyATop + kKeyASize / 2));
     EXPECT_TRUE(WaitFor([&] { return GroupColour(0, kKeyALight) == std::vector<uint8_t>{0xFF, 0, 0}; }, 30000))
         << "the painted colour never reached the keyboard's group";
     EXPECT_TRUE(WaitFor([&] { return ProfileFileHolds("keyboard", "\"Red\" : 255"); }, 30000))
         << "no profile file of the keyboard holds the painted colour";
+    // On screen the key shows its new colour: a red outline around the key.
+    EXPECT_TRUE(WaitFor([&] { return RedPixelsOfKeyA() >= kKeyASize * 2; }, 30000))
+        << "key A shows " << RedPixelsOfKeyA() << " red pixels after it was painted";
     Picture("keyboard-painted");
 
     // The pointer resting on a key shows the key's tooltip (its name and its function); after
@@ -108,6 +147,14 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
         };
         EXPECT_TRUE(WaitFor(underlined, 30000))
             << "the " << tab.name << " tab did not show";
+        // The drawing shows the lights on the lighting tab only.
+        if (std::string(tab.name) == "keys") {
+            EXPECT_TRUE(WaitFor([&] { return RedPixelsOfKeyA() == 0; }, 30000))
+                << "key A keeps its light on the keys tab: " << RedPixelsOfKeyA() << " red pixels";
+        } else if (std::string(tab.name) == "light-again") {
+            EXPECT_TRUE(WaitFor([&] { return RedPixelsOfKeyA() >= kKeyASize * 2; }, 30000))
+                << "key A shows " << RedPixelsOfKeyA() << " red pixels back on the lighting tab";
+        }
         Picture(std::string("keyboard-") + tab.name);
         if (std::string(tab.name) == "keys") {
             // On the keys tab a click on a key chooses it: the key-assignment panel opens beside
@@ -119,6 +166,41 @@ TEST_F(OndrelKeyboardEndToEndTest, TheKeyboardsPageOpensAndAPaintedKeyReachesIts
             Picture("keyboard-keys-chosen");
         }
     }
+}
+
+// The companion (on its test signal, so no sound server is needed) finds the program's window
+// and sends it spectrum frames; the keyboard, in its music mode since before the start, receives
+// the page's frames one after another, and they change as the bands do. Without band values a
+// music frame stays dark, so a lit frame is the companion's doing.
+TEST_F(OndrelKeyboardEndToEndTest, WithTheCompanionBesideItTheKeyboardsMusicFramesChangeOverTime) {
+    Keyboard().WithDevice([](devsim::VendorDevice& device) { device.Profile()[1] = kMusicMode; });
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(WaitFor([&] { return DebugCount("添加一个键盘设备") > 0; }, 30000))
+        << "the keyboard was never added; the program wrote:\n" << DebugText();
+    platform::ui::test::ChildProcess companion(AUDIO_RECORD_PATH, {"--test-signal"}, environment_);
+    ASSERT_TRUE(companion.WaitForLine([](const std::string& line) { return line == "ready"; }, 30000))
+        << companion.Describe();
+
+    Keyboard().ClearRequests();
+    std::set<std::vector<uint8_t>> litFrames;
+    const auto twoLitFramesDiffer = [&] {
+        const std::vector<uint8_t> frame = ShownFrame();
+        if (std::any_of(frame.begin(), frame.end(), [](uint8_t byte) { return byte != 0; })) {
+            litFrames.insert(frame);
+        }
+        return litFrames.size() >= 2;
+    };
+    EXPECT_TRUE(WaitFor(twoLitFramesDiffer, 60000))
+        << "the keyboard showed " << litFrames.size() << " different lit frames after "
+        << FramesReceived() << " frames: the music never reached it";
+    EXPECT_TRUE(WaitFor([&] { return FramesReceived() >= 30; }, 60000))
+        << "the keyboard received " << FramesReceived() << " frames";
+    // The keyboard's page shows the frames on its drawing too.
+    ASSERT_TRUE(ClickEntry(0));
+    EXPECT_TRUE(WaitFor([&] { return x_.Pixel(left_ + kDrawingLeft + 4, top_ + kDrawingTop + 80) == kChassis; },
+                        30000))
+        << "the keyboard's page did not show";
+    Picture("keyboard-music");
 }
 
 }  // namespace

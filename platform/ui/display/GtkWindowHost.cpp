@@ -44,6 +44,8 @@ struct GtkWindowHost::Native {
     bool captured = false;
     bool leftWhileCaptured = false;
     int frames = 0;
+    // The last frame the toolkit has drawn onto the window (frames at its last draw).
+    int framesDrawn = 0;
     // Hover tracking: after the pointer has rested on the window for the hover time the window
     // gets WM_MOUSEHOVER at that point. Each move starts the time again; no timer runs while
     // the pointer is still after a hover, or outside the window.
@@ -191,6 +193,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
         cairo_set_source_surface(cr, native->buffer, 0, 0);
         cairo_paint(cr);
     }
+    native->framesDrawn = native->frames;
     return TRUE;
 }
 
@@ -671,6 +674,16 @@ void* GtkWindowHost::NativeWindow(HWND hwnd) const {
 int GtkWindowHost::FramesPainted(HWND hwnd) const {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? 0 : it->second->frames;
+}
+
+bool GtkWindowHost::FramesOnScreen(HWND hwnd) const {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || it->second->framesDrawn != it->second->frames) {
+        return false;
+    }
+    // The drawing may still sit in our connection's queue: a round trip hands it to the server.
+    gdk_display_sync(gtk_widget_get_display(it->second->window));
+    return true;
 }
 
 }  // namespace platform::ui

@@ -41,6 +41,10 @@ public:
     void* NativeWindow(HWND hwnd) const;
     // Frames painted into a window's back buffer so far (tests and benchmarks).
     int FramesPainted(HWND hwnd) const;
+    // True when the toolkit has drawn every painted frame onto the window and the X server
+    // has it, so another client reading the screen sees what the back buffer holds (tests
+    // wait on it before they look at pixels).
+    bool FramesOnScreen(HWND hwnd) const;
     // The one tooltip of every window.
     const GtkTooltip& Tooltip() const;
 

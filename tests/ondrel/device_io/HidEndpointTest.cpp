@@ -161,12 +161,16 @@ TEST(HidEndpoint, CapsAndRecordsFollowTheCollection) {
     EXPECT_EQ(endpoint.InputRecords()[0].decoded, 1);
     EXPECT_EQ(endpoint.InputRecords()[0].usageList[0], 0xE9);
 
-    // A report of another id leaves every record as it was and still succeeds.
+    // A report that no record describes (another id; no records at all) decodes nothing and
+    // says so: the records keep the last report's usage, which a caller must not take for this
+    // report's.
     const uint8_t other[] = {7, 0x01, 0x00};
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         CHidEndpoint::DecodeInputUsages(other, 3, HidReportType::Input, endpoint.InputRecords(),
                                         endpoint.InputRecordCount(), endpoint.PreparsedData()));
     EXPECT_EQ(endpoint.InputRecords()[0].usageList[0], 0xE9);
+    EXPECT_FALSE(CHidEndpoint::DecodeInputUsages(volumeUp, 3, HidReportType::Input, nullptr, 0,
+                                                 endpoint.PreparsedData()));
 }
 
 TEST(HidEndpoint, ValueRangeGivesOneRecordPerUsage) {

@@ -1,12 +1,13 @@
 // The keyboard's page as the device manager runs it: made for the keyboard's table row, its
-// input interface opened and closed by the device manager as the keyboard comes and goes, and the
-// frames of its music modes going to the keyboard at the entry's full pace whatever the window
-// does. On the
-// virtual clock: the window's timers run as virtual time passes.
+// input interface opened and closed by the device manager as the keyboard comes and goes, a
+// profile switch made on the keyboard shown by the page, and the frames of its music modes going
+// to the keyboard at the entry's full pace whatever the window does. On the virtual clock: the
+// window's timers run as virtual time passes.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "../device_model/ProfileTestFolder.h"
 #include "devsim/models/vendor/VendorWire.h"
 #include "ondrel/keyboard_headset/TessaronKeyboardDevice.h"
+#include "platform/base/DebugOutput.h"
 
 namespace device_manager_test {
 namespace {
@@ -22,6 +24,10 @@ namespace {
 constexpr int kKeyboardEntry = 0;
 constexpr int kMouseEntry = 4;
 constexpr uint8_t kMusicMode = 29;
+// The entry's sync timer, which an input thread arms for the page, runs out after 50 ms.
+constexpr uint64_t kSyncTimerMs = 50;
+// What an input thread says of every report it decodes, before it acts on the code.
+constexpr const char* kReportTrace = "接收到自动添加设备的同步信息要求  TEST";
 
 // The program folder (its default data) and the user-data folder in a fresh folder, set before
 // the device manager makes its pages.
@@ -84,9 +90,28 @@ protected:
         return frames;
     }
 
+    // Sends the report, then one of a code nothing answers, and runs virtual time until the input
+    // thread has read that one too: a thread acts on each report whole before it reads the next,
+    // so whatever the first report handed to the UI thread has been handed over by then.
+    void SendReportAndWaitTillActedOn(platform::ScopedDebugCapture& debug, devsim::VendorProtocolModel& from,
+                                      const std::string& report) {
+        std::string error;
+        ASSERT_TRUE(from.SendUnaskedReport(report, error)) << error;
+        ASSERT_TRUE(from.SendUnaskedReport("code:0x700", error)) << error;
+        sentReports_ += 2;
+        for (;;) {
+            const std::vector<std::string> texts = debug.Texts();
+            if (std::count(texts.begin(), texts.end(), kReportTrace) >= sentReports_) {
+                break;
+            }
+            Advance(1);  // the input thread rests a tick between two reads
+        }
+    }
+
     std::shared_ptr<devsim::VendorDevice> keyboard_ =
         std::make_shared<devsim::VendorDevice>(devsim::KeyboardSetup(0, 0));
     std::shared_ptr<devsim::VendorProtocolModel> keyboardModel_ = devsim::MakeKeyboardModel(keyboard_);
+    int sentReports_ = 0;
 };
 
 TEST_F(KeyboardOnTheDeviceBarTest, TheDeviceManagerOpensAndClosesTheCablesInputInterface) {
@@ -100,6 +125,50 @@ TEST_F(KeyboardOnTheDeviceBarTest, TheDeviceManagerOpensAndClosesTheCablesInputI
     Pass();
     EXPECT_FALSE(page.InputChannel().IsOpen());
     EXPECT_FALSE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputCable));
+}
+
+// A profile switch made on the keyboard arrives as an input report on its cable (interface kind
+// 1) or through its receiver (kind 9); the input thread hands the code to the UI thread, where
+// the entry's sync timer shows it on the page: the active profile (the code's low nibble) and,
+// for a switch with a DPI stage, the stage in byte 17 of the kept settings record. A code of
+// neither form changes nothing. The receiver is plugged beside the cable, so the device manager
+// opens its input interface as the keyboard's second one (both answer on the ids 0:0, the cable
+// is claimed first).
+TEST_F(KeyboardOnTheDeviceBarTest, AProfileSwitchOnTheKeyboardReachesThePageOnTheUiThread) {
+    CTessaronKeyboardDevice& page = PlugKeyboard();
+    ASSERT_TRUE(page.CommandChannel().IsOpen());
+    auto receiverModel = devsim::MakeKeyboardReceiverModel(keyboard_);
+    host_.Plug(receiverModel);
+    Pass();
+    ASSERT_TRUE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputCable));
+    ASSERT_TRUE(page.IsInputThreadRunning(CTessaronKeyboardDevice::kInputReceiverLink));
+    ASSERT_EQ(page.GetLightState().activeProfile, 0);
+    const uint8_t stageBefore = page.Records().SettingsRecord()[17];
+
+    platform::ScopedDebugCapture debug;
+    struct Case {
+        bool throughReceiver;
+        const char* report;
+        int activeProfile;
+        int stage;  // byte 17 of the kept settings record
+    };
+    const Case cases[] = {
+        {false, "profile:2", 2, stageBefore},
+        {false, "profile:3:stage:5", 3, 5},
+        {false, "code:0x1203", 3, 5},  // high byte 0x12: no switch
+        {true, "profile:1", 1, 5},
+        {true, "profile:4:stage:2", 4, 2},
+        {true, "code:0x0F04", 4, 2},
+        {true, "profile:0:stage:1", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.throughReceiver ? "through the receiver: " : "on the cable: ") + c.report);
+        ASSERT_NO_FATAL_FAILURE(
+            SendReportAndWaitTillActedOn(debug, c.throughReceiver ? *receiverModel : *keyboardModel_, c.report));
+        Advance(kSyncTimerMs);
+        EXPECT_EQ(page.GetLightState().activeProfile, c.activeProfile);
+        EXPECT_EQ(page.Records().SettingsRecord()[17], c.stage);
+    }
 }
 
 // Light mode 29 sends every frame to the keyboard: the entry's light timer keeps its 10 ms on the

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/WindowTable.h"
 #include "platform/ui/display/Display.h"
+#include "platform/ui/display/GtkWindowHost.h"
 #include "platform/ui/displayfonts/PrivateFonts.h"
 #include "tests/ondrel/shell/TestProgramFolder.h"
 #include "tests/platform/base/TestFolder.h"
@@ -51,6 +54,9 @@ struct MouseToPlug {
     uint16_t firmware = 0x209;
     uint16_t sensor = 0x3950;
 };
+
+// The bound of the wait for the window's start-up (a hang shows as a failure; never slept).
+inline constexpr int kStartWaitMs = 120000;
 
 class MainWndOnXvfb : public ::testing::Test {
 protected:
@@ -122,14 +128,16 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(CreateWindow());
         // Shown after the first listing, at its size for the screen, with a mouse page current
-        // and laid out (with a keyboard, the keyboard's page may come first).
-        ASSERT_TRUE(Pump([&] {
+        // and laid out (with a keyboard, the keyboard's page may come first). Start-up reads
+        // every device and builds its page: a sanitizer build on a loaded machine needs longer
+        // than for one step, so its bound is the start-up one.
+        ASSERT_TRUE(platform::ui::test::PumpUntil(*server_, [&] {
             RECT place{};
             CTessaronUSBDevice* page = window_->GetCurrentDevice();
             const bool pageReady = Mouse() ? !Mouse()->GetKeyList().empty() : keyboard_ && page;
             return IsWindowVisible(window_->GetHWND()) && GetWindowRect(window_->GetHWND(), &place) &&
                    place.Width() == 1000 && pageReady && page->GetPos().right > 0;
-        })) << "the window never came up with a device page";
+        }, kStartWaitMs)) << "the window never came up with a device page";
     }
 
     // The window as the program creates it, its threads started.
@@ -183,14 +191,26 @@ protected:
         const POINT at = OnScreen(hwnd, client);
         return server_->XDoTool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
     }
+    // True once the screen shows what a window holds: no layout pending (a control shown in
+    // answer to the last input is placed only at the next layout), nothing left to repaint,
+    // and every painted frame drawn onto the window.
+    static bool Drawn(HWND hwnd) {
+        CPaintManagerUI* manager = CPaintManagerUI::FromWindow(hwnd);
+        const std::optional<WindowState> state = WindowTable::Instance().Get(hwnd);
+        GtkWindowHost* host = GetGtkWindowHost();
+        return manager && manager->GetRoot() && !manager->IsUpdateNeeded() && !manager->GetRoot()->IsUpdateNeeded() &&
+               state && state->invalid.Width() <= 0 && host && host->FramesOnScreen(hwnd);
+    }
     // A left click in the middle of a control of a window (the main window by default), once
-    // the control is laid out and visible.
+    // the control is laid out, visible and drawn where it is clicked.
     bool Click(CControlUI* control, HWND hwnd = nullptr) {
-        if (!control || !Pump([&] { return control->IsVisible() && control->GetPos().Width() > 0; })) {
+        const HWND window = hwnd ? hwnd : window_->GetHWND();
+        if (!control ||
+            !Pump([&] { return control->IsVisible() && control->GetPos().Width() > 0 && Drawn(window); })) {
             return false;
         }
         const RECT r = control->GetPos();
-        return MoveTo(hwnd ? hwnd : window_->GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}) &&
+        return MoveTo(window, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}) &&
                server_->XDoTool({"click", "1"});
     }
     bool Click(std::wstring_view name) { return Click(Find(name)); }
@@ -200,10 +220,12 @@ protected:
         if (import.empty()) {
             return;
         }
+        const HWND window = hwnd ? hwnd : window_->GetHWND();
+        EXPECT_TRUE(Pump([&] { return Drawn(window); })) << "the window never finished drawing for " << name;
         const fs::path shot = fs::path(ONDREL_SCREENSHOT_DIR) / ("shell-" + name + ".png");
         fs::create_directories(shot.parent_path());
         platform::ui::test::ChildProcess picture(
-            import, {"-window", std::to_string(NativeWindowId(hwnd ? hwnd : window_->GetHWND())), "png:" + shot.string()},
+            import, {"-window", std::to_string(NativeWindowId(window)), "png:" + shot.string()},
             {});
         EXPECT_EQ(picture.Wait(30000), 0) << shot;
     }

@@ -36,6 +36,23 @@ protected:
         ASSERT_TRUE(Click(window_->DeviceManager()->EntryOf(page, &entry)));
         ASSERT_TRUE(Pump([&] { return window_->GetCurrentDevice() == page; }));
     }
+
+    // Opens the settings window with its button, reads the old revision of each update row it
+    // lists, in row order, and closes it.
+    void ReadListedRevisions(std::vector<std::wstring>& revisions) {
+        WhenShown(L"SetWnd", [&](HWND shown, CPaintManagerUI& manager) {
+            auto* list = dynamic_cast<CListUI*>(manager.FindControl(L"device_update_list_info"));
+            for (int i = 0; list && i < list->GetCount(); ++i) {
+                auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+                CControlUI* old = row ? manager.FindSubControlByName(row, L"OldRev") : nullptr;
+                revisions.push_back(old ? old->GetText() : L"?");
+            }
+            ClickIn(shown, manager.FindControl(L"closebtn"));
+        });
+        ASSERT_TRUE(Click(Manager().FindControl(L"setbtn")));
+        ASSERT_TRUE(Pump([&] { return !revisions.empty() && window_->m_hSettingsWnd == nullptr; }))
+            << "the settings window did not come up and close";
+    }
 };
 
 TEST_F(WindowStateOnXvfbTest, TheUpdateRowsListAMouseWithoutAUsableVersionAndAKind4PageShowsItsVersion) {
@@ -47,21 +64,9 @@ TEST_F(WindowStateOnXvfbTest, TheUpdateRowsListAMouseWithoutAUsableVersionAndAKi
     EXPECT_EQ(window_->UpdateRows().size(), 8u);
     ASSERT_NO_FATAL_FAILURE(ChooseMouse([](CTessaronMouseDevice& mouse) { return mouse.GetPageKind() == 4; }));
 
-    // The settings window lists the rows it is given: their old revisions are read, then it
-    // is closed.
+    // The settings window lists the rows it is given.
     std::vector<std::wstring> revisions;
-    WhenShown(L"SetWnd", [&](HWND shown, CPaintManagerUI& manager) {
-        auto* list = dynamic_cast<CListUI*>(manager.FindControl(L"device_update_list_info"));
-        for (int i = 0; list && i < list->GetCount(); ++i) {
-            auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
-            CControlUI* old = row ? manager.FindSubControlByName(row, L"OldRev") : nullptr;
-            revisions.push_back(old ? old->GetText() : L"?");
-        }
-        ClickIn(shown, manager.FindControl(L"closebtn"));
-    });
-    ASSERT_TRUE(Click(Manager().FindControl(L"setbtn")));
-    ASSERT_TRUE(Pump([&] { return !revisions.empty() && window_->m_hSettingsWnd == nullptr; }))
-        << "the settings window did not come up and close";
+    ASSERT_NO_FATAL_FAILURE(ReadListedRevisions(revisions));
     EXPECT_NE(std::find(revisions.begin(), revisions.end(), L"V0209"), revisions.end());
     EXPECT_NE(std::find(revisions.begin(), revisions.end(), L"V0000"), revisions.end())
         << "the mouse without a usable version was left out";
@@ -97,18 +102,7 @@ TEST_F(WindowStateOnXvfbTest, EachUpdateRowShowsTheVersionOfTheDeviceOfItsBarEnt
     EXPECT_EQ(keyboardEntry, 0) << "the device table puts the keyboard first";
 
     std::vector<std::wstring> revisions;
-    WhenShown(L"SetWnd", [&](HWND shown, CPaintManagerUI& manager) {
-        auto* list = dynamic_cast<CListUI*>(manager.FindControl(L"device_update_list_info"));
-        for (int i = 0; list && i < list->GetCount(); ++i) {
-            auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
-            CControlUI* old = row ? manager.FindSubControlByName(row, L"OldRev") : nullptr;
-            revisions.push_back(old ? old->GetText() : L"?");
-        }
-        ClickIn(shown, manager.FindControl(L"closebtn"));
-    });
-    ASSERT_TRUE(Click(Manager().FindControl(L"setbtn")));
-    ASSERT_TRUE(Pump([&] { return !revisions.empty() && window_->m_hSettingsWnd == nullptr; }))
-        << "the settings window did not come up and close";
+    ASSERT_NO_FATAL_FAILURE(ReadListedRevisions(revisions));
     // Row k holds the version of entry k's device; rows of entries without a device hold none
     // (the last row is the program's own, with the version installed).
     const std::vector<DriverCatalogEntry>& rows = window_->UpdateRows();
