@@ -181,6 +181,7 @@ void ShowParts(Native* native, const std::vector<RECT>& parts) {
     cairo_destroy(cr);
     cairo_surface_flush(native->screen);
     gdk_display_flush(gdk_window_get_display(gdkWindow));
+    native->framesDrawn = native->frames;
 }
 
 void OnUnrealize(GtkWidget*, gpointer data) {
