@@ -453,15 +453,6 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     const bool selected = IsSelected();
     device_->SetPreviewSelected(selected);
     const uint64_t generation = device_->LightFrameGeneration();
-    const bool seen = selected && device_->GetPanelRepaint() && preview_ && preview_->GetManager();
-    const bool awaitedNextFrame = awaitingNextFrame_;
-    awaitingNextFrame_ = false;
-    if (awaitedNextFrame && seen && previewShown_ && generation == shownGeneration_ &&
-        !device_->SendsLightFramesToDevice()) {
-        // The turn armed for an effect's next frame found none: the buttons show the frame
-        // already, and the timer rests until a change wakes it.
-        return;
-    }
     device_->OutputLightFrame();
     // Only the lights whose colour changed are repainted, and only when the frame changed.
     // A running effect changes at every frame, and a repaint per frame would cost far more
@@ -469,6 +460,7 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     // held back by that is shown when the spacing allows, so the latest is always shown.
     // The page's LED buttons may sit on more than one of its tabs: the buttons say for
     // themselves whether they are shown.
+    const bool seen = selected && device_->GetPanelRepaint() && preview_ && preview_->GetManager();
     UINT showInMs = 0;
     bool shownNow = false;
     if (seen && (!previewShown_ || generation != shownGeneration_)) {
@@ -492,14 +484,11 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     // last repaint most likely has a successor: an effect that runs is shown from here at the
     // repaint pace, without the device waking this thread for each of its frames; one turn
     // after an effect stops finds nothing new and lets the timer rest.
-    bool forNextFrame = false;
     if (seen && showInMs == 0 &&
         (shownNow || device_->LightFrameGeneration() != shownGeneration_)) {
         showInMs = kPreviewRepaintMs;
-        forNextFrame = device_->LightFrameGeneration() == shownGeneration_;
     }
     if (showInMs > 0 && ArmTimer(kLightFrameTimerId, showInMs)) {
-        awaitingNextFrame_ = forNextFrame;
         device_->HoldLightFrameWake();
     }
 }

@@ -138,9 +138,6 @@ private:
     bool previewShown_ = false;
     uint64_t shownGeneration_ = 0;
     uint64_t previewRepaintMs_ = 0;
-    // Timer 1000 is armed for the next frame of an effect that was running at the last
-    // repaint (a turn that finds none does nothing).
-    bool awaitingNextFrame_ = false;
     platform::ui::CControlUI* deviceSelect_ = nullptr;
     platform::ui::CControlUI* syncSelect_ = nullptr;
     platform::ui::CControlUI* nameLabel_ = nullptr;
