@@ -462,12 +462,10 @@ void CDeviceOptionUI::OnLightFrameTimer() {
     // themselves whether they are shown.
     const bool seen = selected && device_->GetPanelRepaint() && preview_ && preview_->GetManager();
     UINT showInMs = 0;
-    bool shownNow = false;
     if (seen && (!previewShown_ || generation != shownGeneration_)) {
         const uint64_t now = platform::GetClock().NowMs();
         if (!previewShown_ || now - previewRepaintMs_ >= kPreviewRepaintMs) {
             device_->RepaintChangedLights();
-            shownNow = previewShown_ && generation != shownGeneration_;
             previewShown_ = true;
             shownGeneration_ = generation;
             previewRepaintMs_ = now;
@@ -480,15 +478,11 @@ void CDeviceOptionUI::OnLightFrameTimer() {
         return;
     }
     // Frames that only show on the preview: the timer rests until the frame changes (the
-    // device wakes it) or someone can see the preview again. A frame that changed since the
-    // last repaint most likely has a successor: an effect that runs is shown from here at the
-    // repaint pace, without the device waking this thread for each of its frames; one turn
-    // after an effect stops finds nothing new and lets the timer rest.
-    if (seen && showInMs == 0 &&
-        (shownNow || device_->LightFrameGeneration() != shownGeneration_)) {
+    // device wakes it) or someone can see the preview again.
+    if (seen && showInMs == 0 && device_->LightFrameGeneration() != shownGeneration_) {
         showInMs = kPreviewRepaintMs;
     }
-    if (showInMs > 0 && ArmTimer(kLightFrameTimerId, showInMs)) {
-        device_->HoldLightFrameWake();
+    if (showInMs > 0) {
+        ArmTimer(kLightFrameTimerId, showInMs);
     }
 }

@@ -201,9 +201,6 @@ public:
     void WakeLightFrameOutput();
     // Called by timer 1000 as it runs: the next change asks again.
     void TakeLightFrameWake() { lightWakePending_.store(false); }
-    // The entry has armed timer 1000 itself for the frames to come: until it runs, the light
-    // thread's changes need no wake of their own (each would cost the UI thread a turn).
-    void HoldLightFrameWake() { lightWakePending_.store(true); }
     // Repaints the LED buttons whose light differs from what they last drew; true when any
     // did. UI thread.
     virtual bool RepaintChangedLights();

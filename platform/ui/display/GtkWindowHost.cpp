@@ -1,8 +1,6 @@
 #include "platform/ui/display/GtkWindowHost.h"
 
-#include <cairo-xlib.h>
 #include <gdk/gdkkeysyms.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -30,8 +28,6 @@ struct GtkWindowHost::Native {
     GtkWidget* window = nullptr;
     GtkIMContext* im = nullptr;
     cairo_surface_t* buffer = nullptr;
-    // The X window itself, drawn on straight from the buffer at the end of each frame.
-    cairo_surface_t* screen = nullptr;
     CairoPainter painter;
     GtkTooltip* tooltip = nullptr;
     bool popup = false;
@@ -140,52 +136,11 @@ void Ungrab(Native* native) {
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
 
-void ForgetScreen(Native* native) {
-    if (native->screen) {
-        cairo_surface_destroy(native->screen);
-        native->screen = nullptr;
-    }
-}
-
-// Puts the places a frame repainted on the screen at once. Left to GTK (a queued draw), they
-// would wait for its frame clock, which runs after every other source of the main loop: a
-// start-up busy with the devices would keep its first frame off the screen, and each frame of
-// a running light would cost a round of the clock's work. On X the buffer is copied onto the
-// mapped window straight away; elsewhere (or before the window is mapped) the draw is queued,
-// and an exposed window is always drawn by GTK from the buffer (OnDraw).
+// Shows the places a frame repainted: only they are drawn again from the buffer (OnDraw).
 void ShowParts(Native* native, const std::vector<RECT>& parts) {
-    GdkWindow* gdkWindow = gtk_widget_get_window(native->window);
-    if (!native->buffer || !gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow) ||
-        !gtk_widget_get_mapped(native->window)) {
-        for (const RECT& rc : parts) {
-            gtk_widget_queue_draw_area(native->window, rc.left, rc.top, rc.Width(), rc.Height());
-        }
-        return;
-    }
-    const int width = cairo_image_surface_get_width(native->buffer);
-    const int height = cairo_image_surface_get_height(native->buffer);
-    if (!native->screen) {
-        native->screen = cairo_xlib_surface_create(
-            GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
-            GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdkWindow)), width, height);
-    } else {
-        cairo_xlib_surface_set_size(native->screen, width, height);
-    }
-    cairo_t* cr = cairo_create(native->screen);
     for (const RECT& rc : parts) {
-        cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
+        gtk_widget_queue_draw_area(native->window, rc.left, rc.top, rc.Width(), rc.Height());
     }
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, native->buffer, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(native->screen);
-    gdk_display_flush(gdk_window_get_display(gdkWindow));
-    native->framesDrawn = native->frames;
-}
-
-void OnUnrealize(GtkWidget*, gpointer data) {
-    ForgetScreen(static_cast<Native*>(data));
 }
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
@@ -476,7 +431,6 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     Native* raw = native.get();
     g_signal_connect(native->im, "commit", G_CALLBACK(OnCommit), raw);
     g_signal_connect(window, "draw", G_CALLBACK(OnDraw), raw);
-    g_signal_connect(window, "unrealize", G_CALLBACK(OnUnrealize), raw);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), raw);
     g_signal_connect(window, "motion-notify-event", G_CALLBACK(OnMotion), raw);
@@ -510,7 +464,6 @@ void GtkWindowHost::OnDestroy(HWND hwnd) {
     Ungrab(native.get());
     g_signal_handlers_disconnect_by_data(native->window, native.get());
     g_signal_handlers_disconnect_by_data(native->im, native.get());
-    ForgetScreen(native.get());
     gtk_im_context_set_client_window(native->im, nullptr);
     g_object_unref(native->im);
     gtk_widget_destroy(native->window);
