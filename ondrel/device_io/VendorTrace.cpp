@@ -25,6 +25,9 @@ void AppendLine(std::string& out, const uint8_t* b) {
 }
 
 void Trace(const char* title, std::span<const uint8_t, 64> frame) {
+    if (!platform::IsDebugOutputWanted()) {
+        return;  // each exchange would format two dumps for nobody
+    }
     std::string text(title);
     text.push_back('\n');
     text += FormatVendorFrameLines(frame);

@@ -392,6 +392,11 @@ void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
         lightWaitMs_ = 1;
         const uint64_t before = light_.FrameGeneration();
         LightThreadTurn(stop);
+        // Whatever the page's turn, frames that only its preview shows are not computed while
+        // nobody sees them; the preview coming back wakes the thread (lightInputsChanged_).
+        if (LightRests()) {
+            lightWaitMs_ = std::max(lightWaitMs_, kLightRestingMs);
+        }
         unchangedTurns_ = light_.FrameGeneration() == before ? unchangedTurns_ + 1 : 0;
         // A frame that changed is shown; one that stayed as it was asks nothing of the UI.
         if (const uint64_t generation = light_.FrameGeneration(); generation != wokenGeneration_) {

@@ -249,7 +249,7 @@ void CMainWnd::OnWindowInit() {
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     // Hidden until the capture thread's first listing asks for the window (RestoreAndRaise).
     ShowWindow(false);
-    SetTimer(m_hWnd, kTimerFirstDpi, 100);
+    m_bFirstDpiPending = SetTimer(m_hWnd, kTimerFirstDpi, 100) != 0;
     LoadAudioStyles();
 }
 

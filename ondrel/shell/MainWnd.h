@@ -141,6 +141,8 @@ public:
 
     // Display, tray and menus (MainWndDisplay.cpp).
     void ApplyMonitorDpi();
+    // The DPI, size and place of ApplyMonitorDpi, the window's visibility left as it is.
+    void SizeForMonitor();
     void OnWindowSize(platform::ui::CControlUI* control);
     void OnDisplayChange(platform::ui::WPARAM wParam, platform::ui::LPARAM lParam);
     void RestoreAndRaise(int flag);
@@ -450,6 +452,8 @@ private:
     int m_nLightControl = 1;
     int m_nDpi = 96;
     int m_nDisplayChanged = 0;
+    // Timer 1011 (the first DPI adjustment) is armed and has not run yet.
+    bool m_bFirstDpiPending = false;
     int m_nWindowActive = 0;
     int m_nActiveOrHovered = 0;
     int m_nScreenWidth = 0;

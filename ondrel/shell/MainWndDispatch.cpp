@@ -339,6 +339,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
     switch (id) {
     case kTimerFirstDpi:
         KillTimer(m_hWnd, id);
+        m_bFirstDpiPending = false;
         ApplyMonitorDpi();
         InvalidateRect(m_hWnd, nullptr, true);
         break;

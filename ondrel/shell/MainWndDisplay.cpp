@@ -55,6 +55,11 @@ void CMainWnd::ApplyMonitorDpi() {
     if (!visible) {
         platform::ui::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     }
+    SizeForMonitor();
+    platform::ui::ShowWindow(m_hWnd, visible ? SW_SHOW : SW_HIDE);
+}
+
+void CMainWnd::SizeForMonitor() {
     const RECT monitor = MonitorRect();
     m_nDpi = monitor.Width() > kLargeMonitorWidth && monitor.Height() > kLargeMonitorHeight ? 144 : 96;
     CPaintManagerUI::SetAllDPI(96);
@@ -62,7 +67,6 @@ void CMainWnd::ApplyMonitorDpi() {
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
     CPaintManagerUI::SetAllDPI(m_nDpi);
     CenterWindow();
-    platform::ui::ShowWindow(m_hWnd, visible ? SW_SHOW : SW_HIDE);
 }
 
 void CMainWnd::OnWindowSize(CControlUI* control) {
@@ -93,6 +97,14 @@ void CMainWnd::RestoreAndRaise(int) {
         noDevice->SetVisible(!any);
     }
     SetPowerValueOnPages(0);
+    if (m_bFirstDpiPending) {
+        // The window shows for the first time: at its size for the monitor at once, rather
+        // than at its creation size until timer 1011 runs (its work is done here instead).
+        m_bFirstDpiPending = false;
+        KillTimer(m_hWnd, kTimerFirstDpi);
+        SizeForMonitor();
+        InvalidateRect(m_hWnd, nullptr, true);
+    }
     platform::ui::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     // Raised to the top and back, so it comes to the front without staying above others.
     SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -46,6 +46,11 @@ void DebugOutput(std::string_view utf8) {
     }
 }
 
+bool IsDebugOutputWanted() {
+    std::lock_guard<std::mutex> guard(SinkLock());
+    return g_capture != nullptr || SinkFile() != nullptr;
+}
+
 void DebugOutputW(std::wstring_view text) { DebugOutput(Utf8FromWide(text)); }
 
 ScopedDebugCapture::ScopedDebugCapture() {

@@ -12,6 +12,9 @@ namespace platform {
 // Writes one text as it is (callers add their own line feed where the system writes one).
 void DebugOutput(std::string_view utf8);
 void DebugOutputW(std::wstring_view text);
+// Whether a text written now goes anywhere (a sink is set or a capture is alive): texts that
+// cost work to compose (byte dumps) are composed only then.
+bool IsDebugOutputWanted();
 
 // While alive, every debug text is also appended to this object's list (thread-safe).
 class ScopedDebugCapture {

@@ -510,6 +510,7 @@ void CPaintManagerUI::Paint() {
         parts.assign(1, client);
     }
     m_pPainter->BeginFrame(invalid, m_nDPI);
+    m_pPainter->SetFrameParts(parts);
     if (parts.size() == 1) {
         m_pRoot->DoPaint(m_pPainter, invalid, nullptr);
     } else {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/UiTypes.h"
 
@@ -95,6 +96,9 @@ public:
         (void)invalid;
         (void)dpi;
     }
+    // The places of the frame that are repainted, each on its own (their union is invalid);
+    // told after BeginFrame. A painter that shows its frames may show only these.
+    virtual void SetFrameParts(const std::vector<RECT>& parts) { (void)parts; }
     virtual void EndFrame() {}
     virtual void PushClip(const RECT& rc) { (void)rc; }
     virtual void PopClip() {}

@@ -114,6 +114,7 @@ void CairoPainter::BeginFrame(const RECT& invalid, int dpi) {
     }
     dpi_ = dpi;
     frame_ = invalid;
+    frameParts_.assign(1, invalid);
     clipDepth_ = 0;
     if (beforeFrame_) {
         beforeFrame_();
@@ -124,6 +125,12 @@ void CairoPainter::BeginFrame(const RECT& invalid, int dpi) {
     cr_ = cairo_create(target_);
     cairo_rectangle(cr_, invalid.left, invalid.top, invalid.Width(), invalid.Height());
     cairo_clip(cr_);
+}
+
+void CairoPainter::SetFrameParts(const std::vector<RECT>& parts) {
+    if (!parts.empty()) {
+        frameParts_ = parts;
+    }
 }
 
 void CairoPainter::EndFrame() {
@@ -138,7 +145,7 @@ void CairoPainter::EndFrame() {
     cr_ = nullptr;
     cairo_surface_flush(target_);
     if (afterFrame_) {
-        afterFrame_(frame_);
+        afterFrame_(frameParts_);
     }
 }
 

@@ -37,8 +37,9 @@ public:
     // The region the last frame repainted.
     RECT LastFrameRect() const { return frame_; }
     // Called at the start of every frame (the owner makes sure the target fits the window)
-    // and at its end with the repainted region (the owner shows it).
-    void SetFrameHooks(std::function<void()> before, std::function<void(const RECT&)> after) {
+    // and at its end with the repainted places (the owner shows them).
+    void SetFrameHooks(std::function<void()> before,
+                       std::function<void(const std::vector<RECT>&)> after) {
         beforeFrame_ = std::move(before);
         afterFrame_ = std::move(after);
     }
@@ -54,6 +55,7 @@ public:
     void DrawRoundRect(const RECT& rc, int radius, int lineSize, DWORD color) override;
     void FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) override;
     void BeginFrame(const RECT& invalid, int dpi) override;
+    void SetFrameParts(const std::vector<RECT>& parts) override;
     void EndFrame() override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
@@ -115,12 +117,13 @@ private:
     bool IsSolidPart(cairo_surface_t* image, double factor, const RECT& src, uint32_t* pixel);
 
     std::function<void()> beforeFrame_;
-    std::function<void(const RECT&)> afterFrame_;
+    std::function<void(const std::vector<RECT>&)> afterFrame_;
     cairo_surface_t* target_ = nullptr;
     cairo_t* cr_ = nullptr;
     PangoContext* pango_ = nullptr;
     int dpi_ = 96;
     RECT frame_;
+    std::vector<RECT> frameParts_;  // of the frame being painted; {frame_} unless told
     int clipDepth_ = 0;
     struct CachedImage {
         cairo_surface_t* surface = nullptr;

@@ -136,6 +136,13 @@ void Ungrab(Native* native) {
     gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
 
+// Shows the places a frame repainted: only they are drawn again from the buffer (OnDraw).
+void ShowParts(Native* native, const std::vector<RECT>& parts) {
+    for (const RECT& rc : parts) {
+        gtk_widget_queue_draw_area(native->window, rc.left, rc.top, rc.Width(), rc.Height());
+    }
+}
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* native = static_cast<Native*>(data);
     if (native->buffer) {
@@ -437,10 +444,9 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
     native->painter.SetFrameHooks([raw] { FitBuffer(raw); },
-                                  [raw](const RECT& rc) {
+                                  [raw](const std::vector<RECT>& parts) {
                                       ++raw->frames;
-                                      gtk_widget_queue_draw_area(raw->window, rc.left, rc.top,
-                                                                 rc.Width(), rc.Height());
+                                      ShowParts(raw, parts);
                                   });
     windows_[hwnd] = std::move(native);
     return true;

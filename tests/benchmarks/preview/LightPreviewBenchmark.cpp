@@ -59,7 +59,9 @@ public:
 };
 
 void RepaintChangedLights(benchmark::State& state) {
-    static const fs::path folder = ProgramFolder();
+    // Made for each run of the function (the framework runs it more than once), and removed
+    // at its end.
+    const fs::path folder = ProgramFolder();
     setenv("ONDREL_PROGRAM_DIR", folder.c_str(), 1);
     std::string message;
     if (!InitDisplay(&message)) {

@@ -270,6 +270,46 @@ TEST_F(DevicePageTest, LightThreadWakesForItsFramesAndRestsWhileNoPreviewShowsTh
     page.StopLightThread();
 }
 
+// A page with a turn of its own (as the keyboard's, one pass a millisecond) rests as well
+// while nobody sees its preview, unless its frames go to the device: those keep their pace.
+class OwnTurnPage : public CTessaronUSBDevice {
+public:
+    std::atomic<int> turns{0};
+    std::atomic<bool> framesToDevice{false};
+    bool SendsLightFramesToDevice() const override { return framesToDevice.load(); }
+
+protected:
+    void LightThreadTurn(platform::Event&) override { ++turns; }
+};
+
+TEST_F(DevicePageTest, AnyPagesLightThreadRestsWhileNoPreviewShowsItsFrames) {
+    OwnTurnPage page;
+    page.CommandChannel().SetOpen(1);
+    page.SetPanelRepaint(true);
+    page.StartLightThread();
+    auto turnsOver = [&](int ms) {
+        const int before = page.turns.load();
+        for (int step = 0; step < ms; ++step) {
+            if (!StepWithThread(clock_)) {
+                ADD_FAILURE() << "the light thread stopped waiting on the clock";
+                break;
+            }
+        }
+        return page.turns.load() - before;
+    };
+    EXPECT_GE(turnsOver(100), 95) << "seen: a pass every millisecond";
+    page.SetPreviewSelected(false);
+    EXPECT_LE(turnsOver(1000), 1) << "unseen: at most one pass a rest";
+    page.framesToDevice = true;
+    page.SetPreviewSelected(true);  // wakes the resting thread
+    page.SetPreviewSelected(false);
+    EXPECT_GE(turnsOver(100), 95) << "frames for the device keep their pace, seen or not";
+    page.framesToDevice = false;
+    page.SetPreviewSelected(true);
+    EXPECT_GE(turnsOver(100), 95) << "seen again: the pace is back";
+    page.StopLightThread();
+}
+
 // A static frame follows from the settings alone: once it stands, the thread waits for the
 // settings to change instead of computing it again at the mode's pace.
 TEST_F(DevicePageTest, AStaticFrameThatStandsCostsNoTurnsUntilTheSettingsChange) {
