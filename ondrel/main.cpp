@@ -19,5 +19,6 @@ int main() {
         return platform::ui::GetWorkAreaOf(hwnd);
     };
     options.environment.startCaptureThread = true;
+    options.environment.buildPagesAfterFirstFrame = true;
     return OndrelMain(options);
 }

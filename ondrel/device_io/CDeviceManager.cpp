@@ -318,11 +318,15 @@ int CDeviceManager::CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& sl
 
     platform::ui::CDialogBuilder powerBuilder;
     platform::ui::CDialogBuilder entryBuilder;
-    platform::ui::CDialogBuilder pageBuilder;
+    auto pageBuilder = std::make_unique<platform::ui::CDialogBuilder>();
     CControlUI* powerView = powerBuilder.Create(mouse ? type.powerPageLayout : kSharedPowerLayout,
                                                 {}, callback_, &pm_);
     CControlUI* entryControl = entryBuilder.Create(type.deviceOptionLayout, {}, callback_, &pm_);
-    CControlUI* pageControl = pageBuilder.Create(page.pageLayout, {}, callback_, &pm_);
+    // A deferred page is only its root for now: the rest of its tree is built when the page is
+    // first needed (BuildPage).
+    CControlUI* pageControl = deferPageBuilds_
+                                  ? pageBuilder->CreateRoot(page.pageLayout, callback_, &pm_)
+                                  : pageBuilder->Create(page.pageLayout, {}, callback_, &pm_);
     auto* entry = dynamic_cast<CDeviceOptionUI*>(entryControl);
     if (!powerView || !entry || !pageControl) {
         platform::DebugOutput("device manager: a layout of device row " + std::to_string(row) +
@@ -333,13 +337,18 @@ int CDeviceManager::CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& sl
         return 0;
     }
     auto* device = dynamic_cast<CTessaronUSBDevice*>(pageControl);
+    const bool contentIsChild = !device;
     if (!device) {
         // The layout is the page's content; the device object of the kind holds it.
         device = hooks_.createDevice ? hooks_.createDevice(typeKind) : nullptr;
         if (!device) {
             device = new CTessaronUSBDevice();
         }
-        device->Add(pageControl);
+        if (deferPageBuilds_) {
+            delete pageControl;  // only its root was made: the whole tree comes with the page
+        } else {
+            device->Add(pageControl);
+        }
     }
 
     powerSwitch->Add(powerView);
@@ -371,8 +380,14 @@ int CDeviceManager::CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& sl
     device->SetDeviceSlot(slot);
     device->SetDeviceIndex(type.deviceIndex);
     device->SetConfigName(page.lightConfig);
-    device->InitDevicePage();
-    MakeOptionGroupsOwn(device, L"#page" + std::to_wstring(deviceSwitch->GetCount()));
+    const std::wstring groupSuffix = L"#page" + std::to_wstring(deviceSwitch->GetCount());
+    if (deferPageBuilds_) {
+        pendingPages_.push_back({device, std::move(pageBuilder), contentIsChild, groupSuffix});
+        device->SetPendingPageBuild([this, device] { BuildPage(device); });
+    } else {
+        device->InitDevicePage();
+        MakeOptionGroupsOwn(device, groupSuffix);
+    }
 
     deviceSwitch->Add(device);
     {
@@ -391,6 +406,50 @@ int CDeviceManager::CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& sl
     entry->SetDevice(device);
     entry->SetPreviewControl(device->GetSelectPanel());
     return 1;
+}
+
+void CDeviceManager::SetPageBuildsDeferred(bool deferred) { deferPageBuilds_ = deferred; }
+
+void CDeviceManager::BuildPage(CTessaronUSBDevice* device) {
+    auto it = std::find_if(pendingPages_.begin(), pendingPages_.end(),
+                           [device](const PendingPage& pending) { return pending.device == device; });
+    if (it == pendingPages_.end()) {
+        return;
+    }
+    PendingPage pending = std::move(*it);
+    pendingPages_.erase(it);
+    device->SetPendingPageBuild(nullptr);
+    if (pending.contentIsChild) {
+        if (CControlUI* content = pending.builder->Create(callback_, &pm_, nullptr)) {
+            device->Add(content);
+        }
+    } else {
+        pending.builder->BuildChildren(device, callback_, &pm_);
+    }
+    device->InitDevicePage();
+    MakeOptionGroupsOwn(device, pending.groupSuffix);
+    if (CDeviceOptionUI* entry = EntryOf(device)) {
+        entry->SetPreviewControl(device->GetSelectPanel());
+    }
+    // What the bar decided while the page had no light control yet.
+    if (CLightControlUI* light = device->GetLightControl()) {
+        light->SetSyncState(syncAvailable_ ? 1 : 0);
+    }
+    device->NeedUpdate();
+}
+
+bool CDeviceManager::BuildNextPendingPage() {
+    if (pendingPages_.empty()) {
+        return false;
+    }
+    pendingPages_.front().device->EnsurePageBuilt();
+    return true;
+}
+
+void CDeviceManager::BuildPendingPages(const std::vector<CTessaronUSBDevice*>& devices) {
+    for (CTessaronUSBDevice* device : devices) {
+        device->EnsurePageBuilt();
+    }
 }
 
 void CDeviceManager::DestroyAllDevices() {
@@ -450,6 +509,12 @@ void CDeviceManager::DestroyListDevice(ListKind kind, CTessaronUSBDevice* device
     CDeviceOptionUI* entry = EntryOf(device, &entryIndex);
     const int powerIndex = entry ? entry->GetPowerPageIndex() : -1;
     const int pageIndex = entry ? entry->GetDevicePageIndex() : -1;
+    pendingPages_.erase(std::remove_if(pendingPages_.begin(), pendingPages_.end(),
+                                       [device](const PendingPage& pending) {
+                                           return pending.device == device;
+                                       }),
+                        pendingPages_.end());
+    device->SetPendingPageBuild(nullptr);
     {
         // Out of the lists before the page goes, so the lighting thread never meets it freed.
         std::lock_guard<std::mutex> guard(listLock_);
@@ -855,6 +920,7 @@ void CDeviceManager::ToggleMouseLink(int slotIndex) {
     if (!device) {
         return;
     }
+    device->EnsurePageBuilt();
     CHidCommandChannel& channel = device->CommandChannel();
     const bool goingWired = channel.IsReceiverMode() != 0;
     const DeviceSlot target = goingWired ? slot : partnerA;
@@ -1121,6 +1187,9 @@ void CDeviceManager::ShowDeviceEntry(int entryIndex, bool shown, bool select) {
     }
     entry->SetVisible(shown);
     if (select) {
+        if (CTessaronUSBDevice* device = entry->GetDevice()) {
+            device->EnsurePageBuilt();
+        }
         const int pageIndex = entry->GetDevicePageIndex();
         CTabLayoutUI* pages = AsTabLayout(FindControl(entry->GetDevicePageLayout().c_str()));
         if (pageIndex < 0 || !pages) {
@@ -1311,6 +1380,9 @@ void CDeviceManager::ApplySelectedEntry() {
             continue;
         }
         selected_ = {i, entry->GetDeviceKind(), entry->GetDeviceSubtype()};
+        if (CTessaronUSBDevice* device = entry->GetDevice()) {
+            device->EnsurePageBuilt();
+        }
         if (CTabLayoutUI* powers = AsTabLayout(FindControl(entry->GetPowerPageLayout().c_str()))) {
             if (entry->GetPowerPageIndex() < 0) {
                 powers->SetVisible(false);
@@ -1348,11 +1420,16 @@ CTessaronUSBDevice* CDeviceManager::GetCurrentDevice() {
             continue;
         }
         if (entry->IsShown() && entry->IsSelected()) {
-            return entry->GetDevice();
+            last = entry;
+            break;
         }
         last = entry;
     }
-    return last ? last->GetDevice() : nullptr;
+    CTessaronUSBDevice* device = last ? last->GetDevice() : nullptr;
+    if (device) {
+        device->EnsurePageBuilt();
+    }
+    return device;
 }
 
 void CDeviceManager::OnDeviceLinkChanged(int entryIndex, int linked) {
@@ -1372,6 +1449,7 @@ void CDeviceManager::OnDeviceLinkChanged(int entryIndex, int linked) {
 }
 
 void CDeviceManager::SetSyncAvailable(bool available) {
+    syncAvailable_ = available;
     for (const auto& list : {Keyboards(), Mice(), Pads(), Headsets()}) {
         for (CTessaronUSBDevice* device : list) {
             if (CLightControlUI* light = device->GetLightControl()) {

@@ -36,6 +36,7 @@ class CTessaronUSBDevice;
 
 namespace platform::ui {
 class CControlUI;
+class CDialogBuilder;
 class CPaintManagerUI;
 class IDialogBuilderCallback;
 }  // namespace platform::ui
@@ -109,6 +110,17 @@ public:
 
     // Window initialisation: one device object per DeviceTypeTable row with a supported row.
     void CreateAllDevices();
+    // From now on a new device's page is only its root control and its device object; the
+    // rest of the page (its layout's tree and InitDevicePage) is built when the page is first
+    // needed: shown or selected in the bar, made the current device, asked for by its entry's
+    // timers (CTessaronUSBDevice::EnsurePageBuilt), or by BuildNextPendingPage. Off by
+    // default: every page is built when it is made.
+    void SetPageBuildsDeferred(bool deferred);
+    // Builds the oldest page still waiting; false when none waits.
+    bool BuildNextPendingPage();
+    bool HasPendingPages() const { return !pendingPages_.empty(); }
+    // Builds the pages of these devices that still wait.
+    static void BuildPendingPages(const std::vector<CTessaronUSBDevice*>& devices);
     // Window destruction: the destroy operation of every row, entries and views removed.
     void DestroyAllDevices();
 
@@ -197,6 +209,14 @@ public:
 private:
     enum class ListKind { Mice, Keyboards, Pads, Headsets };
     struct CreateSpec;
+    // A page made while builds are deferred: its layout, read and kept until it is built.
+    struct PendingPage {
+        CTessaronUSBDevice* device = nullptr;
+        std::unique_ptr<platform::ui::CDialogBuilder> builder;
+        bool contentIsChild = false;  // the layout's root is not the device: the tree goes in it
+        std::wstring groupSuffix;     // the page's own option groups (see CreateDeviceFor)
+    };
+    void BuildPage(CTessaronUSBDevice* device);
     int CreateDevice(const CreateSpec& spec);
     int CreateDeviceFor(const CreateSpec& spec, const DeviceSlot& slot);
     std::vector<CTessaronUSBDevice*>& List(ListKind kind);
@@ -233,6 +253,9 @@ private:
     std::vector<platform::ui::CControlUI*> powerViews_;
     ReceiverState receiver_;
     SelectedEntry selected_;
+    bool deferPageBuilds_ = false;
+    std::vector<PendingPage> pendingPages_;  // in the order the pages were made
+    bool syncAvailable_ = false;             // the last SetSyncAvailable
     // The receiver poll's own channel: it asks the receiver for its link and its device's
     // information without borrowing the command channel of a device page.
     std::unique_ptr<CHidCommandChannel> receiverProbe_;

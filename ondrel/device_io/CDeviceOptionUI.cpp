@@ -346,6 +346,10 @@ void CDeviceOptionUI::SendLinkMessage(int linked) {
 }
 
 void CDeviceOptionUI::OnTimer(UINT id) {
+    // Every timer works on the device's page: one built later than its device is built now.
+    if (device_) {
+        device_->EnsurePageBuilt();
+    }
     switch (id) {
     case kLightFrameTimerId:
         KillOwnTimer(id);

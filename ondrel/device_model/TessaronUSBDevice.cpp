@@ -263,6 +263,16 @@ void CTessaronUSBDevice::SetDeviceSlot(const DeviceSlot& slot) {
     SetSlotMode(slot.mode);
 }
 
+void CTessaronUSBDevice::EnsurePageBuilt() {
+    if (!pendingPageBuild_) {
+        return;
+    }
+    // Taken out first: what the build runs may ask for the page again.
+    std::function<void()> build = std::move(pendingPageBuild_);
+    pendingPageBuild_ = nullptr;
+    build();
+}
+
 void CTessaronUSBDevice::SetOptionControl(CControlUI* entry) {
     std::lock_guard<std::mutex> guard(optionLock_);
     optionControl_ = entry;

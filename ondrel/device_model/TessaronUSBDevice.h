@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -165,6 +166,13 @@ public:
     void SetDeviceSlot(const DeviceSlot& slot);
     DeviceSlot GetDeviceSlot() const { return deviceSlot_; }
     platform::ui::CContainerUI* GetSelectPanel() const { return selectPanel_; }
+    // A page whose content is built when it is first needed (the program builds the pages it
+    // does not show at once after the window's first frame): how to build it, run by the
+    // first EnsurePageBuilt and then dropped. Empty (the default): the page is complete.
+    // UI thread only.
+    void SetPendingPageBuild(std::function<void()> build) { pendingPageBuild_ = std::move(build); }
+    void EnsurePageBuilt();
+    bool IsPageBuilt() const { return !pendingPageBuild_; }
     // The device-bar entry: the target of the timers the device's threads arm. Set it to null
     // before the entry goes; a worker arming a timer at that moment waits for the change.
     void SetOptionControl(platform::ui::CControlUI* entry);
@@ -359,6 +367,7 @@ private:
     // The bounded wait with its debug text, then the join.
     static void StopWorker(platform::WorkerThread& thread, platform::Event& exited, int boundMs);
 
+    std::function<void()> pendingPageBuild_;
     mutable std::mutex optionLock_;
     platform::ui::CControlUI* optionControl_ = nullptr;  // guarded by optionLock_
     platform::ui::UINT syncPeriodMs_ = 50;

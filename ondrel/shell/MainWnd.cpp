@@ -331,7 +331,19 @@ SyncLightSettings CMainWnd::GetSyncLightSettings() const {
 void CMainWnd::CreateDeviceObjects() {
     SelectFunctionTabOption(2);
     if (m_deviceManager) {
+        m_deviceManager->SetPageBuildsDeferred(m_env.buildPagesAfterFirstFrame);
         m_deviceManager->CreateAllDevices();
+    }
+}
+
+void CMainWnd::BuildNextPendingPage() {
+    // Not before the window's first frame: the window shows, then its pages are built.
+    if (m_pm.GetFramesPainted() == 0) {
+        return;
+    }
+    if (!m_deviceManager || !m_deviceManager->BuildNextPendingPage() ||
+        !m_deviceManager->HasPendingPages()) {
+        KillTimer(m_hWnd, kTimerBuildPages);
     }
 }
 

@@ -84,6 +84,11 @@ struct MainWndEnvironment {
     // Makes the device object of a kind (1 keyboard, 2 mouse, 3 pad, 7 headset) for a page
     // layout whose root is not a device object. Empty: the device page base class.
     std::function<CTessaronUSBDevice*(int typeKind)> createDevice;
+    // The window's first frame comes first: the device objects are made at initialisation,
+    // but a page's content is built only when the page is first needed, and the pages still
+    // waiting are built one by one once the window has shown (timer 1070). Off: every page is
+    // built at initialisation.
+    bool buildPagesAfterFirstFrame = false;
 };
 
 class CMainWnd : public platform::ui::WindowImplBase, public SkinReceiver {
@@ -156,6 +161,8 @@ public:
     void StopWorkerThreads();
     void CreateDeviceObjects();
     void DestroyDeviceObjects();
+    // Timer 1070: builds the oldest device page still waiting; the timer ends with the last.
+    void BuildNextPendingPage();
 
     // Notification handlers (MainWndNotify.cpp).
     void HandleClick(platform::ui::TNotifyUI& msg);
@@ -399,11 +406,15 @@ public:
     bool IsThreadSlotRunning(int slot) const;
 
     // The device lists of the device manager, in creation order (empty before the window's
-    // initialisation).
+    // initialisation). Their pages are built (a page left for after the first frame is built
+    // here).
     std::vector<CTessaronUSBDevice*> MouseDevices() const;
     std::vector<CTessaronUSBDevice*> MousePadDevices() const;
     std::vector<CTessaronUSBDevice*> KeyboardDevices() const;
     std::vector<CTessaronUSBDevice*> HeadsetDevices() const;
+    // The mice, pads and keyboards for their light-output and panel-repaint flags, which are
+    // the device objects' own: pages not built yet stay so.
+    std::array<std::vector<CTessaronUSBDevice*>, 3> LightOutputDevices() const;
     CDeviceManager* DeviceManager() { return m_deviceManager.get(); }
     // The synchronised-lighting thread's settings (the window's last synchronisation).
     SyncLightSettings GetSyncLightSettings() const;
@@ -454,6 +465,9 @@ private:
     int m_nDisplayChanged = 0;
     // Timer 1011 (the first DPI adjustment) is armed and has not run yet.
     bool m_bFirstDpiPending = false;
+    // Timer 1070 (the pages left for after the first frame) has been armed.
+    bool m_bBuildPagesArmed = false;
+    static constexpr platform::ui::UINT kBuildPagesTickMs = 5;
     int m_nWindowActive = 0;
     int m_nActiveOrHovered = 0;
     int m_nScreenWidth = 0;

@@ -6,20 +6,39 @@
 
 using namespace platform::ui;
 
+namespace {
+
+// The lists are for work on the pages: a page left for after the first frame is built first.
+std::vector<CTessaronUSBDevice*> WithPages(std::vector<CTessaronUSBDevice*> devices) {
+    CDeviceManager::BuildPendingPages(devices);
+    return devices;
+}
+
+}  // namespace
+
 std::vector<CTessaronUSBDevice*> CMainWnd::MouseDevices() const {
-    return m_deviceManager ? m_deviceManager->Mice() : std::vector<CTessaronUSBDevice*>{};
+    return m_deviceManager ? WithPages(m_deviceManager->Mice()) : std::vector<CTessaronUSBDevice*>{};
 }
 
 std::vector<CTessaronUSBDevice*> CMainWnd::MousePadDevices() const {
-    return m_deviceManager ? m_deviceManager->Pads() : std::vector<CTessaronUSBDevice*>{};
+    return m_deviceManager ? WithPages(m_deviceManager->Pads()) : std::vector<CTessaronUSBDevice*>{};
 }
 
 std::vector<CTessaronUSBDevice*> CMainWnd::KeyboardDevices() const {
-    return m_deviceManager ? m_deviceManager->Keyboards() : std::vector<CTessaronUSBDevice*>{};
+    return m_deviceManager ? WithPages(m_deviceManager->Keyboards())
+                           : std::vector<CTessaronUSBDevice*>{};
 }
 
 std::vector<CTessaronUSBDevice*> CMainWnd::HeadsetDevices() const {
-    return m_deviceManager ? m_deviceManager->Headsets() : std::vector<CTessaronUSBDevice*>{};
+    return m_deviceManager ? WithPages(m_deviceManager->Headsets())
+                           : std::vector<CTessaronUSBDevice*>{};
+}
+
+std::array<std::vector<CTessaronUSBDevice*>, 3> CMainWnd::LightOutputDevices() const {
+    if (!m_deviceManager) {
+        return {};
+    }
+    return {m_deviceManager->Mice(), m_deviceManager->Pads(), m_deviceManager->Keyboards()};
 }
 
 CTessaronUSBDevice* CMainWnd::GetCurrentDevice() {

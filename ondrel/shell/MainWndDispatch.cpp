@@ -363,6 +363,9 @@ void CMainWnd::OnTimer(UINT_PTR id) {
         KillTimer(m_hWnd, id);
         SendSettingsNow();
         break;
+    case kTimerBuildPages:
+        BuildNextPendingPage();
+        break;
     default:
         break;
     }

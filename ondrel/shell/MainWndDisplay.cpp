@@ -1,5 +1,6 @@
 // Display scaling from the monitor, showing and raising the window, the tray icon and the
 // menus that open at the pointer.
+#include "ondrel/device_io/CDeviceManager.h"
 #include "ondrel/device_model/TessaronUSBDevice.h"
 #include "ondrel/shell/MainWnd.h"
 #include "platform/base/DebugOutput.h"
@@ -81,11 +82,14 @@ void CMainWnd::OnDisplayChange(WPARAM, LPARAM) {
 }
 
 void CMainWnd::SetPowerValueOnPages(int value) {
-    for (CTessaronUSBDevice* device : MouseDevices()) {
-        device->SetPowerValue(value);
+    if (!m_deviceManager) {
+        return;
     }
-    for (CTessaronUSBDevice* device : KeyboardDevices()) {
-        device->SetPowerValue(value);
+    // A plain value of the device object: pages not built yet need not be built for it.
+    for (const auto& list : {m_deviceManager->Mice(), m_deviceManager->Keyboards()}) {
+        for (CTessaronUSBDevice* device : list) {
+            device->SetPowerValue(value);
+        }
     }
 }
 
@@ -109,6 +113,11 @@ void CMainWnd::RestoreAndRaise(int) {
     // Raised to the top and back, so it comes to the front without staying above others.
     SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The pages left for later are built once the window is shown: a timer runs after the
+    // paint the showing asked for.
+    if (!m_bBuildPagesArmed && m_deviceManager && m_deviceManager->HasPendingPages()) {
+        m_bBuildPagesArmed = SetTimer(m_hWnd, kTimerBuildPages, kBuildPagesTickMs) != 0;
+    }
 }
 
 void CMainWnd::OnTrayIcon(LPARAM mouseMessage) {

@@ -431,7 +431,7 @@ void CMainWnd::SelectFunctionTabOption(int function) {
 }
 
 void CMainWnd::SetLightControl(int on) {
-    for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
+    for (const auto& list : LightOutputDevices()) {
         for (CTessaronUSBDevice* device : list) {
             device->SetLightOutput(on != 0);
         }
@@ -439,7 +439,7 @@ void CMainWnd::SetLightControl(int on) {
 }
 
 void CMainWnd::ApplyLightStateToNewDevices() {
-    for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
+    for (const auto& list : LightOutputDevices()) {
         for (CTessaronUSBDevice* device : list) {
             // Only a change is made: switching the output on is also a command to a keyboard.
             if (device->IsLightOutputOn() != (m_nLightControl != 0)) {
@@ -451,7 +451,7 @@ void CMainWnd::ApplyLightStateToNewDevices() {
 }
 
 void CMainWnd::SetWindowActive(int state) {
-    for (const auto& list : {MouseDevices(), MousePadDevices(), KeyboardDevices()}) {
+    for (const auto& list : LightOutputDevices()) {
         for (CTessaronUSBDevice* device : list) {
             device->SetPanelRepaint(state != 0);
         }

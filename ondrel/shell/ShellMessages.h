@@ -38,6 +38,8 @@ constexpr platform::ui::UINT_PTR kTimerSelectProfile = 1055;
 constexpr platform::ui::UINT_PTR kTimerRestoreGameLight = 1066;
 constexpr platform::ui::UINT_PTR kTimerReceiverPoll = 1068;
 constexpr platform::ui::UINT_PTR kTimerSendSettings = 1069;
+// Builds, one per tick, the device pages left for after the window's first frame.
+constexpr platform::ui::UINT_PTR kTimerBuildPages = 1070;
 
 // WM_COPYDATA kinds from the audio-capture companion and their buffers.
 constexpr platform::ui::UINT kCopyDataSpectrum = 1;

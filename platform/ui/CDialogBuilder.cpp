@@ -16,14 +16,12 @@ namespace {
 constexpr int kMaxDepth = 64;
 }  // namespace
 
-CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*type*/,
-                                   IDialogBuilderCallback* callback, CPaintManagerUI* manager,
-                                   CControlUI* parent) {
+bool CDialogBuilder::ReadLayout(std::wstring_view xml) {
     markup_.reset();
     error_.clear();
     if (xml.empty()) {
         error_ = "layout: no file named";
-        return nullptr;
+        return false;
     }
     if (xml.front() == L'<') {
         markup_ = XmlDocument::ParseText(Utf8FromWide(xml), &error_);
@@ -36,9 +34,45 @@ CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*ty
     }
     if (!markup_) {
         DebugOutput("layout " + Utf8FromWide(xml) + ": " + error_ + "\n");
+        return false;
+    }
+    return true;
+}
+
+CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*type*/,
+                                   IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
+    if (!ReadLayout(xml)) {
         return nullptr;
     }
     return Create(callback, manager, parent);
+}
+
+CControlUI* CDialogBuilder::CreateRoot(std::wstring_view xml, IDialogBuilderCallback* callback,
+                                       CPaintManagerUI* manager) {
+    if (!ReadLayout(xml)) {
+        return nullptr;
+    }
+    if (IEquals(markup_->name, L"Window") || IEquals(markup_->name, L"Include")) {
+        error_ = "layout: the root is not a control";
+        return nullptr;
+    }
+    callback_ = callback;
+    return MakeControl(*markup_, manager);
+}
+
+bool CDialogBuilder::BuildChildren(CControlUI* root, IDialogBuilderCallback* callback,
+                                   CPaintManagerUI* manager) {
+    auto* container =
+        root ? static_cast<CContainerUI*>(root->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
+    if (!markup_ || !container) {
+        return false;
+    }
+    callback_ = callback;
+    for (const XmlNode& child : markup_->children) {
+        Build(child, container, manager, 1);
+    }
+    return true;
 }
 
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
@@ -117,6 +151,31 @@ void CDialogBuilder::ApplyWindowNode(const XmlNode& window, CPaintManagerUI* man
     }
 }
 
+CControlUI* CDialogBuilder::MakeControl(const XmlNode& node, CPaintManagerUI* manager) {
+    CControlUI* control = CreateBuiltinControl(node.name);
+    if (!control && callback_) {
+        control = callback_->CreateControl(node.name.c_str());
+    }
+    if (!control) {
+        control = CControlFactory::GetInstance().CreateControl(node.name);
+    }
+    if (!control) {
+        DebugOutput("layout: unknown tag " + Utf8FromWide(node.name) + " left out\n");
+        return nullptr;
+    }
+    control->SetManager(manager, nullptr, false);
+    if (manager) {
+        const std::wstring defaults = manager->GetDefaultAttributeList(node.name);
+        if (!defaults.empty()) {
+            control->ApplyAttributeList(defaults);
+        }
+    }
+    for (const auto& [name, value] : node.attributes) {
+        control->SetAttribute(name, value);
+    }
+    return control;
+}
+
 CControlUI* CDialogBuilder::Build(const XmlNode& node, CControlUI* parent, CPaintManagerUI* manager,
                                   int depth) {
     if (depth > kMaxDepth) {
@@ -148,27 +207,9 @@ CControlUI* CDialogBuilder::Build(const XmlNode& node, CControlUI* parent, CPain
         return first;
     }
 
-    CControlUI* control = CreateBuiltinControl(node.name);
-    if (!control && callback_) {
-        control = callback_->CreateControl(node.name.c_str());
-    }
+    CControlUI* control = MakeControl(node, manager);
     if (!control) {
-        control = CControlFactory::GetInstance().CreateControl(node.name);
-    }
-    if (!control) {
-        DebugOutput("layout: unknown tag " + Utf8FromWide(node.name) + " left out\n");
         return nullptr;
-    }
-
-    control->SetManager(manager, nullptr, false);
-    if (manager) {
-        const std::wstring defaults = manager->GetDefaultAttributeList(node.name);
-        if (!defaults.empty()) {
-            control->ApplyAttributeList(defaults);
-        }
-    }
-    for (const auto& [name, value] : node.attributes) {
-        control->SetAttribute(name, value);
     }
 
     if (auto* self = static_cast<CContainerUI*>(control->GetInterface(DUI_CTR_CONTAINER))) {

@@ -28,10 +28,23 @@ public:
     CControlUI* Create(IDialogBuilderCallback* callback = nullptr,
                        CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
 
+    // A tree built in two steps: CreateRoot reads the layout and makes only its root control
+    // (with its attributes); BuildChildren later makes the rest of the tree inside that root,
+    // as Create would have. Null for a missing or broken layout, or a "Window" layout (whose
+    // root is not a control).
+    CControlUI* CreateRoot(std::wstring_view xml, IDialogBuilderCallback* callback = nullptr,
+                           CPaintManagerUI* manager = nullptr);
+    // False when no layout was read or the root is not a container.
+    bool BuildChildren(CControlUI* root, IDialogBuilderCallback* callback = nullptr,
+                       CPaintManagerUI* manager = nullptr);
+
     const XmlNode* GetMarkup() const { return markup_ ? &*markup_ : nullptr; }
     const std::string& GetLastErrorMessage() const { return error_; }
 
 private:
+    bool ReadLayout(std::wstring_view xml);
+    // Makes the node's control with its defaults and attributes; null for an unknown tag.
+    CControlUI* MakeControl(const XmlNode& node, CPaintManagerUI* manager);
     CControlUI* Build(const XmlNode& node, CControlUI* parent, CPaintManagerUI* manager, int depth);
     void ApplyWindowNode(const XmlNode& window, CPaintManagerUI* manager, bool isWindowLayout);
 

@@ -521,6 +521,7 @@ void CPaintManagerUI::Paint() {
         }
     }
     m_pPainter->EndFrame();
+    ++m_nFramesPainted;
 }
 
 bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

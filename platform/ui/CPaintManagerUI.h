@@ -155,6 +155,8 @@ public:
     IPainter* GetPainter() const { return m_pPainter; }
     void SetPainter(IPainter* painter);
     bool IsWindowInitSent() const { return m_bWindowInitSent; }
+    // Frames painted so far (a paint of the hidden window at its initialisation is none).
+    int GetFramesPainted() const { return m_nFramesPainted; }
 
     bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -177,6 +179,7 @@ private:
     RECT m_rcCaption;
     bool m_bUpdateNeeded = true;
     bool m_bWindowInitSent = false;
+    int m_nFramesPainted = 0;
     std::unique_ptr<IPainter> m_ownPainter;
     IPainter* m_pPainter = nullptr;
 };

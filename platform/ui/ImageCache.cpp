@@ -10,6 +10,7 @@ namespace platform::ui {
 namespace {
 // Enough for the header of any image this reader knows, JPEG frames after large metadata too.
 constexpr size_t kImageHeaderBytes = 256 * 1024;
+constexpr size_t kImageHeadBytes = 4 * 1024;
 }  // namespace
 
 const TImageInfo* ImageCache::GetImage(std::wstring_view name, DWORD mask) {
@@ -25,10 +26,19 @@ const TImageInfo* ImageCache::GetImage(std::wstring_view name, DWORD mask) {
     if (!in) {
         return nullptr;
     }
-    std::vector<uint8_t> bytes(kImageHeaderBytes);
+    // A PNG, BMP or GIF gives its size in its first bytes; a JPEG may give it only after its
+    // metadata, so more is read only when the first bytes did not say.
+    std::vector<uint8_t> bytes(kImageHeadBytes);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
-    const std::optional<SIZE> size = ReadImageSize(bytes);
+    std::optional<SIZE> size = ReadImageSize(bytes);
+    if (!size && bytes.size() == kImageHeadBytes) {
+        bytes.resize(kImageHeaderBytes);
+        in.read(reinterpret_cast<char*>(bytes.data() + kImageHeadBytes),
+                static_cast<std::streamsize>(kImageHeaderBytes - kImageHeadBytes));
+        bytes.resize(kImageHeadBytes + static_cast<size_t>(in.gcount()));
+        size = ReadImageSize(bytes);
+    }
     if (!size) {
         return nullptr;
     }

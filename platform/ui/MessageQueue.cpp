@@ -67,9 +67,19 @@ void MessageQueue::EnsureSource() {
     g_source_add_unix_fd(source, eventFd_, G_IO_IN);
     // A modal loop runs inside a message the source dispatched and must be served too.
     g_source_set_can_recurse(source, TRUE);
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_priority(source, sourcePriority_);
     g_source_attach(source, g_main_context_default());
     source_ = source;
+}
+
+void MessageQueue::SetSourcePriority(int priority) {
+    if (priority == sourcePriority_) {
+        return;
+    }
+    sourcePriority_ = priority;
+    if (source_) {
+        g_source_set_priority(static_cast<GSource*>(source_), priority);
+    }
 }
 
 void MessageQueue::DrainEventFd() {

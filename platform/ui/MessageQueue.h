@@ -95,6 +95,10 @@ public:
     // With a display: loops wait in GLib's main context (on the real clock) instead of on
     // the clock of platform/base. Set once at start-up, before the first loop.
     void SetWaitInMainContext(bool wait) { waitInMainContext_ = wait; }
+    // The GLib priority of the queue's source in the main context (G_PRIORITY_DEFAULT unless
+    // set). A display host lowers it while a painted frame waits to be drawn, so the frame
+    // reaches the screen before the queue's next message. UI thread only.
+    void SetSourcePriority(int priority);
     bool WaitsInMainContext() const { return waitInMainContext_; }
     // Messages, paints and timers the GLib source has handled so far (for tests and
     // benchmarks that count wake-ups).
@@ -146,6 +150,7 @@ private:
     Event wake_{Event::Reset::Auto};
     int eventFd_ = -1;
     void* source_ = nullptr;  // the GSource, attached to the default main context
+    int sourcePriority_ = 0;  // G_PRIORITY_DEFAULT
     bool waitInMainContext_ = false;
     // Set by the source's dispatch when it took a quit, read by the loop that iterated.
     bool quitTaken_ = false;

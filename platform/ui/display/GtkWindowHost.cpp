@@ -24,6 +24,7 @@ constexpr WPARAM kMouseShiftKey = 0x0004;
 constexpr WPARAM kMouseControlKey = 0x0008;
 
 struct GtkWindowHost::Native {
+    GtkWindowHost* host = nullptr;
     HWND hwnd = nullptr;
     GtkWidget* window = nullptr;
     GtkIMContext* im = nullptr;
@@ -42,6 +43,9 @@ struct GtkWindowHost::Native {
     int frames = 0;
     // The last frame the toolkit has drawn onto the window (frames at its last draw).
     int framesDrawn = 0;
+    // The last frame drawn and sent to the server (after GTK's paint that drew it).
+    int framesSent = 0;
+    GdkFrameClock* frameClock = nullptr;
     // Hover tracking: after the pointer has rested on the window for the hover time the window
     // gets WM_MOUSEHOVER at that point. Each move starts the time again; no timer runs while
     // the pointer is still after a hover, or outside the window.
@@ -151,6 +155,18 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     }
     native->framesDrawn = native->frames;
     return TRUE;
+}
+
+// After GTK's paint has drawn the window: what it drew goes to the server at once, not when
+// the queue next lets GTK flush.
+void OnAfterPaint(GdkFrameClock*, gpointer data) {
+    auto* native = static_cast<Native*>(data);
+    if (native->framesSent == native->framesDrawn) {
+        return;
+    }
+    native->framesSent = native->framesDrawn;
+    gdk_display_flush(gtk_widget_get_display(native->window));
+    native->host->UpdateQueuePriority();
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -390,6 +406,7 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
         return true;
     }
     auto native = std::make_unique<Native>();
+    native->host = this;
     native->hwnd = hwnd;
     native->tooltip = &tooltip_;
     native->grabHolder = &grabHolder_;
@@ -431,6 +448,10 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     Native* raw = native.get();
     g_signal_connect(native->im, "commit", G_CALLBACK(OnCommit), raw);
     g_signal_connect(window, "draw", G_CALLBACK(OnDraw), raw);
+    native->frameClock = gtk_widget_get_frame_clock(window);
+    if (native->frameClock) {
+        g_signal_connect(native->frameClock, "after-paint", G_CALLBACK(OnAfterPaint), raw);
+    }
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), raw);
     g_signal_connect(window, "motion-notify-event", G_CALLBACK(OnMotion), raw);
@@ -444,9 +465,10 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
     native->painter.SetFrameHooks([raw] { FitBuffer(raw); },
-                                  [raw](const std::vector<RECT>& parts) {
+                                  [this, raw](const std::vector<RECT>& parts) {
                                       ++raw->frames;
                                       ShowParts(raw, parts);
+                                      UpdateQueuePriority();
                                   });
     windows_[hwnd] = std::move(native);
     return true;
@@ -463,6 +485,9 @@ void GtkWindowHost::OnDestroy(HWND hwnd) {
     tooltip_.OnLeave(hwnd);
     Ungrab(native.get());
     g_signal_handlers_disconnect_by_data(native->window, native.get());
+    if (native->frameClock) {
+        g_signal_handlers_disconnect_by_data(native->frameClock, native.get());
+    }
     g_signal_handlers_disconnect_by_data(native->im, native.get());
     gtk_im_context_set_client_window(native->im, nullptr);
     g_object_unref(native->im);
@@ -471,6 +496,7 @@ void GtkWindowHost::OnDestroy(HWND hwnd) {
     if (native->buffer) {
         cairo_surface_destroy(native->buffer);
     }
+    UpdateQueuePriority();
 }
 
 void GtkWindowHost::OnShow(HWND hwnd, int showCommand, bool visible) {
@@ -484,6 +510,7 @@ void GtkWindowHost::OnShow(HWND hwnd, int showCommand, bool visible) {
         tooltip_.OnLeave(hwnd);
         Ungrab(native);
         gtk_widget_hide(native->window);
+        UpdateQueuePriority();
         return;
     }
     switch (showCommand) {
@@ -507,6 +534,16 @@ void GtkWindowHost::OnShow(HWND hwnd, int showCommand, bool visible) {
     } else {
         gtk_window_present(window);
     }
+    // GTK places a window shown again where its last configure notify put it, not where it was
+    // moved while hidden (when that notify came in while the window was hidden): the window
+    // goes where the toolkit has it.
+    RECT place;
+    if (!native->popup && GetWindowRect(hwnd, &place)) {
+        gtk_window_move(window, place.left, place.top);
+    }
+    // The server maps and places the window while the toolkit paints its first frame, so the
+    // window's configure notify, which GTK waits for before it draws, is there when the frame is.
+    gdk_display_flush(gtk_widget_get_display(native->window));
     if (native->popup) {
         Grab(native);
     }
@@ -623,6 +660,18 @@ bool GtkWindowHost::PointerPosition(POINT* point) {
 void* GtkWindowHost::NativeWindow(HWND hwnd) const {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second->window;
+}
+
+void GtkWindowHost::UpdateQueuePriority() {
+    bool waiting = false;
+    for (const auto& [hwnd, native] : windows_) {
+        if (native->frames != native->framesSent && gtk_widget_get_mapped(native->window)) {
+            waiting = true;
+            break;
+        }
+    }
+    MessageQueue::Instance().SetSourcePriority(waiting ? GDK_PRIORITY_REDRAW + 1
+                                                       : G_PRIORITY_DEFAULT);
 }
 
 int GtkWindowHost::FramesPainted(HWND hwnd) const {

@@ -47,6 +47,10 @@ public:
     bool FramesOnScreen(HWND hwnd) const;
     // The one tooltip of every window.
     const GtkTooltip& Tooltip() const;
+    // While a shown window has a painted frame that GTK has not drawn and sent to the server
+    // yet, the message queue's source runs just below GTK's redraw, so the frame reaches the
+    // screen before the queue's next message or timer; otherwise at its default priority.
+    void UpdateQueuePriority();
 
     struct Native;
 
