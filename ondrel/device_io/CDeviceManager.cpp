@@ -442,7 +442,7 @@ bool CDeviceManager::BuildNextPendingPage() {
     if (pendingPages_.empty()) {
         return false;
     }
-    pendingPages_.front().device->EnsurePageBuilt();
+    BuildPage(pendingPages_.front().device);
     return true;
 }
 

@@ -337,7 +337,13 @@ void CMainWnd::CreateDeviceObjects() {
 }
 
 void CMainWnd::BuildNextPendingPage() {
-    // Not before the window's first frame: the window shows, then its pages are built.
+    // A window hidden again before it painted waits for its next showing (RestoreAndRaise
+    // arms the timer again); a shown one first paints its frame, then its pages are built.
+    if (!IsWindowVisible(m_hWnd)) {
+        KillTimer(m_hWnd, kTimerBuildPages);
+        m_bBuildPagesArmed = false;
+        return;
+    }
     if (m_pm.GetFramesPainted() == 0) {
         return;
     }

@@ -99,6 +99,7 @@ public:
     // set). A display host lowers it while a painted frame waits to be drawn, so the frame
     // reaches the screen before the queue's next message. UI thread only.
     void SetSourcePriority(int priority);
+    int SourcePriority() const { return sourcePriority_; }
     bool WaitsInMainContext() const { return waitInMainContext_; }
     // Messages, paints and timers the GLib source has handled so far (for tests and
     // benchmarks that count wake-ups).

@@ -45,6 +45,8 @@ struct GtkWindowHost::Native {
     int framesDrawn = 0;
     // The last frame drawn and sent to the server (after GTK's paint that drew it).
     int framesSent = 0;
+    // Shown, and its first frame since is not on its way to the server yet.
+    bool presenting = false;
     GdkFrameClock* frameClock = nullptr;
     // Hover tracking: after the pointer has rested on the window for the hover time the window
     // gets WM_MOUSEHOVER at that point. Each move starts the time again; no timer runs while
@@ -157,16 +159,19 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
-// After GTK's paint has drawn the window: what it drew goes to the server at once, not when
-// the queue next lets GTK flush.
+// After GTK's paint has drawn the window: a window's first frame since it was shown goes to the
+// server at once, not when the queue next lets GTK flush.
 void OnAfterPaint(GdkFrameClock*, gpointer data) {
     auto* native = static_cast<Native*>(data);
     if (native->framesSent == native->framesDrawn) {
         return;
     }
     native->framesSent = native->framesDrawn;
-    gdk_display_flush(gtk_widget_get_display(native->window));
-    native->host->UpdateQueuePriority();
+    if (native->presenting && native->framesSent == native->frames) {
+        native->presenting = false;
+        gdk_display_flush(gtk_widget_get_display(native->window));
+        native->host->UpdateQueuePriority();
+    }
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -510,9 +515,11 @@ void GtkWindowHost::OnShow(HWND hwnd, int showCommand, bool visible) {
         tooltip_.OnLeave(hwnd);
         Ungrab(native);
         gtk_widget_hide(native->window);
+        native->presenting = false;
         UpdateQueuePriority();
         return;
     }
+    native->presenting = native->presenting || !gtk_widget_get_visible(native->window);
     switch (showCommand) {
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
@@ -665,7 +672,8 @@ void* GtkWindowHost::NativeWindow(HWND hwnd) const {
 void GtkWindowHost::UpdateQueuePriority() {
     bool waiting = false;
     for (const auto& [hwnd, native] : windows_) {
-        if (native->frames != native->framesSent && gtk_widget_get_mapped(native->window)) {
+        if (native->presenting && native->frames != native->framesSent &&
+            gtk_widget_get_mapped(native->window)) {
             waiting = true;
             break;
         }

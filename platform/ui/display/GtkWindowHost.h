@@ -47,9 +47,10 @@ public:
     bool FramesOnScreen(HWND hwnd) const;
     // The one tooltip of every window.
     const GtkTooltip& Tooltip() const;
-    // While a shown window has a painted frame that GTK has not drawn and sent to the server
-    // yet, the message queue's source runs just below GTK's redraw, so the frame reaches the
-    // screen before the queue's next message or timer; otherwise at its default priority.
+    // While a window that was just shown has its first frame painted but not yet drawn and
+    // sent to the server, the message queue's source runs just below GTK's redraw, so the frame
+    // reaches the screen before the queue's next message or timer (a device arriving, a page
+    // being built); otherwise at its default priority. Later frames keep GTK's own pace.
     void UpdateQueuePriority();
 
     struct Native;

@@ -132,8 +132,11 @@ protected:
     // object and every later entry sits one place before its table row.
     // makeDevice: the device object of a kind (a device class's own page); where it gives none,
     // a probe.
+    // deferPages: the pages are made as the program makes them at start, their content built
+    // when first needed (CDeviceManager::SetPageBuildsDeferred).
     using DeviceMaker = std::function<CTessaronUSBDevice*(int kind)>;
-    explicit DeviceManagerFixtureOn(bool withKeyboardPage = true, DeviceMaker makeDevice = nullptr)
+    explicit DeviceManagerFixtureOn(bool withKeyboardPage = true, DeviceMaker makeDevice = nullptr,
+                                    bool deferPages = false)
         : clockOverride_(clock_), driver_(unusedDriverClock_) {
         MakeSkin(withKeyboardPage);
         UiTestDriver::UseSkinFolder(skin_.wstring() + L"/");
@@ -160,6 +163,7 @@ protected:
         hooks.endKeyCapture = [this] { ++captureEnds_; };
         manager_ = std::make_unique<CDeviceManager>(window_->Manager(), nullptr, slots_, hooks);
         window_->manager = manager_.get();
+        manager_->SetPageBuildsDeferred(deferPages);
         manager_->CreateAllDevices();
     }
 

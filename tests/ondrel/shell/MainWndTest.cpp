@@ -380,6 +380,43 @@ TEST_F(ShellFixture, TrayLeftClickTogglesTheWindowAndTellsThePagesToPause) {
     EXPECT_EQ(page.GetPowerValue(), 0);
 }
 
+// As the program starts: the device objects are made at initialisation, their pages' content
+// only once the window has shown and painted its first frame, one page per tick of timer 1070.
+TEST_F(ShellFixture, WithPagesAfterTheFirstFrameTheHiddenWindowBuildsNoPageAndTheShownOneAll) {
+    MainWndEnvironment environment;
+    environment.buildPagesAfterFirstFrame = true;
+    CMainWnd& window = OpenMainWindow(environment);
+    auto built = [&] {
+        int count = 0;
+        for (const auto& list : window.LightOutputDevices()) {
+            for (CTessaronUSBDevice* device : list) {
+                count += device->IsPageBuilt() ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const size_t pages = window.DeviceManager()->Mice().size() +
+                         window.DeviceManager()->Keyboards().size();
+    ASSERT_GT(pages, 1u);
+    ASSERT_FALSE(IsWindowVisible(window.GetHWND()));
+    driver_.Advance(500);
+    EXPECT_EQ(built(), 0) << "nothing is built for a window nobody sees";
+
+    PostMessage(window.GetHWND(), WM_APP_INSTANCE_MSG, 0, 0);
+    driver_.Pump();
+    ASSERT_TRUE(IsWindowVisible(window.GetHWND()));
+    EXPECT_GT(Manager().GetFramesPainted(), 0);
+    EXPECT_LE(built(), 1) << "the window's frame comes before the pages";
+    driver_.Advance(static_cast<uint64_t>(pages) * 10);
+    EXPECT_EQ(built(), static_cast<int>(pages));
+    EXPECT_FALSE(window.DeviceManager()->HasPendingPages());
+    // The pages are the ones a window that builds them at once has: the probe's light panel is
+    // in each.
+    for (CTessaronUSBDevice* device : window.DeviceManager()->Mice()) {
+        EXPECT_NE(FindIn<CLightControlUI>(device), nullptr);
+    }
+}
+
 TEST_F(ShellFixture, WindowDestroyJoinsTheWorkersAndEndsTheLoop) {
     MainWndEnvironment environment;
     environment.startCaptureThread = true;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/ui/CLabelUI.h"
@@ -86,6 +88,59 @@ TEST_F(LayoutBuilderTest, BothSeparatorsAndInlineTextBuild) {
     std::unique_ptr<CControlUI> again(b.Create());
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again.get(), inline_.get());
+}
+
+// A tree built in two steps (its root now, the rest later) is the tree Create builds: the root
+// with its own attributes, the children with theirs, a sub-layout's included in place.
+TEST_F(LayoutBuilderTest, ARootBuiltFirstAndItsChildrenLaterMakeTheSameTreeAsCreate) {
+    const wchar_t* layout =
+        L"<VerticalLayout name=\"page\" width=\"120\"><Label name=\"a\" text=\"one\"/>"
+        L"<HorizontalLayout name=\"row\"><Button name=\"b\" text=\"two\"/></HorizontalLayout>"
+        L"<Include source=\"XML/Custom/sub_panel.xml\"/></VerticalLayout>";
+    CDialogBuilder whole;
+    std::unique_ptr<CControlUI> once(whole.Create(layout));
+    ASSERT_NE(once, nullptr);
+
+    CDialogBuilder staged;
+    std::unique_ptr<CControlUI> root(staged.CreateRoot(layout));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), L"page");
+    EXPECT_EQ(root->GetFixedWidth(), 120);
+    auto* container = static_cast<CContainerUI*>(root->GetInterface(DUI_CTR_CONTAINER));
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetCount(), 0) << "only the root is made first";
+    ASSERT_TRUE(staged.BuildChildren(root.get()));
+
+    // The same controls, in the same order, with the same texts.
+    std::function<void(CControlUI*, CControlUI*)> same = [&](CControlUI* want, CControlUI* got) {
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->GetClass(), want->GetClass());
+        EXPECT_EQ(got->GetName(), want->GetName());
+        EXPECT_EQ(got->GetText(), want->GetText());
+        auto* w = static_cast<CContainerUI*>(want->GetInterface(DUI_CTR_CONTAINER));
+        auto* g = static_cast<CContainerUI*>(got->GetInterface(DUI_CTR_CONTAINER));
+        ASSERT_EQ(w == nullptr, g == nullptr);
+        if (w) {
+            ASSERT_EQ(g->GetCount(), w->GetCount()) << "under " << std::string(want->GetName().begin(), want->GetName().end());
+            for (int i = 0; i < w->GetCount(); ++i) {
+                same(w->GetItemAt(i), g->GetItemAt(i));
+            }
+        }
+    };
+    same(once.get(), root.get());
+    EXPECT_GT(container->GetCount(), 2) << "the sub-layout is in place";
+}
+
+TEST_F(LayoutBuilderTest, OnlyAControlLayoutIsBuiltInTwoStepsAndOnlyIntoAContainer) {
+    CDialogBuilder window;
+    EXPECT_EQ(window.CreateRoot(L"<Window><Label name=\"x\"/></Window>"), nullptr);
+    CDialogBuilder missing;
+    EXPECT_EQ(missing.CreateRoot(L"XML\\no_such_file.xml"), nullptr);
+    EXPECT_FALSE(missing.BuildChildren(nullptr));
+    CDialogBuilder label;
+    std::unique_ptr<CControlUI> root(label.CreateRoot(L"<Label name=\"x\"><Label name=\"y\"/></Label>"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(label.BuildChildren(root.get())) << "a label holds no children";
 }
 
 TEST_F(LayoutBuilderTest, LayoutComputesPositions) {

@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include "UiFixture.h"
 #include "platform/ui/CRecordingPainter.h"
 #include "platform/ui/CTabLayoutUI.h"
+#include "tests/platform/base/TestFolder.h"
 
 namespace platform::ui::test {
 namespace {
@@ -45,6 +50,69 @@ TEST_F(PaintAndWindowHooksTest, ThePainterRecordsBackgroundsTextsAndImages) {
     // Hidden pages are not painted.
     EXPECT_FALSE(FindCommand(commands, Kind::DrawText,
                              [](const PaintCommand& c) { return c.text == L"first"; }));
+}
+
+// An image's size is read from its own bytes, wherever the file gives it: a PNG at once, a JPEG
+// after however much metadata comes before its frame.
+TEST_F(PaintAndWindowHooksTest, AnImagesSizeIsReadWhereverItsFileGivesIt) {
+    auto png = [](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                                   'I', 'H', 'D', 'R'};
+        for (uint32_t value : {width, height}) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                bytes.push_back(static_cast<uint8_t>(value >> shift));
+            }
+        }
+        bytes.resize(64, 0);
+        return bytes;
+    };
+    // A JPEG whose frame header follows metadataBytes of application segments.
+    auto jpeg = [](size_t metadataBytes, uint16_t width, uint16_t height) {
+        std::vector<uint8_t> bytes{0xFF, 0xD8};
+        while (metadataBytes > 0) {
+            const size_t payload = std::min<size_t>(metadataBytes, 60000);
+            metadataBytes -= payload;
+            const size_t length = payload + 2;  // a segment's length counts its own two bytes
+            bytes.insert(bytes.end(), {0xFF, 0xE1, static_cast<uint8_t>(length >> 8),
+                                       static_cast<uint8_t>(length)});
+            bytes.resize(bytes.size() + payload, 0x20);
+        }
+        const uint8_t frame[] = {0xFF, 0xC0, 0, 17, 8, static_cast<uint8_t>(height >> 8),
+                                 static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
+                                 static_cast<uint8_t>(width), 3};
+        bytes.insert(bytes.end(), std::begin(frame), std::end(frame));
+        bytes.resize(bytes.size() + 64, 0);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int width, height;  // 0: no image
+    };
+    const Case cases[] = {
+        {"small.png", png(8, 4), 8, 4},
+        {"plain.jpg", jpeg(16, 640, 480), 640, 480},
+        {"metadata.jpg", jpeg(20000, 1500, 960), 1500, 960},
+        {"metadata_past_the_limit.jpg", jpeg(300000, 10, 10), 0, 0},
+        {"text.png", std::vector<uint8_t>(5000, 'x'), 0, 0},
+    };
+    TestFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder.Path() / c.name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        CPaintManagerUI manager;  // an image cache of its own
+        const TImageInfo* info = manager.GetImageEx(file.wstring());
+        if (c.width == 0) {
+            EXPECT_EQ(info, nullptr);
+            continue;
+        }
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->nX, c.width);
+        EXPECT_EQ(info->nY, c.height);
+    }
 }
 
 // A window that its initialisation hides (the main window stays hidden until the devices are
