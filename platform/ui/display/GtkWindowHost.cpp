@@ -26,6 +26,7 @@ constexpr WPARAM kMouseControlKey = 0x0008;
 struct GtkWindowHost::Native {
     GtkWindowHost* host = nullptr;
     HWND hwnd = nullptr;
+    HWND owner = nullptr;
     GtkWidget* window = nullptr;
     GtkIMContext* im = nullptr;
     cairo_surface_t* buffer = nullptr;
@@ -428,6 +429,7 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
     if (native->popup) {
         gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
     }
+    native->owner = state.owner;
     if (state.owner) {
         auto owner = windows_.find(state.owner);
         if (owner != windows_.end()) {
@@ -548,6 +550,7 @@ void GtkWindowHost::OnShow(HWND hwnd, int showCommand, bool visible) {
     if (!native->popup && GetWindowRect(hwnd, &place)) {
         gtk_window_move(window, place.left, place.top);
     }
+    RaiseOwnedWindows(hwnd);
     // The server maps and places the window while the toolkit paints its first frame, so the
     // window's configure notify, which GTK waits for before it draws, is there when the frame is.
     gdk_display_flush(gtk_widget_get_display(native->window));
@@ -582,6 +585,7 @@ void GtkWindowHost::OnOwner(HWND hwnd, HWND owner) {
     auto it = windows_.find(hwnd);
     auto ownerIt = windows_.find(owner);
     if (it != windows_.end()) {
+        it->second->owner = owner;
         gtk_window_set_transient_for(
             GTK_WINDOW(it->second->window),
             ownerIt != windows_.end() ? GTK_WINDOW(ownerIt->second->window) : nullptr);
@@ -667,6 +671,24 @@ bool GtkWindowHost::PointerPosition(POINT* point) {
 void* GtkWindowHost::NativeWindow(HWND hwnd) const {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second->window;
+}
+
+// A window's own windows stay above it, as owned windows do: showing or raising the main window
+// (at every device that arrives) must not bury its open settings window or menu, which are
+// pop-ups the server stacks only by the order they were raised in.
+void GtkWindowHost::RaiseOwnedWindows(HWND owner, int depth) {
+    if (depth > 8) {
+        return;
+    }
+    for (const auto& [hwnd, native] : windows_) {
+        if (native->owner != owner || hwnd == owner || !gtk_widget_get_visible(native->window)) {
+            continue;
+        }
+        if (GdkWindow* window = gtk_widget_get_window(native->window)) {
+            gdk_window_raise(window);
+        }
+        RaiseOwnedWindows(hwnd, depth + 1);
+    }
 }
 
 void GtkWindowHost::UpdateQueuePriority() {

@@ -56,6 +56,8 @@ public:
     struct Native;
 
 private:
+    // Raises the shown windows that owner owns, and theirs, above it (depth bounds a cycle).
+    void RaiseOwnedWindows(HWND owner, int depth = 0);
     GtkTooltip tooltip_;
     std::map<HWND, std::unique_ptr<Native>> windows_;
     Native* grabHolder_ = nullptr;  // the pop-up holding the pointer grab

@@ -20,10 +20,11 @@ namespace {
 
 constexpr const wchar_t* kTitle = L"window present test";
 
-// A plain coloured window that notes, after each of its paints, where the message queue's
+// A plain window of one colour that notes, after each of its paints, where the message queue's
 // source stands among the main context's sources.
 class PaintedWindow final : public WindowImplBase {
 public:
+    explicit PaintedWindow(const wchar_t* colour = L"#FF3366CC") : colour_(colour) {}
     std::vector<int> priorityAfterPaint;
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         const LRESULT result = WindowImplBase::HandleMessage(msg, wParam, lParam);
@@ -36,8 +37,12 @@ public:
 protected:
     std::wstring GetWindowClassName() const override { return L"WindowPresentTest"; }
     std::wstring GetSkinFile() override {
-        return LR"(<Window size="300,200"><VerticalLayout bkcolor="#FF3366CC"/></Window>)";
+        return std::wstring(LR"(<Window size="300,200"><VerticalLayout bkcolor=")") + colour_ +
+               LR"("/></Window>)";
     }
+
+private:
+    const wchar_t* colour_;
 };
 
 class WindowPresentTest : public ::testing::Test {
@@ -51,6 +56,9 @@ protected:
         UiTestDriver::UseSkinFolder(ONDREL_TEST_DATA_DIR L"/ui/skin");
     }
     void TearDown() override {
+        if (owned_.GetHWND()) {
+            DestroyWindow(owned_);
+        }
         if (window_.GetHWND()) {
             DestroyWindow(window_);
         }
@@ -73,6 +81,7 @@ protected:
 
     XSession* server_ = nullptr;
     PaintedWindow window_;
+    PaintedWindow owned_{L"#FFCC3333"};
 };
 
 // The first frame of a window just shown is drawn before the queue goes on (at start the next
@@ -125,6 +134,34 @@ TEST_F(WindowPresentTest, AHiddenWindowShowsAgainWhereItWasMovedMeanwhile) {
         EXPECT_TRUE(ShownAt(place.x, place.y));
         window_.ShowWindow(false);
         ASSERT_TRUE(Unmapped());
+    }
+}
+
+// A window's own pop-up (the settings window is one of the main window's) stays above it when the
+// window is shown or raised again, as the main window is at every device that arrives.
+TEST_F(WindowPresentTest, AWindowsOwnPopupStaysAboveItWhenTheWindowIsRaised) {
+    window_.Create(nullptr, kTitle, WS_POPUP, 0, RECT{60, 60, 360, 260});
+    ASSERT_NE(window_.GetHWND(), nullptr);
+    window_.ShowWindow(true);
+    ASSERT_TRUE(ShownAt(60, 60));
+    owned_.Create(window_.GetHWND(), L"owned pop-up", WS_POPUP, WS_EX_TOOLWINDOW,
+                  RECT{100, 100, 400, 300});
+    ASSERT_NE(owned_.GetHWND(), nullptr);
+    owned_.ShowWindow(true, false);
+    GtkWindowHost* host = GetGtkWindowHost();
+    ASSERT_NE(host, nullptr);
+    auto popupOnTop = [&] {
+        return host->FramesOnScreen(owned_.GetHWND()) && host->FramesOnScreen(window_.GetHWND()) &&
+               (server_->Pixel(150, 150) & 0xFFFFFF) == 0xCC3333;
+    };
+    ASSERT_TRUE(PumpUntil(*server_, popupOnTop)) << "the pop-up never showed";
+
+    for (int raise = 0; raise < 2; ++raise) {
+        SCOPED_TRACE("raise " + std::to_string(raise));
+        ShowWindow(window_.GetHWND(), SW_RESTORE);
+        InvalidateRect(window_.GetHWND(), nullptr, false);
+        EXPECT_TRUE(PumpUntil(*server_, popupOnTop)) << "the owner was raised over its pop-up";
+        EXPECT_EQ(server_->Pixel(80, 80) & 0xFFFFFF, 0x3366CCu) << "the owner shows around it";
     }
 }
 
