@@ -391,6 +391,7 @@ void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
         }
         lightWaitMs_ = 1;
         const uint64_t before = light_.FrameGeneration();
+        lightTurnsTaken_.fetch_add(1, std::memory_order_relaxed);
         LightThreadTurn(stop);
         // Whatever the page's turn, frames that only its preview shows are not computed while
         // nobody sees them; the preview coming back wakes the thread (lightInputsChanged_).

@@ -241,6 +241,9 @@ public:
     void StartLightThread();
     void StopLightThread();
     bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
+    // Turns the light thread has taken since the page was made (any thread): what its waits
+    // between turns cost is one wake a turn.
+    uint64_t LightTurnsTaken() const { return lightTurnsTaken_.load(std::memory_order_relaxed); }
     // Input sides, named by their interface kind (kInputWired and kInputReceiver unless the
     // device class names its own with SetInputKinds): open the side's endpoint of the input
     // channel on the path and start its thread (also when the open failed: it waits for the
@@ -257,6 +260,9 @@ protected:
     // One turn of the light thread: the mouse's form by default (ticks of 2 ms or more, the
     // mouse step table, mode and speed from the light settings). The stop event ends any wait.
     virtual void LightThreadTurn(platform::Event& stop);
+    // The wait after this turn, in milliseconds (a turn that says nothing waits 1 ms; a resting
+    // thread waits at least kLightRestingMs whatever the turn says). Light thread only.
+    void SetLightWaitMs(uint32_t ms) { lightWaitMs_ = ms; }
     void MouseLightTurn(platform::Event& stop);
     // The frame of a built-in mode on the mouse's mode numbers (nothing for other numbers).
     void RunMouseModeFrame(unsigned mode);
@@ -373,6 +379,7 @@ private:
     uint32_t lastCountedTick_ = 0;
     uint32_t tickCount_ = 0;
     uint32_t lightWaitMs_ = 1;  // the light thread's next wait between turns
+    std::atomic<uint64_t> lightTurnsTaken_{0};
     // Set when what a frame is computed from changes (settings, LED count, effect lists): a
     // light thread whose frame had settled looks again at once.
     platform::Event lightInputsChanged_{platform::Event::Reset::Auto};
