@@ -51,6 +51,10 @@ public:
     // How soon a changed frame is shown by a page whose frames go only to its preview; also
     // the least time between two repaints of the preview's lights (about 30 a second).
     static constexpr platform::ui::UINT kPreviewRepaintMs = 33;
+    // The wait between the turns of a light thread whose frames only show on the preview,
+    // while it is seen: a little over the repaint spacing, so that each frame it asks to be
+    // shown at once finds the spacing over and costs the UI thread one wake.
+    static constexpr uint32_t kPreviewTurnMs = kPreviewRepaintMs + 1;
     // Input-report codes of the consumer collection.
     static constexpr uint16_t kCodeSyncRequest = 0x401;
     static constexpr uint16_t kCodeSyncRequest2 = 0x402;
@@ -195,12 +199,17 @@ public:
     // Whether the device's entry is the chosen one (kept by the entry; true until it says).
     void SetPreviewSelected(bool selected);
     bool IsPreviewSelected() const { return previewSelected_.load(); }
-    // Asks for the frame to be shown within kPreviewRepaintMs (arms timer 1000 once until it
-    // runs); nothing while nobody can see the preview or the page's frames go to its device.
+    // Asks for the frame to be shown within `showInMs` (arms timer 1000 once until it runs);
+    // nothing while nobody can see the preview or the page's frames go to its device. A light
+    // thread that paces its own turns at the repaint spacing asks for its frames at once; other
+    // changes (a frame written by synchronised lighting at its own pace) within the spacing.
     // Any thread.
-    void WakeLightFrameOutput();
+    void WakeLightFrameOutput(platform::ui::UINT showInMs = kPreviewRepaintMs);
     // Called by timer 1000 as it runs: the next change asks again.
     void TakeLightFrameWake() { lightWakePending_.store(false); }
+    // Timer 1000 arming itself to show the frame in `showInMs`: until it runs, changes of the
+    // frame ask nothing more (it shows the latest). UI thread.
+    void ArmLightFrameWake(platform::ui::UINT showInMs);
     // Repaints the LED buttons whose light differs from what they last drew; true when any
     // did. UI thread.
     virtual bool RepaintChangedLights();

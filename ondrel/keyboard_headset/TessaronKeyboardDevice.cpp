@@ -732,7 +732,7 @@ void CTessaronKeyboardDevice::LightThreadTurn(platform::Event& stop) {
     lastLightPassMs_ = now;
     lightPassesResume_ = !batched;
     if (batched) {
-        SetLightWaitMs(kPreviewRepaintMs);
+        SetLightWaitMs(kPreviewTurnMs);
     }
 }
 
