@@ -49,8 +49,10 @@ public:
     static constexpr platform::ui::UINT kSyncRequestTimerId = 1002;
     static constexpr platform::ui::UINT kLightFrameTimerId = 1000;
     // How soon a changed frame is shown by a page whose frames go only to its preview; also
-    // the least time between two repaints of the preview's lights (about 30 a second).
-    static constexpr platform::ui::UINT kPreviewRepaintMs = 33;
+    // the least time between two repaints of the preview's lights (20 a second: a running
+    // effect on the small lights of a device picture looks no smoother at more, and each
+    // repaint costs two wakes, the light thread's and the UI thread's).
+    static constexpr platform::ui::UINT kPreviewRepaintMs = 50;
     // The wait between the turns of a light thread whose frames only show on the preview,
     // while it is seen: a little over the repaint spacing, so that each frame it asks to be
     // shown at once finds the spacing over and costs the UI thread one wake.

@@ -613,7 +613,10 @@ bool CairoPainter::IsSolidPart(cairo_surface_t* image, double factor, const RECT
 void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RECT& src,
                                  const RECT& dst, bool xtiled, bool ytiled, double alpha,
                                  Tint tint) {
-    if (src.IsEmpty() || dst.IsEmpty() || IsClippedOut(dst)) {
+    // Only what lies inside the clip is given to cairo to fill: a large image under a small
+    // repainted place then costs cairo no clipping of its own.
+    RECT fill;
+    if (src.IsEmpty() || dst.IsEmpty() || !IntersectRect(&fill, dst, clip_)) {
         return;
     }
     uint32_t pixel = 0;
@@ -624,7 +627,7 @@ void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RE
             cairo_set_source_rgba(cr_, ((pixel >> 16) & 0xFF) / 255.0 / a,
                                   ((pixel >> 8) & 0xFF) / 255.0 / a, (pixel & 0xFF) / 255.0 / a,
                                   a * alpha);
-            cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+            cairo_rectangle(cr_, fill.left, fill.top, fill.Width(), fill.Height());
             cairo_fill(cr_);
         }
         return;
@@ -641,7 +644,7 @@ void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RE
     if (xtiled || ytiled) {
         cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
     }
-    cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+    cairo_rectangle(cr_, fill.left, fill.top, fill.Width(), fill.Height());
     if (alpha >= 1.0) {
         cairo_fill(cr_);
     } else {
