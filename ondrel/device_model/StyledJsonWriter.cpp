@@ -282,7 +282,8 @@ void StyledJsonWriter::WriteCommentBeforeValue(const Json::Value& value) {
 
 void StyledJsonWriter::WriteCommentAfterValueOnSameLine(const Json::Value& value) {
     if (value.hasComment(Json::commentAfterOnSameLine)) {
-        document_ += " " + value.getComment(Json::commentAfterOnSameLine);
+        document_ += ' ';
+        document_ += value.getComment(Json::commentAfterOnSameLine);
         // A line comment runs to the line end, so the next token must start a new line.
         // WriteIndent cannot tell on its own: a comment ending in a blank looks to it like
         // indentation already written.

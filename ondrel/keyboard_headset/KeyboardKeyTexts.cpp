@@ -54,10 +54,10 @@ bool SameValues(const KeyAssignment& row, const KeyAssignment& a) {
     return row.value1 == a.value1 && row.value2 == a.value2;
 }
 
-// The text of row `row` of a table's text ids, empty for -1.
-template <typename Ids>
-std::wstring RowText(const Ids& ids, int row, const KeyTextTranslator& translate) {
-    return row < 0 ? std::wstring() : translate(ids[static_cast<size_t>(row)]);
+// The text of row `row` of a table's text ids, empty for -1 (or a row the ids do not reach).
+std::wstring RowText(std::span<const wchar_t* const> ids, int row, const KeyTextTranslator& translate) {
+    return row < 0 || static_cast<size_t>(row) >= ids.size() ? std::wstring()
+                                                             : translate(ids[static_cast<size_t>(row)]);
 }
 
 std::wstring KeyboardKeyName(const KeyAssignment& a, const KeyTextTranslator& translate) {

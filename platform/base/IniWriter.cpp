@@ -126,7 +126,8 @@ bool IniWriter::WriteString(std::wstring_view section, std::wstring_view key,
         ++index;
     }
     if (index == lines.size()) {
-        lines.push_back("[" + Utf8FromWide(section) + "]");
+        // Appended, not `"[" + ...`: GCC 12 at -O3 warns falsely inside the library for that form.
+        lines.push_back(std::string("[").append(Utf8FromWide(section)).append("]"));
         lines.push_back(entry);
     } else {
         size_t insertAt = index + 1;  // after the last non-blank line of the section

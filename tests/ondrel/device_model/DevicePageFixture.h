@@ -45,6 +45,13 @@
 
 namespace page_test {
 
+// A mouse DPI stage's value (the X byte pair, low byte first), and setting both axes to `dpi`.
+inline int Dpi(const DpiStage& stage) { return stage.dpiX[0] | stage.dpiX[1] << 8; }
+inline void SetDpi(DpiStage& stage, int dpi) {
+    stage.dpiX[0] = stage.dpiY[0] = static_cast<uint8_t>(dpi & 0xFF);
+    stage.dpiX[1] = stage.dpiY[1] = static_cast<uint8_t>(dpi >> 8);
+}
+
 using namespace platform::ui;
 
 // The main window's page area (main.xml's "page_area") at the window's size of 1000 x 640 at

@@ -24,11 +24,6 @@ namespace {
 constexpr const wchar_t* kLayout = L"XML\\DeviceXml\\mousedevice_Quenta.xml";
 constexpr int kDeviceIndex = 3;
 
-int Dpi(const DpiStage& stage) { return stage.dpiX[0] | stage.dpiX[1] << 8; }
-void SetDpi(DpiStage& stage, int dpi) {
-    stage.dpiX[0] = stage.dpiY[0] = static_cast<uint8_t>(dpi & 0xFF);
-    stage.dpiX[1] = stage.dpiY[1] = static_cast<uint8_t>(dpi >> 8);
-}
 
 class MousePageTest : public DevicePageFixture, public ::testing::WithParamInterface<bool> {
 protected:

@@ -17,11 +17,8 @@ namespace {
 constexpr const wchar_t* kLayout = L"XML\\DeviceXml\\mousedevice_Quenta.xml";
 constexpr int kDeviceIndex = 3;
 
-int Dpi(const DpiStage& stage) { return stage.dpiX[0] | stage.dpiX[1] << 8; }
-void SetDpi(DpiStage& stage, int dpi) {
-    stage.dpiX[0] = stage.dpiY[0] = static_cast<uint8_t>(dpi & 0xFF);
-    stage.dpiX[1] = stage.dpiY[1] = static_cast<uint8_t>(dpi >> 8);
-}
+using page_test::Dpi;
+using page_test::SetDpi;
 // Media keys the left button takes in turn (play/pause, next track): each run differs from the
 // one before.
 uint8_t MediaKey(int round) { return round % 2 == 0 ? 0xCD : 0xB5; }

@@ -63,7 +63,8 @@ public:
     XSession();
     ~XSession();
     bool IsRunning() const { return display_ >= 0; }
-    std::string DisplayName() const { return ":" + std::to_string(display_); }
+    // Appended, not `":" + ...`: GCC 12 at -O3 warns falsely inside the library for that form.
+    std::string DisplayName() const { return std::string(":").append(std::to_string(display_)); }
 
     // Pixel of the screen as 0xRRGGBB (the root window holds what is shown).
     uint32_t Pixel(int x, int y);
