@@ -141,6 +141,37 @@ std::string TranscriptColour(uint32_t logColour) {
     return text;
 }
 
+// Each way of cutting in turn, `runs` times over the scenario's targets in order: the target
+// plugged in, `startCut` runs the update the target cuts, the target plugged in again where
+// the cut pulled it out, `startNext` runs the next update against it, and the target goes out.
+// Both check their run and add what they saw to the tally, printed per way of cutting under
+// `who`.
+template <typename StartCut, typename StartNext>
+void CutAndTally(const char* who, int runs, const std::vector<int>& cutRecords,
+                 DevsimServer& devsim, StartCut startCut, StartNext startNext) {
+    int index = 0;
+    for (const CutCase& cut : kCutCases) {
+        SCOPED_TRACE(cut.name);
+        Tally tally;
+        for (int run = 0; run < runs && !::testing::Test::HasFailure(); ++run, ++index) {
+            const std::string name = "cut-" + std::to_string(index);
+            SCOPED_TRACE(name + ", cut after " + std::to_string(cutRecords[index]) + " records");
+            ASSERT_TRUE(devsim.Control("plug", name));
+            startCut(cut, tally);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+            if (cut.way == CutWay::Unplug) {
+                ASSERT_TRUE(devsim.Control("plug", name));  // the same device, plugged in again
+            }
+            startNext(tally);
+            ASSERT_TRUE(devsim.Control("unplug", name));
+        }
+        std::printf("%s, %s: %d runs: %s\n", who, cut.name, runs, tally.Text().c_str());
+        std::fflush(stdout);
+    }
+}
+
 class CfuTovelinInterruptTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,15 +218,9 @@ TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndT
     const int descriptors = OpenDescriptorCount();
     const std::string before = DescribeDescriptors();
 
-    int index = 0;
-    for (const CutCase& cut : kCutCases) {
-        SCOPED_TRACE(cut.name);
-        Tally tally;
-        for (int run = 0; run < runs && !HasFailure(); ++run, ++index) {
-            const std::string name = "cut-" + std::to_string(index);
-            SCOPED_TRACE(name + ", cut after " + std::to_string(cutRecords[index]) + " records");
-            ASSERT_TRUE(devsim.Control("plug", name));
-
+    CutAndTally(
+        "tovelin", runs, cutRecords, devsim,
+        [&](const CutCase& cut, Tally& tally) {
             const RunOutcome cutRun = Run();
             tally.Add("result " + std::to_string(cutRun.outcome));
             EXPECT_NE(std::find(cut.results.begin(), cut.results.end(), cutRun.outcome),
@@ -208,10 +233,8 @@ TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndT
             EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n"
                                                           << before << "after:\n"
                                                           << DescribeDescriptors();
-
-            if (cut.way == CutWay::Unplug) {
-                ASSERT_TRUE(devsim.Control("plug", name));  // the same device, plugged in again
-            }
+        },
+        [&](Tally& tally) {
             const RunOutcome next = Run();
             tally.Add(next.outcome == 0 ? "next run succeeded" : "next run failed");
             EXPECT_EQ(next.outcome, 0);
@@ -220,11 +243,7 @@ TEST_F(CfuTovelinInterruptTest, ACutUpdateShowsItsFailureLeavesNothingBehindAndT
             EXPECT_EQ(OpenDescriptorCount(), descriptors) << "before:\n"
                                                           << before << "after:\n"
                                                           << DescribeDescriptors();
-            ASSERT_TRUE(devsim.Control("unplug", name));
-        }
-        std::printf("tovelin, %s: %d runs: %s\n", cut.name, runs, tally.Text().c_str());
-        std::fflush(stdout);
-    }
+        });
 }
 
 TEST_F(CfuTovelinInterruptTest, TheProgramShowsACutUpdateAsFailedAndItsNextStartSucceeds) {
@@ -256,15 +275,9 @@ TEST_F(CfuTovelinInterruptTest, TheProgramShowsACutUpdateAsFailedAndItsNextStart
             scratch.Path());
     };
 
-    int index = 0;
-    for (const CutCase& cut : kCutCases) {
-        SCOPED_TRACE(cut.name);
-        Tally tally;
-        for (int run = 0; run < runs && !HasFailure(); ++run, ++index) {
-            const std::string name = "cut-" + std::to_string(index);
-            SCOPED_TRACE(name + ", cut after " + std::to_string(cutRecords[index]) + " records");
-            ASSERT_TRUE(devsim.Control("plug", name));
-
+    CutAndTally(
+        "tovelin program", runs, cutRecords, devsim,
+        [&](const CutCase& cut, Tally& tally) {
             const tovelintest::ProgramRun cutRun = start();
             EXPECT_EQ(cutRun.exitCode, 2);
             std::string shown;
@@ -278,19 +291,13 @@ TEST_F(CfuTovelinInterruptTest, TheProgramShowsACutUpdateAsFailedAndItsNextStart
             ASSERT_FALSE(shown.empty()) << cutRun.LogText();
             EXPECT_EQ(cutRun.ColourOf(shown), TranscriptColour(tovelin::kLogRed));
             EXPECT_EQ(cutRun.LogText().find("升级成功"), std::string::npos);
-
-            if (cut.way == CutWay::Unplug) {
-                ASSERT_TRUE(devsim.Control("plug", name));
-            }
+        },
+        [&](Tally& tally) {
             const tovelintest::ProgramRun next = start();
             tally.Add(next.exitCode == 0 ? "next start succeeded" : "next start failed");
             EXPECT_EQ(next.exitCode, 0) << next.LogText();
             EXPECT_EQ(next.ColourOf("升级成功！\n"), TranscriptColour(tovelin::kLogGreen));
-            ASSERT_TRUE(devsim.Control("unplug", name));
-        }
-        std::printf("tovelin program, %s: %d runs: %s\n", cut.name, runs, tally.Text().c_str());
-        std::fflush(stdout);
-    }
+        });
 }
 
 }  // namespace
