@@ -482,11 +482,11 @@ void CDeviceOptionUI::OnLightFrameTimer() {
         return;
     }
     // Frames that only show on the preview: the timer rests until the frame changes (the
-    // device wakes it) or someone can see the preview again.
-    if (seen && showInMs == 0 && device_->LightFrameGeneration() != shownGeneration_) {
-        showInMs = kPreviewRepaintMs;
-    }
+    // device wakes it) or someone can see the preview again. A frame held back by the spacing
+    // is shown by this timer, which then takes the latest: changes meanwhile ask nothing more.
     if (showInMs > 0) {
-        ArmTimer(kLightFrameTimerId, showInMs);
+        device_->ArmLightFrameWake(showInMs);
+    } else if (seen && device_->LightFrameGeneration() != shownGeneration_) {
+        device_->WakeLightFrameOutput();  // changed while shown, and nobody asked yet
     }
 }

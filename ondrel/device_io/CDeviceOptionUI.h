@@ -50,8 +50,8 @@ public:
     // active nor under the pointer) its frames are shown to nobody: the timer rests, unless
     // the device itself shows every frame (SendsLightFramesToDevice).
     static constexpr platform::ui::UINT kLightFrameRestingMs = 100;
-    // Least time between two repaints of the preview's lights (about 30 a second).
-    static constexpr platform::ui::UINT kPreviewRepaintMs = 33;
+    // Least time between two repaints of the preview's lights (20 a second).
+    static constexpr platform::ui::UINT kPreviewRepaintMs = 50;
 
     CDeviceOptionUI();
     ~CDeviceOptionUI() override;

@@ -307,13 +307,19 @@ bool CTessaronUSBDevice::LightRests() const {
     return !SendsLightFramesToDevice() && (!panelRepaint_.load() || !previewSelected_.load());
 }
 
-void CTessaronUSBDevice::WakeLightFrameOutput() {
+void CTessaronUSBDevice::WakeLightFrameOutput(platform::ui::UINT showInMs) {
     if (SendsLightFramesToDevice() || !lightOutput_.load() || !panelRepaint_.load() ||
         !previewSelected_.load()) {
         return;
     }
-    if (!lightWakePending_.exchange(true) &&
-        !ArmOptionTimer(kLightFrameTimerId, kPreviewRepaintMs)) {
+    if (!lightWakePending_.exchange(true) && !ArmOptionTimer(kLightFrameTimerId, showInMs)) {
+        lightWakePending_.store(false);
+    }
+}
+
+void CTessaronUSBDevice::ArmLightFrameWake(platform::ui::UINT showInMs) {
+    lightWakePending_.store(true);
+    if (!ArmOptionTimer(kLightFrameTimerId, showInMs)) {
         lightWakePending_.store(false);
     }
 }
@@ -401,6 +407,7 @@ void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
         }
         lightWaitMs_ = 1;
         const uint64_t before = light_.FrameGeneration();
+        lightTurnsTaken_.fetch_add(1, std::memory_order_relaxed);
         LightThreadTurn(stop);
         // Whatever the page's turn, frames that only its preview shows are not computed while
         // nobody sees them; the preview coming back wakes the thread (lightInputsChanged_).
@@ -408,10 +415,12 @@ void CTessaronUSBDevice::RunLightThread(platform::Event& stop) {
             lightWaitMs_ = std::max(lightWaitMs_, kLightRestingMs);
         }
         unchangedTurns_ = light_.FrameGeneration() == before ? unchangedTurns_ + 1 : 0;
-        // A frame that changed is shown; one that stayed as it was asks nothing of the UI.
+        // A frame that changed is shown; one that stayed as it was asks nothing of the UI. A
+        // thread whose turns are spaced at least as the repaints asks for it at once: the UI
+        // thread then wakes once for the frame, not once for the request and again to show it.
         if (const uint64_t generation = light_.FrameGeneration(); generation != wokenGeneration_) {
             wokenGeneration_ = generation;
-            WakeLightFrameOutput();
+            WakeLightFrameOutput(lightWaitMs_ >= kPreviewRepaintMs ? 0 : kPreviewRepaintMs);
         }
     }
     platform::DebugOutput(lightExitText_);
@@ -520,7 +529,7 @@ void CTessaronUSBDevice::MouseLightTurn(platform::Event& stop) {
     const uint32_t sinceCount = now - lastCountedTick_;
     lightWaitMs_ = 2 * missing > sinceCount ? 2 * missing - sinceCount : 1u;
     if (previewOnly && frames > 0 && light_.FrameGeneration() != before) {
-        lightWaitMs_ = std::max<uint32_t>(lightWaitMs_, kPreviewRepaintMs);
+        lightWaitMs_ = std::max<uint32_t>(lightWaitMs_, kPreviewTurnMs);
     }
     if (resting) {
         lightWaitMs_ = std::max(lightWaitMs_, kLightRestingMs);

@@ -50,8 +50,14 @@ public:
     static constexpr platform::ui::UINT kSyncRequestTimerId = 1002;
     static constexpr platform::ui::UINT kLightFrameTimerId = 1000;
     // How soon a changed frame is shown by a page whose frames go only to its preview; also
-    // the least time between two repaints of the preview's lights (about 30 a second).
-    static constexpr platform::ui::UINT kPreviewRepaintMs = 33;
+    // the least time between two repaints of the preview's lights (20 a second: a running
+    // effect on the small lights of a device picture looks no smoother at more, and each
+    // repaint costs two wakes, the light thread's and the UI thread's).
+    static constexpr platform::ui::UINT kPreviewRepaintMs = 50;
+    // The wait between the turns of a light thread whose frames only show on the preview,
+    // while it is seen: a little over the repaint spacing, so that each frame it asks to be
+    // shown at once finds the spacing over and costs the UI thread one wake.
+    static constexpr uint32_t kPreviewTurnMs = kPreviewRepaintMs + 1;
     // Input-report codes of the consumer collection.
     static constexpr uint16_t kCodeSyncRequest = 0x401;
     static constexpr uint16_t kCodeSyncRequest2 = 0x402;
@@ -203,12 +209,17 @@ public:
     // Whether the device's entry is the chosen one (kept by the entry; true until it says).
     void SetPreviewSelected(bool selected);
     bool IsPreviewSelected() const { return previewSelected_.load(); }
-    // Asks for the frame to be shown within kPreviewRepaintMs (arms timer 1000 once until it
-    // runs); nothing while nobody can see the preview or the page's frames go to its device.
+    // Asks for the frame to be shown within `showInMs` (arms timer 1000 once until it runs);
+    // nothing while nobody can see the preview or the page's frames go to its device. A light
+    // thread that paces its own turns at the repaint spacing asks for its frames at once; other
+    // changes (a frame written by synchronised lighting at its own pace) within the spacing.
     // Any thread.
-    void WakeLightFrameOutput();
+    void WakeLightFrameOutput(platform::ui::UINT showInMs = kPreviewRepaintMs);
     // Called by timer 1000 as it runs: the next change asks again.
     void TakeLightFrameWake() { lightWakePending_.store(false); }
+    // Timer 1000 arming itself to show the frame in `showInMs`: until it runs, changes of the
+    // frame ask nothing more (it shows the latest). UI thread.
+    void ArmLightFrameWake(platform::ui::UINT showInMs);
     // Repaints the LED buttons whose light differs from what they last drew; true when any
     // did. UI thread.
     virtual bool RepaintChangedLights();
@@ -249,6 +260,9 @@ public:
     void StartLightThread();
     void StopLightThread();
     bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
+    // Turns the light thread has taken since the page was made (any thread): what its waits
+    // between turns cost is one wake a turn.
+    uint64_t LightTurnsTaken() const { return lightTurnsTaken_.load(std::memory_order_relaxed); }
     // Input sides, named by their interface kind (kInputWired and kInputReceiver unless the
     // device class names its own with SetInputKinds): open the side's endpoint of the input
     // channel on the path and start its thread (also when the open failed: it waits for the
@@ -265,6 +279,9 @@ protected:
     // One turn of the light thread: the mouse's form by default (ticks of 2 ms or more, the
     // mouse step table, mode and speed from the light settings). The stop event ends any wait.
     virtual void LightThreadTurn(platform::Event& stop);
+    // The wait after this turn, in milliseconds (a turn that says nothing waits 1 ms; a resting
+    // thread waits at least kLightRestingMs whatever the turn says). Light thread only.
+    void SetLightWaitMs(uint32_t ms) { lightWaitMs_ = ms; }
     void MouseLightTurn(platform::Event& stop);
     // The frame of a built-in mode on the mouse's mode numbers (nothing for other numbers).
     void RunMouseModeFrame(unsigned mode);
@@ -382,6 +399,7 @@ private:
     uint32_t lastCountedTick_ = 0;
     uint32_t tickCount_ = 0;
     uint32_t lightWaitMs_ = 1;  // the light thread's next wait between turns
+    std::atomic<uint64_t> lightTurnsTaken_{0};
     // Set when what a frame is computed from changes (settings, LED count, effect lists): a
     // light thread whose frame had settled looks again at once.
     platform::Event lightInputsChanged_{platform::Event::Reset::Auto};

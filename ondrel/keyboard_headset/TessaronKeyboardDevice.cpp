@@ -700,20 +700,45 @@ bool CTessaronKeyboardDevice::SendsLightFramesToDevice() const {
 }
 
 void CTessaronKeyboardDevice::LightThreadTurn(platform::Event& stop) {
-    // One pass every millisecond: nothing while the keyboard is away (resting 100 ms) or while
+    // A pass every millisecond: nothing while the keyboard is away (resting) or while
     // synchronised lighting drives it; otherwise a frame of the light mode once its period of
     // ticks has passed (ticks follow the clock, not the passes), or the light sequence on every
     // pass for the modes without a frame of their own; the per-LED effects over every frame.
+    //
+    // Frames that only show on the preview are seen at most once per kPreviewRepaintMs, so
+    // while the preview is seen the thread wakes at that pace and runs, one after the other,
+    // the passes of the milliseconds that went by meanwhile: every effect keeps its pace (the
+    // light sequence and the per-LED effects count passes), and only the last frame is drawn.
+    // Frames the keyboard itself shows (music, companion colour) keep a pass a millisecond.
     if (!commandChannel_.IsOpen()) {
         (void)stop.Wait(kLightRestingMs);
+        lightPassesResume_ = true;
         return;
     }
     if (commandChannel_.IsLightSync()) {
+        lightPassesResume_ = true;
         return;
     }
     const auto now = static_cast<uint32_t>(platform::GetClock().NowMs());
-    if (now - lastLightTick_ > 1) {
-        lastLightTick_ = now;
+    const bool batched = !SendsLightFramesToDevice() && !LightRests();
+    uint32_t passes = 1;
+    if (batched && !lightPassesResume_) {
+        // A thread held up for long runs one late batch, not every pass it missed.
+        passes = std::clamp<uint32_t>(now - lastLightPassMs_, 1u, kMostPassesPerTurn);
+    }
+    for (uint32_t left = passes; left > 0; --left) {
+        LightPass(now - (left - 1));
+    }
+    lastLightPassMs_ = now;
+    lightPassesResume_ = !batched;
+    if (batched) {
+        SetLightWaitMs(kPreviewTurnMs);
+    }
+}
+
+void CTessaronKeyboardDevice::LightPass(uint32_t passMs) {
+    if (passMs - lastLightTick_ > 1) {
+        lastLightTick_ = passMs;
         ++lightTicks_;
     }
     const LightInfo info = light_.Settings();

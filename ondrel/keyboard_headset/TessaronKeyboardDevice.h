@@ -235,9 +235,18 @@ private:
     CControlUI* repeatDelayLabel_ = nullptr;
     CControlUI* repeatInputEdit_ = nullptr;
     KeyboardLightEffects effects_{light_, *this};
-    // The light thread's tick counter and the clock tick it last counted (light thread only).
+    // One pass of the light thread as of the clock's millisecond `passMs` (light thread only).
+    void LightPass(uint32_t passMs);
+
+    // The most passes one turn runs for the milliseconds since the last (two repaints' worth).
+    static constexpr uint32_t kMostPassesPerTurn = 2 * kPreviewRepaintMs;
+    // The light thread's tick counter, the clock tick it last counted, the millisecond of its
+    // last pass, and whether the next turn runs a single pass (after a pause, or a turn that
+    // was not batched). Light thread only.
     uint32_t lightTicks_ = 0;
     uint32_t lastLightTick_ = 0;
+    uint32_t lastLightPassMs_ = 0;
+    bool lightPassesResume_ = true;
     // A profile switch reported by an input thread, shown by the next sync-timer tick.
     std::atomic<int> pendingSwitchCode_{0};
     // A sync request reported by an input thread.

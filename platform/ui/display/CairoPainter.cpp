@@ -115,7 +115,8 @@ void CairoPainter::BeginFrame(const RECT& invalid, int dpi) {
     dpi_ = dpi;
     frame_ = invalid;
     frameParts_.assign(1, invalid);
-    clipDepth_ = 0;
+    clips_.clear();
+    clip_ = invalid;
     if (beforeFrame_) {
         beforeFrame_();
     }
@@ -137,9 +138,8 @@ void CairoPainter::EndFrame() {
     if (!cr_) {
         return;
     }
-    while (clipDepth_ > 0) {
-        cairo_restore(cr_);
-        --clipDepth_;
+    while (!clips_.empty()) {
+        PopClip();
     }
     cairo_destroy(cr_);
     cr_ = nullptr;
@@ -149,21 +149,41 @@ void CairoPainter::EndFrame() {
     }
 }
 
+// Every clip is a rectangle in window pixels, so the clip in force is the rectangle clip_. A
+// clip that contains it changes nothing and is not given to cairo: the containers around a
+// small repainted place each clip to their own box, which holds the place.
 void CairoPainter::PushClip(const RECT& rc) {
     if (!cr_) {
         return;
     }
-    cairo_save(cr_);
-    ++clipDepth_;
-    cairo_rectangle(cr_, rc.left, rc.top, std::max(0, rc.Width()), std::max(0, rc.Height()));
-    cairo_clip(cr_);
+    RECT next;
+    if (!IntersectRect(&next, clip_, rc)) {
+        next = RECT{};
+    }
+    const bool narrows = next != clip_;
+    clips_.push_back(ClipLevel{clip_, narrows});
+    clip_ = next;
+    if (narrows) {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, rc.left, rc.top, std::max(0, rc.Width()), std::max(0, rc.Height()));
+        cairo_clip(cr_);
+    }
 }
 
 void CairoPainter::PopClip() {
-    if (cr_ && clipDepth_ > 0) {
-        cairo_restore(cr_);
-        --clipDepth_;
+    if (!cr_ || clips_.empty()) {
+        return;
     }
+    if (clips_.back().narrowed) {
+        cairo_restore(cr_);
+    }
+    clip_ = clips_.back().outer;
+    clips_.pop_back();
+}
+
+bool CairoPainter::IsClippedOut(const RECT& rc) const {
+    RECT visible;
+    return !IntersectRect(&visible, clip_, rc);
 }
 
 void CairoPainter::SetColor(DWORD color) {
@@ -172,7 +192,7 @@ void CairoPainter::SetColor(DWORD color) {
 }
 
 void CairoPainter::FillRect(const RECT& rc, DWORD color) {
-    if (!cr_ || rc.IsEmpty()) {
+    if (!cr_ || rc.IsEmpty() || IsClippedOut(rc)) {
         return;
     }
     SetColor(color);
@@ -181,7 +201,7 @@ void CairoPainter::FillRect(const RECT& rc, DWORD color) {
 }
 
 void CairoPainter::FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertical) {
-    if (!cr_ || rc.IsEmpty()) {
+    if (!cr_ || rc.IsEmpty() || IsClippedOut(rc)) {
         return;
     }
     cairo_pattern_t* pattern = vertical
@@ -376,7 +396,8 @@ CairoPainter::CachedText& CairoPainter::LayoutFor(std::wstring_view text, const 
 
 void CairoPainter::DrawText(const RECT& rc, std::wstring_view text, DWORD color,
                             const TFontInfo* font, UINT style) {
-    if (!cr_ || text.empty() || rc.IsEmpty()) {
+    // Text never shows outside its box (ink that would leave it is clipped to it below).
+    if (!cr_ || text.empty() || rc.IsEmpty() || IsClippedOut(rc)) {
         return;
     }
     CachedText& cached = LayoutFor(text, font, style, rc.Width(), rc.Height());
@@ -592,7 +613,10 @@ bool CairoPainter::IsSolidPart(cairo_surface_t* image, double factor, const RECT
 void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RECT& src,
                                  const RECT& dst, bool xtiled, bool ytiled, double alpha,
                                  Tint tint) {
-    if (src.IsEmpty() || dst.IsEmpty()) {
+    // Only what lies inside the clip is given to cairo to fill: a large image under a small
+    // repainted place then costs cairo no clipping of its own.
+    RECT fill;
+    if (src.IsEmpty() || dst.IsEmpty() || !IntersectRect(&fill, dst, clip_)) {
         return;
     }
     uint32_t pixel = 0;
@@ -603,7 +627,7 @@ void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RE
             cairo_set_source_rgba(cr_, ((pixel >> 16) & 0xFF) / 255.0 / a,
                                   ((pixel >> 8) & 0xFF) / 255.0 / a, (pixel & 0xFF) / 255.0 / a,
                                   a * alpha);
-            cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+            cairo_rectangle(cr_, fill.left, fill.top, fill.Width(), fill.Height());
             cairo_fill(cr_);
         }
         return;
@@ -620,7 +644,7 @@ void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RE
     if (xtiled || ytiled) {
         cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
     }
-    cairo_rectangle(cr_, dst.left, dst.top, dst.Width(), dst.Height());
+    cairo_rectangle(cr_, fill.left, fill.top, fill.Width(), fill.Height());
     if (alpha >= 1.0) {
         cairo_fill(cr_);
     } else {
@@ -632,7 +656,7 @@ void CairoPainter::DrawImagePart(cairo_surface_t* image, double factor, const RE
 }
 
 void CairoPainter::DrawImage(const ImageDrawParams& params) {
-    if (!cr_ || params.dest.IsEmpty()) {
+    if (!cr_ || params.dest.IsEmpty() || IsClippedOut(params.dest)) {
         return;
     }
     double factor = 1;

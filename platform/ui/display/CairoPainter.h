@@ -99,6 +99,8 @@ private:
     // Drops the least recently used texts while the cache is over its bounds, never the newest.
     void TrimTextCache();
     void SetColor(DWORD color);
+    // Whether nothing of rc lies inside the clip in force (so drawing it would show nothing).
+    bool IsClippedOut(const RECT& rc) const;
     // A tint: the image's shape drawn in colour 0xRRGGBB at opacity level 0..255 in place of
     // the image (level < 0: none), as a light of that colour and brightness.
     struct Tint {
@@ -124,7 +126,14 @@ private:
     int dpi_ = 96;
     RECT frame_;
     std::vector<RECT> frameParts_;  // of the frame being painted; {frame_} unless told
-    int clipDepth_ = 0;
+    // The clip in force (a rectangle: the frame's, narrowed by each PushClip) and, per
+    // PushClip not yet popped, the clip before it and whether cairo's clip was narrowed.
+    struct ClipLevel {
+        RECT outer;
+        bool narrowed = false;
+    };
+    RECT clip_;
+    std::vector<ClipLevel> clips_;
     struct CachedImage {
         cairo_surface_t* surface = nullptr;
         double factor = 1;

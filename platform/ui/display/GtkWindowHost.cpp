@@ -1,6 +1,7 @@
 #include "platform/ui/display/GtkWindowHost.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -147,6 +148,20 @@ void Ungrab(Native* native) {
 void ShowParts(Native* native, const std::vector<RECT>& parts) {
     for (const RECT& rc : parts) {
         gtk_widget_queue_draw_area(native->window, rc.left, rc.top, rc.Width(), rc.Height());
+    }
+}
+
+// GDK holds each frame of an X window until the window manager says it drew the last one
+// (_NET_WM_FRAME_DRAWN). With no window manager that says so there is nothing to wait for, yet
+// GDK then asks the X server for the window manager at the end of every frame, a round trip
+// whose empty answer it does not keep; the synchronisation is switched off for such a screen.
+void SyncFramesOnlyWithAWindowManager(GdkWindow* gdkWindow) {
+    if (!GDK_IS_X11_WINDOW(gdkWindow)) {
+        return;
+    }
+    if (!gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(gdkWindow),
+                                             gdk_atom_intern_static_string("_NET_WM_FRAME_DRAWN"))) {
+        gdk_x11_window_set_frame_sync_enabled(gdkWindow, FALSE);
     }
 }
 
@@ -450,6 +465,7 @@ bool GtkWindowHost::OnCreate(HWND hwnd, const WindowState& state) {
         gtk_widget_destroy(window);
         return false;
     }
+    SyncFramesOnlyWithAWindowManager(gtk_widget_get_window(window));
     native->im = gtk_im_multicontext_new();
     gtk_im_context_set_client_window(native->im, gtk_widget_get_window(window));
     Native* raw = native.get();

@@ -81,23 +81,6 @@ std::wstring ConsumerPath(uint16_t productId) {
     return {};
 }
 
-// Until `count` threads wait on the clock; false (a failure, not a hang) when they never do.
-[[nodiscard]] bool WaitForWaiters(platform::VirtualClock& clock, int count) {
-    return YieldUntil([&] { return clock.WaiterCount() >= count; });
-}
-
-// One millisecond for a single thread waiting on the clock: advanced once it waits, and over
-// once it has woken and waits again, so the clock never runs ahead of the thread. False when
-// the thread never gets there.
-[[nodiscard]] bool StepWithThread(platform::VirtualClock& clock) {
-    if (!WaitForWaiters(clock, 1)) {
-        return false;
-    }
-    const uint64_t begun = clock.WaitsBegun();
-    clock.Advance(1);
-    return YieldUntil([&] { return clock.WaitsBegun() != begun; });
-}
-
 // An event another thread sets, with a generous real-time bound so that it fails, not hangs.
 [[nodiscard]] bool WaitForEvent(platform::Event& event) {
     return platform::WaitForAnyEvent({&event}, static_cast<int>(kYieldUntilBoundMs),

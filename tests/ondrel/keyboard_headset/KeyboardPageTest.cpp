@@ -23,6 +23,7 @@
 #include "platform/base/Folders.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
+#include "tests/platform/base/YieldUntil.h"
 
 namespace page_test {
 namespace {
@@ -568,6 +569,51 @@ TEST_P(KeyboardPageTest, KeyEventsFromTheCableStartTheKeyReactiveModes) {
         // Whatever stays held is let go before the next case.
         ASSERT_NO_FATAL_FAILURE(SendReports(debug, {"code:0x644"}));
     }
+}
+
+// While the page's preview is seen and its frames show only there, the light thread wakes once
+// a repaint and runs the passes of the milliseconds in between, so the mode keeps its pace: the
+// column wave in many colours moves its position one step a frame, and at speed 2 a frame
+// comes every 3 ticks of 2 ms. Frames the keyboard shows itself (the music mode) keep a pass a
+// millisecond.
+TEST_P(KeyboardPageTest, ASeenPreviewWakesTheLightThreadOnceARepaintAndKeepsTheModesPace) {
+    CTessaronKeyboardDevice& page = Page();
+    ASSERT_TRUE(page.IsLightThreadRunning());
+    page.SetLightOutput(true);  // a command to the keyboard: sent while the ticker runs
+    LightInfo info = page.Light().Settings();
+    info.mode = 1;
+    info.speed = 2;
+    info.multiColor = 1;
+    info.direction = 1;
+    page.Light().SetSettings(info);
+    page.SetPanelRepaint(true);
+    HoldTicker(true);
+    // Milliseconds of the clock, each stepped with the light thread: the frames (steps of the
+    // position, which wraps at 192) and the turns the thread took.
+    auto run = [&](int ms) {
+        const uint8_t position = page.Light().Position();
+        const uint64_t turns = page.LightTurnsTaken();
+        for (int step = 0; step < ms; ++step) {
+            if (!StepWithThread(clock_)) {
+                ADD_FAILURE() << "the light thread stopped waiting on the clock";
+                break;
+            }
+        }
+        const int frames = (page.Light().Position() + 192 - position) % 192;
+        return std::make_pair(frames, static_cast<int>(page.LightTurnsTaken() - turns));
+    };
+    run(50);
+    const auto [frames, turns] = run(600);
+    // 100 frames in 600 ms; the first and the last turn may each lie a wait from the ends.
+    EXPECT_NEAR(frames, 100, 7);
+    EXPECT_LE(turns, 600 / static_cast<int>(CTessaronKeyboardDevice::kPreviewTurnMs) + 2);
+
+    info.mode = CKeyboardDeviceRecords::kMusicMode;
+    page.Light().SetSettings(info);
+    ASSERT_TRUE(page.SendsLightFramesToDevice());
+    run(5);
+    EXPECT_GE(run(100).second, 95) << "frames for the keyboard: a pass every millisecond";
+    HoldTicker(false);
 }
 
 // A page destroyed while both of its input threads wait in reads that nothing answers: every

@@ -22,3 +22,20 @@ bool YieldUntil(Condition condition, uint64_t boundMs = kYieldUntilBoundMs) {
     }
     return true;
 }
+
+// Until `count` threads wait on the clock; false (a failure, not a hang) when they never do.
+[[nodiscard]] inline bool WaitForWaiters(platform::VirtualClock& clock, int count) {
+    return YieldUntil([&] { return clock.WaiterCount() >= count; });
+}
+
+// One millisecond for a single thread waiting on the clock: advanced once it waits, and over
+// once it has woken and waits again, so the clock never runs ahead of the thread. False when
+// the thread never gets there.
+[[nodiscard]] inline bool StepWithThread(platform::VirtualClock& clock) {
+    if (!WaitForWaiters(clock, 1)) {
+        return false;
+    }
+    const uint64_t begun = clock.WaitsBegun();
+    clock.Advance(1);
+    return YieldUntil([&] { return clock.WaitsBegun() != begun; });
+}
