@@ -531,6 +531,15 @@ TEST_F(OndrelEndToEndTest, TheMousePictureShowsTheLightOfItsMode) {
     };
     ASSERT_TRUE(WaitFor([&] { return std::all_of(leds.begin(), leds.end(), coloured); }, 30000))
         << "the LED dots show no colour";
+    // The device bar's battery and charge come from each mouse's first power read, a second
+    // after it connected; the window shows before that, so the pictures wait for both reads
+    // (each is a request and a reply of command 0x1A in the program's trace).
+    const std::regex powerRead("04 [0-9a-f]{2} [0-9a-f]{2} 1a   06 00 00 00");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string trace = DebugText();
+        return std::distance(std::sregex_iterator(trace.begin(), trace.end(), powerRead),
+                             std::sregex_iterator()) >= 4;
+    }, 30000)) << "the mice's power was never read";
     Picture("light-moving");
     const std::vector<uint32_t> first = x_.Pixels(left_, top_, width_, height_);
     ASSERT_EQ(first.size(), static_cast<size_t>(width_) * static_cast<size_t>(height_));
