@@ -585,7 +585,14 @@ TEST_P(KeyboardPageTest, ASeenPreviewWakesTheLightThreadOnceARepaintAndKeepsTheM
     info.speed = 2;
     info.multiColor = 1;
     info.direction = 1;
-    page.Light().SetSettings(info);
+    // New settings wake the thread at once: its turn is over when it waits on the clock again,
+    // and only then is the light state ours to read.
+    auto takeSettings = [&](const LightInfo& settings) {
+        const uint64_t begun = clock_.WaitsBegun();
+        page.Light().SetSettings(settings);
+        return YieldUntil([&] { return clock_.WaitsBegun() != begun; });
+    };
+    ASSERT_TRUE(takeSettings(info));
     page.SetPanelRepaint(true);
     HoldTicker(true);
     // Milliseconds of the clock, each stepped with the light thread: the frames (steps of the
@@ -609,7 +616,7 @@ TEST_P(KeyboardPageTest, ASeenPreviewWakesTheLightThreadOnceARepaintAndKeepsTheM
     EXPECT_LE(turns, 600 / static_cast<int>(CTessaronKeyboardDevice::kPreviewTurnMs) + 2);
 
     info.mode = CKeyboardDeviceRecords::kMusicMode;
-    page.Light().SetSettings(info);
+    ASSERT_TRUE(takeSettings(info));
     ASSERT_TRUE(page.SendsLightFramesToDevice());
     run(5);
     EXPECT_GE(run(100).second, 95) << "frames for the keyboard: a pass every millisecond";
